@@ -1,0 +1,559 @@
+#include "core/document/notefile.h"
+
+#include "core/model/treewalk.h"
+#include "core/platform/bytereader.h"
+#include "core/platform/bytewriter.h"
+#include "core/platform/filesystem.h"
+
+#include <functional>
+#include <unordered_map>
+
+namespace lumarind {
+
+namespace {
+
+constexpr uint32_t FlagHideCompleted = 0x001;
+constexpr uint32_t FlagNoteWindow = 0x002;
+constexpr uint32_t FlagShowDueDate = 0x004;
+constexpr uint32_t FlagShowStatistics = 0x008;
+constexpr uint32_t FlagViewAscending = 0x080;
+constexpr uint32_t FlagRichNotes = 0x100;
+constexpr uint32_t NodeExpanded = 0x1;
+constexpr uint32_t NodeAscending = 0x2;
+constexpr uint32_t ItemShowIcon = 0x1;
+constexpr uint32_t ItemAutoUpdate = 0x2;
+constexpr uint32_t ItemItalic = 0x4;
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+using ChunkSink = std::function<bool(std::string_view)>;
+
+class NoteFileWriter {
+public:
+    explicit NoteFileWriter(ChunkSink sink) : m_sink(std::move(sink)), m_out(m_buffer) {}
+
+    bool write(const ListTitle &title, const NoteDocument &header, const TreeNode *currentItem)
+    {
+        m_out.u32(kNoteFileVersion);
+        writeHeader(header);
+        const NoteItem *current = asItem(currentItem);
+        m_out.u32(current ? numberFor(current->handle()) : 0);
+        writeBase(title);
+        bool ok = flushIfFull();
+        forEachPreOrder(title, [&](TreeNode *node) {
+            if (const NoteItem *item = asItem(node))
+                writeItem(*item);
+            ok = flushIfFull();
+            return ok;
+        });
+        return ok && flush();
+    }
+
+private:
+    uint32_t numberFor(ItemHandle handle)
+    {
+        auto [it, inserted] = m_numbers.try_emplace(handle, m_nextNumber);
+        if (inserted)
+            ++m_nextNumber;
+        return it->second;
+    }
+
+    void writeHeader(const NoteDocument &doc)
+    {
+        const DisplayFlags &d = doc.display();
+        uint32_t flags = (d.hideCompleted ? FlagHideCompleted : 0) | (d.noteWindow ? FlagNoteWindow : 0) |
+                         (d.showDueDate ? FlagShowDueDate : 0) | (d.showStatistics ? FlagShowStatistics : 0) |
+                         (doc.viewAscending() ? FlagViewAscending : 0) |
+                         (doc.noteKind() == NoteKind::Rich ? FlagRichNotes : 0);
+        m_out.string(doc.password());
+        m_out.u32(flags);
+        m_out.u16(doc.viewMode());
+        m_out.u16(doc.viewOrderKey());
+        m_out.u32(d.hideStatusMask & (HideNoStatus | HideCheckBox | HideProgressBar));
+    }
+
+    void writeBase(const TreeNode &node)
+    {
+        m_out.u16(node.icon());
+        m_out.string(node.name());
+        m_out.u32(node.depth());
+        m_out.u32((node.expandedFlag() ? NodeExpanded : 0) | (node.ascending() ? NodeAscending : 0));
+        m_out.u16(node.childOrderKey());
+    }
+
+    void writeTime(const CalendarTime &t)
+    {
+        for (uint16_t v : {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.millisecond})
+            m_out.u16(v);
+    }
+
+    void writeItem(const NoteItem &item)
+    {
+        const ItemAttributes &a = item.attributes();
+        m_out.u32(item.depth());
+        m_out.u32(numberFor(item.handle()));
+        writeBase(item);
+        m_out.string(a.durationText);
+        m_out.u16(a.colour);
+        writeTime(a.created);
+        m_out.u16(a.percentComplete);
+        m_out.u16(a.statusType);
+        m_out.u32((a.showIcon ? ItemShowIcon : 0) | (a.autoUpdate ? ItemAutoUpdate : 0) | (a.italic ? ItemItalic : 0));
+        m_out.string(a.category);
+        m_out.u16(a.priority);
+        writeTime(a.dueDate);
+        m_out.u32(static_cast<uint32_t>(item.noteLength()));
+        if (item.noteLength())
+            m_out.bytes(item.note().data(), item.noteLength());
+        m_out.u32(static_cast<uint32_t>(item.links().size()));
+        for (const Text &link : item.links()) {
+            if (!link.empty() && link[0] == u'!')
+                // An item link carries the target's number in the file. A link that does not
+                // parse or names an item no longer in the tree gets a number no record has.
+                m_out.string(u"!" + decimalText(numberFor(itemLinkHandle(link) ? itemLinkHandle(link) : 0)));
+            else
+                m_out.string(link);
+        }
+    }
+
+    bool flushIfFull() { return m_buffer.size() < (1u << 20) || flush(); }
+    bool flush()
+    {
+        bool ok = m_sink(m_buffer);
+        m_buffer.clear();
+        return ok;
+    }
+
+    ChunkSink m_sink;
+    std::string m_buffer;
+    ByteWriter m_out;
+    std::unordered_map<ItemHandle, uint32_t> m_numbers;
+    uint32_t m_nextNumber = 1;
+};
+
+bool writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce)
+{
+    SaveFile file(path);
+    if (!file.open())
+        return false;
+    if (!produce([&file](std::string_view chunk) { return file.write(chunk); }))
+        return false; // SaveFile's destructor removes the temporary file
+    return file.commit();
+}
+
+std::string toBytes(const std::function<bool(ChunkSink)> &produce)
+{
+    std::string all;
+    produce([&all](std::string_view chunk) {
+        all.append(chunk);
+        return true;
+    });
+    return all;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+/// A file read aside from the document, installed only when it is complete.
+struct ParsedFile {
+    Text password;
+    uint32_t flags = 0;
+    uint16_t viewMode = 0;
+    uint16_t viewOrderKey = 0;
+    uint32_t hideStatusMask = 0;
+    std::unique_ptr<ListTitle> title = std::make_unique<ListTitle>();
+    TreeNode *current = nullptr;
+    NoteDocument categories; // collects the category names in order of first appearance
+    bool is410 = false;
+};
+
+CalendarTime readTime(ByteReader &in)
+{
+    CalendarTime t;
+    t.year = in.u16();
+    t.month = in.u16();
+    t.dayOfWeek = in.u16();
+    t.day = in.u16();
+    t.hour = in.u16();
+    t.minute = in.u16();
+    t.second = in.u16();
+    t.millisecond = in.u16();
+    return t;
+}
+
+void readBase(ByteReader &in, TreeNode &node, uint32_t version, bool keepDepth)
+{
+    node.setIcon(in.u16());
+    node.setName(in.string());
+    uint32_t depth = in.u32();
+    if (keepDepth)
+        node.setDepth(depth);
+    uint32_t flags = in.u32();
+    node.setExpandedFlag(flags & NodeExpanded);
+    node.setAscending(flags & NodeAscending);
+    uint16_t key = in.u16();
+    // Version 500 had no creation-date order: its 5 means manual order.
+    node.setChildOrderKey(version == 500 && key == OrderByCreationDate ? static_cast<uint16_t>(OrderManual) : key);
+}
+
+/// Places items by their level as the file gives them: same level appends to the current
+/// parent, one deeper descends into the previous item, lower climbs. Jumps deeper by more
+/// than one are refused unless the 410 rule (any deeper level descends once) applies.
+class LevelPlacer {
+public:
+    explicit LevelPlacer(ListTitle &title) : m_parent(&title), m_previous(&title) {}
+
+    bool place(std::unique_ptr<TreeNode> node, uint32_t level, bool lenientDeeper)
+    {
+        if (level == m_level + 1 || (lenientDeeper && level > m_level)) {
+            m_parent = m_previous;
+            m_level = level;
+        } else if (level > m_level) {
+            return false;
+        } else if (level < m_level) {
+            for (uint32_t i = level; i < m_level; ++i) {
+                m_parent = m_parent->parent();
+                if (!m_parent)
+                    return false;
+            }
+            m_level = level;
+        }
+        m_previous = m_parent->appendLoadedChild(std::move(node));
+        return true;
+    }
+
+private:
+    TreeNode *m_parent;
+    TreeNode *m_previous;
+    uint32_t m_level = 1;
+};
+
+/// Rewrites "!" + record number into "!" + the handle of the item read under that number;
+/// numbers that name no record become links that match no item.
+void resolveItemLinks(const std::vector<NoteItem *> &withLinks, const std::unordered_map<uint32_t, NoteItem *> &byRecord)
+{
+    for (NoteItem *item : withLinks) {
+        for (Text &link : item->links()) {
+            if (link.empty() || link[0] != u'!')
+                continue;
+            ItemHandle number = itemLinkHandle(link);
+            auto it = number > 0 && number <= UINT32_MAX ? byRecord.find(static_cast<uint32_t>(number)) : byRecord.end();
+            link = itemLinkText(it != byRecord.end() ? it->second->handle() : 0);
+        }
+    }
+}
+
+ReadResult parse5x(ByteReader &in, uint32_t version, ParsedFile &out)
+{
+    out.password = in.string();
+    out.flags = in.u32();
+    out.viewMode = in.u16();
+    out.viewOrderKey = in.u16();
+    out.hideStatusMask = in.u32();
+    const uint32_t currentRecord = in.u32();
+    readBase(in, *out.title, version, true);
+    if (!in.ok())
+        return ReadResult::Failed;
+
+    LevelPlacer placer(*out.title);
+    std::unordered_map<uint32_t, NoteItem *> byRecord;
+    byRecord.reserve(std::min<size_t>(in.remaining() / 64, 1u << 22));
+    std::vector<NoteItem *> withItemLinks;
+    while (!in.atEnd()) {
+        const uint32_t level = in.u32();
+        const uint32_t recordId = in.u32();
+        auto owned = NoteItem::forReading();
+        NoteItem &item = *owned;
+        readBase(in, item, version, false);
+        ItemAttributes &a = item.attributes();
+        a.durationText = in.string();
+        a.colour = in.u16();
+        a.created = readTime(in);
+        a.percentComplete = in.u16();
+        a.statusType = in.u16();
+        const uint32_t itemFlags = in.u32();
+        a.showIcon = itemFlags & ItemShowIcon;
+        a.autoUpdate = itemFlags & ItemAutoUpdate;
+        a.italic = itemFlags & ItemItalic;
+        a.category = in.string();
+        a.priority = in.u16();
+        a.dueDate = readTime(in);
+        const uint32_t noteLength = in.u32();
+        std::string_view note = in.bytes(noteLength);
+        const uint32_t linkCount = in.u32();
+        // Each link takes at least its 4-byte count: a larger count is a damaged file.
+        if (!in.ok() || linkCount > in.remaining() / 4)
+            return ReadResult::Failed;
+        if (noteLength)
+            item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+        bool hasItemLink = false;
+        item.links().reserve(linkCount);
+        for (uint32_t i = 0; i < linkCount; ++i) {
+            item.links().push_back(in.string());
+            hasItemLink = hasItemLink || (!item.links().back().empty() && item.links().back()[0] == u'!');
+        }
+        if (!in.ok())
+            return ReadResult::Failed;
+        if (!placer.place(std::move(owned), level, false))
+            return ReadResult::Failed;
+        byRecord[recordId] = &item;
+        out.categories.addCategory(a.category);
+        if (hasItemLink)
+            withItemLinks.push_back(&item);
+    }
+    resolveItemLinks(withItemLinks, byRecord);
+    if (auto it = byRecord.find(currentRecord); currentRecord != 0 && it != byRecord.end())
+        out.current = it->second;
+    return ReadResult::Loaded;
+}
+
+/// A zero-terminated text in a fixed field of n UTF-16 units.
+Text fixedText(ByteReader &in, size_t units)
+{
+    Text t = in.units(units);
+    if (auto zero = t.find(u'\0'); zero != Text::npos)
+        t.resize(zero);
+    return t;
+}
+
+Text stripLinkBase(Text link, const Text &base)
+{
+    if (base.empty() || link.size() < base.size() || link.compare(0, base.size(), base) != 0)
+        return link;
+    size_t cut = base.size();
+    if (cut < link.size() && (link[cut] == u'\\' || link[cut] == u'/') && base.back() != u'\\' && base.back() != u'/')
+        ++cut;
+    return link.substr(cut);
+}
+
+ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
+{
+    constexpr uint32_t Old_HideCompleted = 0x1;
+    constexpr uint32_t Old_NoteWindowHidden = 0x2;
+    constexpr uint32_t Old_ShowDueDate = 0x4;
+    constexpr uint32_t Old_Ascending = 0x10;
+    constexpr uint32_t Old_PlainNotes = 0x200;
+    constexpr uint32_t Old_ShowStatistics = 0x400;
+    constexpr uint32_t Old_HideNoStatus = 0x4000;
+    constexpr uint32_t Old_HideCheckBox = 0x8000;
+    constexpr uint32_t Old_HideProgressBar = 0x10000;
+    constexpr uint32_t Rec_Completed = 0x1;
+    constexpr uint32_t Rec_Expanded = 0x4;
+    constexpr uint32_t Rec_Current = 0x10;
+    constexpr uint32_t Rec_StatusA = 0x80;
+    constexpr uint32_t Rec_StatusB = 0x100;
+    constexpr uint32_t Rec_AutoUpdate = 0x200;
+    out.is410 = true;
+    out.password = fixedText(in, 16);
+    const uint32_t old = in.u32();
+    out.viewMode = static_cast<uint16_t>(in.u32());
+    out.viewOrderKey = static_cast<uint16_t>(in.u32());
+    out.title->setName(fixedText(in, 96));
+    if (!in.ok())
+        return ReadResult::Failed;
+    out.flags = ((old & Old_HideCompleted) ? FlagHideCompleted : 0) | ((old & Old_NoteWindowHidden) ? 0 : FlagNoteWindow) |
+                ((old & Old_ShowDueDate) ? FlagShowDueDate : 0) | ((old & Old_Ascending) ? FlagViewAscending : 0) |
+                ((old & Old_PlainNotes) ? 0 : FlagRichNotes) | ((old & Old_ShowStatistics) ? FlagShowStatistics : 0);
+    out.hideStatusMask = ((old & Old_HideNoStatus) ? HideNoStatus : 0) | ((old & Old_HideCheckBox) ? HideCheckBox : 0) |
+                         ((old & Old_HideProgressBar) ? HideProgressBar : 0);
+
+    LevelPlacer placer(*out.title);
+    std::unordered_map<uint32_t, NoteItem *> byRecord;
+    std::vector<NoteItem *> withItemLinks;
+    while (!in.atEnd()) {
+        std::string_view record = in.bytes(392);
+        if (!in.ok())
+            return ReadResult::Failed;
+        ByteReader r(record);
+        const uint32_t flags = r.u32();
+        auto owned = NoteItem::forReading();
+        NoteItem &item = *owned;
+        ItemAttributes &a = item.attributes();
+        item.setName(fixedText(r, 96));
+        item.setIcon(static_cast<uint16_t>(r.u16() + 796));
+        a.priority = static_cast<uint16_t>(r.u16() + 1);
+        a.category = fixedText(r, 64);
+        a.dueDate = readTime(r);
+        a.durationText = fixedText(r, 8);
+        const uint16_t unit = r.u16();
+        a.durationUnit = unit == 0 ? 0 : static_cast<uint16_t>(unit + 1);
+        a.colour = r.u16();
+        a.created = readTime(r);
+        const uint32_t level = r.u32();
+        const uint32_t recordId = r.u32();
+        const uint32_t percent = r.u32();
+        a.percentComplete = (flags & Rec_Completed) ? 100 : static_cast<uint16_t>(percent & 0xFFFF);
+        const bool statusA = flags & Rec_StatusA, statusB = flags & Rec_StatusB;
+        a.statusType = statusA && statusB ? StatusProgressBar : statusA ? StatusNone : StatusCheckBox;
+        a.autoUpdate = flags & Rec_AutoUpdate;
+        item.setExpandedFlag(flags & Rec_Expanded);
+
+        const uint32_t linkCount = in.u32();
+        if (!in.ok() || linkCount > in.remaining() / 520)
+            return ReadResult::Failed;
+        bool hasItemLink = false;
+        for (uint32_t i = 0; i < linkCount; ++i) {
+            Text link = fixedText(in, 260);
+            if (!link.empty() && link[0] == u'!')
+                hasItemLink = true;
+            else
+                link = stripLinkBase(std::move(link), linkBase);
+            item.links().push_back(std::move(link));
+        }
+        const uint32_t noteLength = in.u32();
+        std::string_view note = in.bytes(noteLength);
+        if (!in.ok())
+            return ReadResult::Failed;
+        if (noteLength)
+            item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+        if (!placer.place(std::move(owned), level, true))
+            return ReadResult::Failed;
+        byRecord[recordId] = &item;
+        out.categories.addCategory(a.category);
+        if (hasItemLink)
+            withItemLinks.push_back(&item);
+        if (flags & Rec_Current)
+            out.current = &item;
+    }
+    resolveItemLinks(withItemLinks, byRecord);
+    return ReadResult::Loaded;
+}
+
+ReadResult parseFile(std::string_view bytes, ParsedFile &out, bool importMode, const Text &linkBase)
+{
+    ByteReader in(bytes);
+    const uint32_t version = in.u32();
+    if (!in.ok())
+        return ReadResult::Failed;
+    ReadResult result;
+    if (version == 410 && !importMode)
+        result = parse410(in, out, linkBase);
+    else if (version == 501 || (version == 500 && !importMode))
+        result = parse5x(in, version, out);
+    else
+        return ReadResult::UnsupportedVersion;
+    if (result == ReadResult::Loaded)
+        recomputeAllProgress(*out.title);
+    return result;
+}
+
+void install(ParsedFile &parsed, NoteDocument &document)
+{
+    TreeNode *current = parsed.current;
+    document.setRoot(std::move(parsed.title));
+    document.setCurrentItem(current ? current : &document.root());
+    document.setPassword(std::move(parsed.password));
+    document.setViewMode(parsed.viewMode);
+    document.setViewOrderKey(parsed.viewOrderKey);
+    document.setViewAscending(parsed.flags & FlagViewAscending);
+    document.setNoteKind(parsed.flags & FlagRichNotes ? NoteKind::Rich : NoteKind::Plain);
+    DisplayFlags &d = document.display();
+    d.hideCompleted = parsed.flags & FlagHideCompleted;
+    d.noteWindow = parsed.flags & FlagNoteWindow;
+    d.showDueDate = parsed.flags & FlagShowDueDate;
+    d.showStatistics = parsed.flags & FlagShowStatistics;
+    d.hideStatusMask = parsed.hideStatusMask;
+    for (const Text &category : parsed.categories.categories())
+        document.addCategory(category);
+}
+
+template<typename Parse>
+ReadResult readMapped(const std::string &path, Parse &&parse)
+{
+    ExclusiveFile file;
+    switch (file.open(path)) {
+    case OpenStatus::NotFound:
+        return ReadResult::NotFound;
+    case OpenStatus::Failed:
+    case OpenStatus::Locked:
+        return ReadResult::Failed;
+    case OpenStatus::Opened:
+        break;
+    }
+    MappedView view = file.map();
+    if (!view.ok())
+        return ReadResult::Failed;
+    return parse(view.bytes());
+}
+
+} // namespace
+
+ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document)
+{
+    return readDocumentFromBytes(bytes, document, Text());
+}
+
+ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document, const Text &linkBase)
+{
+    document.clear();
+    ParsedFile parsed;
+    ReadResult result = parseFile(bytes, parsed, false, linkBase);
+    if (result == ReadResult::Loaded)
+        install(parsed, document);
+    else
+        document.setCurrentItem(&document.root());
+    document.setModified(false);
+    return result;
+}
+
+ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
+{
+    ReadResult result = readMapped(path, [&](std::string_view bytes) {
+        return readDocumentFromBytes(bytes, document, linkBase);
+    });
+    if (result != ReadResult::Loaded) {
+        document.clear();
+        document.setCurrentItem(&document.root());
+    }
+    document.setPath(path);
+    document.setModified(false);
+    return result;
+}
+
+ReadResult readDocument(const std::string &path, NoteDocument &document) { return readDocument(path, document, Text()); }
+
+std::string serializeDocument(const NoteDocument &document)
+{
+    return toBytes([&](ChunkSink sink) {
+        return NoteFileWriter(std::move(sink)).write(document.root(), document, document.currentItem());
+    });
+}
+
+bool writeDocument(const NoteDocument &document, const std::string &path)
+{
+    return writeToFile(path, [&](ChunkSink sink) {
+        return NoteFileWriter(std::move(sink)).write(document.root(), document, document.currentItem());
+    });
+}
+
+std::string serializeSubtree(const ListTitle &title, const NoteDocument &headerFrom)
+{
+    return toBytes([&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
+}
+
+bool writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path)
+{
+    return writeToFile(
+        path, [&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
+}
+
+ReadResult readNoteFileForImportFromBytes(std::string_view bytes, ImportedNoteFile &out)
+{
+    ParsedFile parsed;
+    ReadResult result = parseFile(bytes, parsed, true, Text());
+    if (result != ReadResult::Loaded)
+        return result;
+    out.title = std::move(parsed.title);
+    out.password = std::move(parsed.password);
+    out.noteKind = parsed.flags & FlagRichNotes ? NoteKind::Rich : NoteKind::Plain;
+    out.categories = parsed.categories.categories();
+    return result;
+}
+
+ReadResult readNoteFileForImport(const std::string &path, ImportedNoteFile &out)
+{
+    return readMapped(path, [&](std::string_view bytes) { return readNoteFileForImportFromBytes(bytes, out); });
+}
+
+} // namespace lumarind

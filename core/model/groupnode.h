@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/model/treenode.h"
+
+namespace lumarind {
+
+/// A heading of a grouped view (by category, date or priority). It refers to the real
+/// items of its group without owning them; the view that built it discards it whenever it
+/// is rebuilt or left, before any of its items can go.
+class GroupNode final : public TreeNode {
+public:
+    explicit GroupNode(Text heading = {}, uint16_t groupValue = 0);
+
+    size_t childCount() const override { return m_members.size(); }
+    TreeNode *childAt(size_t index) const override { return m_members[index]; }
+    bool isExpanded() const override { return depth() == 0 || TreeNode::isExpanded(); }
+
+    /// The items shown under the heading, in display order (not owned).
+    std::vector<TreeNode *> &members() { return m_members; }
+    const std::vector<TreeNode *> &members() const { return m_members; }
+
+    uint16_t groupValue() const { return m_groupValue; }
+    void setGroupValue(uint16_t value) { m_groupValue = value; }
+
+    CalendarTime dueDate() const override { return m_date; }
+    void setDueDate(const CalendarTime &t) override { m_date = t; }
+    Text category() const override { return m_category; }
+    void setCategory(const Text &c) override { m_category = c; }
+    uint16_t priority() const override { return m_priority; }
+    void setPriority(uint16_t p) override { m_priority = p; }
+
+    std::unique_ptr<TreeNode> clone() const override;
+
+private:
+    std::vector<TreeNode *> m_members; // Not owned.
+    uint16_t m_groupValue = 0;
+    uint16_t m_priority = 0;
+    CalendarTime m_date;
+    Text m_category;
+};
+
+} // namespace lumarind

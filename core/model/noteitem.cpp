@@ -1,0 +1,128 @@
+#include "core/model/noteitem.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace lumarind {
+
+std::atomic<ItemHandle> NoteItem::s_nextHandle{1};
+
+NoteItem::NoteItem(ForReadingTag)
+    : TreeNode(NodeKind::NoteItem), m_handle(s_nextHandle.fetch_add(1, std::memory_order_relaxed))
+{
+    setIcon(kNewItemIcon);
+}
+
+NoteItem::NoteItem() : NoteItem(ForReadingTag{}) { m_attributes.created = CalendarTime::localNow(); }
+
+std::unique_ptr<NoteItem> NoteItem::forReading() { return std::unique_ptr<NoteItem>(new NoteItem(ForReadingTag{})); }
+
+NoteItem::NoteItem(Text name) : NoteItem() { setName(std::move(name)); }
+
+Text NoteItem::plainNoteText() const
+{
+    const size_t units = m_note.size() / 2;
+    Text text;
+    text.reserve(units);
+    for (size_t i = 0; i < units; ++i) {
+        char16_t c = static_cast<char16_t>(m_note[2 * i] | (m_note[2 * i + 1] << 8));
+        if (c == 0)
+            break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+void NoteItem::setPlainNoteText(TextView text)
+{
+    if (text.empty()) {
+        clearNote();
+        return;
+    }
+    std::vector<uint8_t> bytes(text.size() * 2 + 2, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    m_note = std::move(bytes);
+}
+
+void NoteItem::updateOwnProgress()
+{
+    if (!m_attributes.autoUpdate || children().empty())
+        return;
+    unsigned sum = 0;
+    for (const auto &child : children())
+        sum += child->percentComplete();
+    m_attributes.percentComplete = static_cast<uint16_t>(sum / children().size());
+}
+
+std::unique_ptr<NoteItem> NoteItem::cloneItem() const
+{
+    auto copy = std::make_unique<NoteItem>();
+    copyBaseTo(*copy);
+    copy->m_attributes = m_attributes;
+    copy->m_attributes.created = CalendarTime::localNow();
+    copy->m_note = m_note;
+    copy->m_links = m_links;
+    return copy;
+}
+
+std::unique_ptr<TreeNode> NoteItem::clone() const { return cloneItem(); }
+
+NoteItem::StatusClick NoteItem::onStatusClick()
+{
+    if (m_attributes.autoUpdate && hasChildren())
+        return StatusClick::Ignored;
+    if (m_attributes.statusType == StatusCheckBox) {
+        m_attributes.percentComplete = isCompleted() ? 0 : 100;
+        recomputeProgress();
+        return StatusClick::Toggled;
+    }
+    return StatusClick::NeedsChoice;
+}
+
+void NoteItem::choosePercent(uint16_t percent)
+{
+    m_attributes.percentComplete = percent > 100 ? 100 : percent;
+    recomputeProgress();
+}
+
+std::span<const PercentChoice> percentStatusChoices()
+{
+    static constexpr PercentChoice choices[] = {{0, u"0%"},   {10, u"10%"}, {25, u"25%"}, {50, u"50%"},
+                                                {75, u"75%"}, {90, u"90%"}, {100, u"100%"}};
+    return choices;
+}
+
+LinkKind linkKind(TextView link)
+{
+    if (!link.empty() && link[0] == u'!')
+        return LinkKind::Item;
+    if (link.find(u"://") != TextView::npos)
+        return LinkKind::Url;
+    if (link.find(u":\\") != TextView::npos || link.find(u"\\\\") != TextView::npos || (!link.empty() && link[0] == u'/'))
+        return LinkKind::AbsoluteFile;
+    return LinkKind::RelativeFile;
+}
+
+ItemHandle itemLinkHandle(TextView link)
+{
+    if (link.size() < 2 || link[0] != u'!' || link.size() > 22)
+        return 0;
+    char digits[24];
+    size_t n = 0;
+    for (size_t i = 1; i < link.size(); ++i) {
+        char16_t c = link[i];
+        if (!((c >= u'0' && c <= u'9') || (c == u'-' && i == 1)))
+            return 0;
+        digits[n++] = static_cast<char>(c);
+    }
+    ItemHandle value = 0;
+    auto [ptr, ec] = std::from_chars(digits, digits + n, value);
+    return ec == std::errc() && ptr == digits + n ? value : 0;
+}
+
+Text itemLinkText(ItemHandle handle) { return u"!" + decimalText(handle); }
+
+} // namespace lumarind

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/model/treenode.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace lumarind {
+
+/// Identifies one live NoteItem for as long as it exists in this process. Unique per item,
+/// stable across edits, never 0, printed in decimal. Item links hold it in memory as
+/// "!" followed by the number; files hold a RecordId instead.
+using ItemHandle = int64_t;
+
+enum StatusType : uint16_t { StatusNone = 0, StatusCheckBox = 1, StatusProgressBar = 2 };
+enum DurationUnit : uint16_t { Minutes = 0, Hours = 1, Days = 2, Weeks = 3, Months = 4 };
+
+/// The attributes of an item as a plain copyable value (the item dialog edits one, Apply
+/// Attributes copies parts of one). Defaults are those of a new item.
+struct ItemAttributes {
+    Text durationText;              ///< at most 7 characters as typed
+    uint16_t durationUnit = Minutes; ///< not stored in note files
+    uint16_t colour = 0;            ///< index into the item colour palette; 0 = no colour
+    CalendarTime created;           ///< set to now by NoteItem's constructor
+    uint16_t percentComplete = 0;   ///< 0-100; 100 = completed
+    uint16_t statusType = StatusCheckBox;
+    bool showIcon = true;
+    bool autoUpdate = false;        ///< percent complete follows the children
+    bool italic = false;
+    Text category;                  ///< empty = none
+    uint16_t priority = 10;         ///< 1-20
+    CalendarTime dueDate;           ///< unset = no task/due date
+
+    bool operator==(const ItemAttributes &) const = default;
+};
+
+/// The icon of a new item.
+constexpr uint16_t kNewItemIcon = 801;
+
+/// A note item: a node with attributes, a note and links.
+class NoteItem final : public TreeNode {
+public:
+    NoteItem();
+    explicit NoteItem(Text name);
+    /// An item for a file reader to fill: new-item defaults except that the creation date is
+    /// left unset (the reader sets it), which keeps loading large files fast.
+    static std::unique_ptr<NoteItem> forReading();
+
+    ItemHandle handle() const { return m_handle; }
+
+    ItemAttributes &attributes() { return m_attributes; }
+    const ItemAttributes &attributes() const { return m_attributes; }
+
+    /// The note bytes: plain notes are UTF-16LE with one terminating zero character; rich
+    /// notes are an ink note stream. Empty = no note.
+    const std::vector<uint8_t> &note() const { return m_note; }
+    size_t noteLength() const { return m_note.size(); }
+    void setNote(std::span<const uint8_t> bytes) { m_note.assign(bytes.begin(), bytes.end()); }
+    void setNote(std::vector<uint8_t> &&bytes) { m_note = std::move(bytes); }
+    void clearNote() { m_note.clear(); m_note.shrink_to_fit(); }
+    /// A plain note as text: the characters up to the first zero character or the end.
+    Text plainNoteText() const;
+    /// Stores text as a plain note (an empty text clears the note).
+    void setPlainNoteText(TextView text);
+
+    std::vector<Text> &links() { return m_links; }
+    const std::vector<Text> &links() const { return m_links; }
+
+    CalendarTime dueDate() const override { return m_attributes.dueDate; }
+    void setDueDate(const CalendarTime &t) override { m_attributes.dueDate = t; }
+    Text category() const override { return m_attributes.category; }
+    void setCategory(const Text &c) override { m_attributes.category = c; }
+    uint16_t priority() const override { return m_attributes.priority; }
+    void setPriority(uint16_t p) override { m_attributes.priority = p; }
+    uint16_t percentComplete() const override { return m_attributes.percentComplete; }
+    bool isCompleted() const override { return m_attributes.percentComplete == 100; }
+    uint16_t statusType() const override { return m_attributes.statusType; }
+    void updateOwnProgress() override;
+
+    /// Copy of the item's own data with a new handle and a creation date of now; no
+    /// children, no parent, collapsed. Item links still point at the same targets.
+    std::unique_ptr<TreeNode> clone() const override;
+    std::unique_ptr<NoteItem> cloneItem() const;
+
+    /// The status box was clicked. For a check box this toggles completion; a progress bar
+    /// needs the user's choice of percentStatusChoices() and returns NeedsChoice. Items
+    /// whose value follows their children ignore the click.
+    enum class StatusClick { Ignored, Toggled, NeedsChoice };
+    StatusClick onStatusClick();
+    /// Sets the percent complete from a choice of the status menu and recomputes progress.
+    void choosePercent(uint16_t percent);
+
+private:
+    struct ForReadingTag {};
+    explicit NoteItem(ForReadingTag);
+    static std::atomic<ItemHandle> s_nextHandle;
+    ItemHandle m_handle;
+    ItemAttributes m_attributes;
+    std::vector<uint8_t> m_note;
+    std::vector<Text> m_links;
+};
+
+/// The seven values the status menu of a progress-bar item offers, with their texts.
+struct PercentChoice {
+    uint16_t percent;
+    std::u16string_view text;
+};
+std::span<const PercentChoice> percentStatusChoices();
+
+/// Kind of an ItemLink text.
+enum class LinkKind { Item, Url, AbsoluteFile, RelativeFile };
+LinkKind linkKind(TextView link);
+/// The handle of an item link ("!123" -> 123); 0 when the text is not a valid item link.
+ItemHandle itemLinkHandle(TextView link);
+Text itemLinkText(ItemHandle handle);
+
+inline NoteItem *asItem(TreeNode *node)
+{
+    return node && node->isItem() ? static_cast<NoteItem *>(node) : nullptr;
+}
+inline const NoteItem *asItem(const TreeNode *node)
+{
+    return node && node->isItem() ? static_cast<const NoteItem *>(node) : nullptr;
+}
+
+} // namespace lumarind

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/model/notedocument.h"
+
+#include <string>
+#include <string_view>
+
+namespace lumarind::test {
+
+/// A fresh folder under the system's temporary folder, removed with its content on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return m_path; }
+    std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
+
+private:
+    std::string m_path;
+};
+
+/// Builds a tree under the document's root from an indented outline, one item per line,
+/// two spaces per level:  "A\n  B\n  C\nD". Returns the items in pre-order.
+std::vector<NoteItem *> buildOutline(NoteDocument &document, std::string_view outline);
+
+/// The tree as one line per item ("  " per level below the top), for comparisons.
+std::string outlineOf(const TreeNode &root);
+
+void writeFileBytes(const std::string &path, std::string_view bytes);
+std::string readFileBytes(const std::string &path);
+
+} // namespace lumarind::test
