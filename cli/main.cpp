@@ -1,1 +1,38 @@
-int main() { return 0; }
+// lumarind: the command-line tool over the core library.
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(lumarind::cli::Arguments &);
+};
+
+// One line per subcommand; each lives in its own source file.
+const Command kCommands[] = {
+    {"help", lumarind::cli::runHelp},
+    {"outline", lumarind::cli::runOutline},
+    {"dump", lumarind::cli::runDump},
+    {"build", lumarind::cli::runBuild},
+    {"convert", lumarind::cli::runConvert},
+    {"info", lumarind::cli::runInfo},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    lumarind::cli::Arguments args(argc, argv);
+    if (!args.applyGlobalOptions())
+        return lumarind::cli::kExitUsage;
+    std::string_view name = args.next().value_or("help");
+    for (const Command &command : kCommands)
+        if (name == command.name)
+            return command.run(args);
+    std::fprintf(stderr, "lumarind: unknown command '%.*s'. Try 'lumarind help'.\n", int(name.size()), name.data());
+    return lumarind::cli::kExitUsage;
+}

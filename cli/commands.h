@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumarind::cli {
+
+/// Exit status of a usage error (BSD sysexits EX_USAGE). Load failures exit with the
+/// reader's result (1, 2, 4).
+constexpr int kExitUsage = 64;
+
+/// The command line after the program name, consumed from the front.
+class Arguments {
+public:
+    Arguments(int argc, char **argv) : m_args(argv + 1, argv + argc) {}
+
+    /// Handles options valid for every command (--codepage NAME) wherever they stand.
+    bool applyGlobalOptions();
+    /// The next argument, or nullopt at the end.
+    std::optional<std::string> next();
+    bool atEnd() const { return m_pos >= m_args.size(); }
+    /// All remaining arguments.
+    std::vector<std::string> rest();
+
+private:
+    std::vector<std::string> m_args;
+    size_t m_pos = 0;
+};
+
+int runHelp(Arguments &args);
+int runOutline(Arguments &args);
+int runDump(Arguments &args);
+int runBuild(Arguments &args);
+int runConvert(Arguments &args);
+int runInfo(Arguments &args);
+
+} // namespace lumarind::cli
