@@ -30,13 +30,13 @@ void BM_WriteDocument(benchmark::State &state)
 {
     auto document = bench::generateDocument({static_cast<size_t>(state.range(0)), state.range(1) != 0});
     const std::string path = tempPath("write");
-    size_t bytes = 0;
+    const size_t bytes = serializeDocument(*document).size();
     for (auto _ : state) {
         if (!writeDocument(*document, path))
             state.SkipWithError("write failed");
-        bytes = serializeDocument(*document).size();
     }
-    state.counters["items/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["items/s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(bytes) * state.iterations());
     std::remove(path.c_str());
 }
@@ -59,7 +59,8 @@ void BM_ReadDocument(benchmark::State &state)
             state.SkipWithError("read failed");
         loaded = residentBytes() - before;
     }
-    state.counters["items/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["items/s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["loaded_MB"] = double(loaded) / (1 << 20);
     state.SetBytesProcessed(int64_t(fileBytes) * state.iterations());
     std::remove(path.c_str());

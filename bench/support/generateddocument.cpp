@@ -11,7 +11,8 @@ std::unique_ptr<NoteDocument> generateDocument(const GeneratedShape &shape)
     document->newDocument({}, shape.withNotes ? NoteKind::Plain : NoteKind::Rich);
     document->setNoteKind(NoteKind::Plain);
     std::mt19937 random(shape.seed);
-    static const char16_t *const categories[] = {u"", u"Work", u"Home", u"Travel", u"Ideas", u"Errands", u"Reading"};
+    static const char16_t *const categories[] = {u"",      u"Work",    u"Home",   u"Travel",
+                                                 u"Ideas", u"Errands", u"Reading"};
     static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
     std::vector<NoteItem *> items;
@@ -33,7 +34,8 @@ std::unique_ptr<NoteDocument> generateDocument(const GeneratedShape &shape)
         a.statusType = static_cast<uint16_t>(random() % 3);
         a.percentComplete = static_cast<uint16_t>(random() % 2 ? 100 : random() % 100);
         if (random() % 3 == 0)
-            a.dueDate = CalendarTime::fromDate(2026 + static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 12),
+            a.dueDate = CalendarTime::fromDate(2026 + static_cast<int>(random() % 3),
+                                               1 + static_cast<int>(random() % 12),
                                                1 + static_cast<int>(random() % 28));
         if (shape.withNotes && i % 3 == 0)
             item->setPlainNoteText(note);

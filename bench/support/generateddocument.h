@@ -10,9 +10,9 @@ namespace lumarind::bench {
 /// Shape of a generated outline.
 struct GeneratedShape {
     size_t items = 10000;
-    bool withNotes = false;   ///< one item in three gets a 500-byte plain note
-    bool withLinks = true;    ///< one item in fifty links to another item, some to URLs
-    size_t fanOut = 8;        ///< children per item before the next level starts
+    bool withNotes = false; ///< one item in three gets a 500-byte plain note
+    bool withLinks = true;  ///< one item in fifty links to another item, some to URLs
+    size_t fanOut = 8;      ///< children per item before the next level starts
     unsigned seed = 1;
 };
 

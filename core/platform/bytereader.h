@@ -64,7 +64,8 @@ public:
             std::memcpy(t.data(), m_data.data() + m_pos, n * 2);
         } else {
             for (size_t i = 0; i < n; ++i)
-                t[i] = static_cast<char16_t>(uint8_t(m_data[m_pos + 2 * i]) | (uint8_t(m_data[m_pos + 2 * i + 1]) << 8));
+                t[i] = static_cast<char16_t>(uint8_t(m_data[m_pos + 2 * i]) |
+                                             (uint8_t(m_data[m_pos + 2 * i + 1]) << 8));
         }
         m_pos += n * 2;
         return t;

@@ -1,11 +1,10 @@
 #include "core/platform/codepage.h"
 
-#include <unicode/locid.h>
-#include <unicode/ucnv.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <unicode/locid.h>
+#include <unicode/ucnv.h>
 
 namespace lumarind {
 
@@ -25,8 +24,11 @@ std::optional<CodePage> CodePage::open(std::string_view name)
     for (char c : icuName)
         numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
     if (numeric)
-        icuName = icuName == "932" ? "Shift_JIS" : icuName == "936" ? "GBK" : icuName == "949" ? "windows-949"
-                  : icuName == "950" ? "windows-950" : "windows-" + icuName;
+        icuName = icuName == "932"   ? "Shift_JIS"
+                  : icuName == "936" ? "GBK"
+                  : icuName == "949" ? "windows-949"
+                  : icuName == "950" ? "windows-950"
+                                     : "windows-" + icuName;
     UErrorCode status = U_ZERO_ERROR;
     UConverter *handle = ucnv_open(icuName.c_str(), &status);
     if (U_FAILURE(status) || !handle) {
@@ -37,10 +39,12 @@ std::optional<CodePage> CodePage::open(std::string_view name)
     page.m_name = icuName;
     page.m_converter = std::make_unique<Converter>();
     page.m_converter->handle = handle;
-    // Unmappable characters become the code page's own substitution character ("?" in
-    // the single-byte Windows code pages), as the desktop system's conversion does.
+    // Unmappable characters become "?", the default character of the Windows code pages
+    // (ICU's own choice for them is the control character SUB).
     status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(handle, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(handle, "?", 1, &status);
     return page;
 }
 

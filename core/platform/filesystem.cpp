@@ -32,14 +32,17 @@ bool writeAll(int fd, const char *data, size_t n)
 
 bool lockFile(int fd, short type)
 {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 } // namespace
 
-ExclusiveFile::ExclusiveFile(ExclusiveFile &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+ExclusiveFile::ExclusiveFile(ExclusiveFile &&other) noexcept : m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
 
 ExclusiveFile &ExclusiveFile::operator=(ExclusiveFile &&other) noexcept
 {
@@ -51,12 +54,15 @@ ExclusiveFile &ExclusiveFile::operator=(ExclusiveFile &&other) noexcept
     return *this;
 }
 
-ExclusiveFile::~ExclusiveFile() { close(); }
+ExclusiveFile::~ExclusiveFile()
+{
+    close();
+}
 
 OpenStatus ExclusiveFile::open(const std::string &path)
 {
     close();
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? OpenStatus::NotFound : OpenStatus::Failed;
     if (!S_ISREG(st.st_mode))
@@ -79,7 +85,7 @@ OpenStatus ExclusiveFile::open(const std::string &path)
 
 std::optional<uint64_t> ExclusiveFile::size() const
 {
-    struct stat st{};
+    struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0)
         return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
@@ -158,7 +164,7 @@ MappedView::~MappedView()
 
 std::optional<uint64_t> lastWriteTime(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     int64_t ticks = static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
@@ -170,13 +176,16 @@ std::optional<uint64_t> lastWriteTime(const std::string &path)
 
 bool fileExists(const std::string &path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 SaveFile::SaveFile(std::string targetPath) : m_target(std::move(targetPath)) {}
 
-SaveFile::~SaveFile() { rollback(); }
+SaveFile::~SaveFile()
+{
+    rollback();
+}
 
 bool SaveFile::open()
 {
@@ -224,7 +233,7 @@ bool SaveFile::commit()
         return false;
     }
     mode_t mode = 0666;
-    struct stat st{};
+    struct stat st {};
     if (::stat(m_target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
@@ -289,7 +298,7 @@ std::optional<std::string> readWholeFile(const std::string &path)
     if (fd < 0)
         return std::nullopt;
     std::string data;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) == 0 && st.st_size > 0)
         data.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];

@@ -1,12 +1,11 @@
 #include "core/platform/locale.h"
 
+#include <cstdlib>
 #include <unicode/coll.h>
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/ustring.h>
-
-#include <cstdlib>
 
 namespace lumarind {
 
@@ -16,6 +15,7 @@ struct Locale::Impl {
     std::unique_ptr<icu::DateFormat> shortDate;
     std::unique_ptr<icu::DateFormat> longDate;
     std::unique_ptr<icu::DateFormat> time;
+    bool plainAsciiLowering = true; // false where "I" does not lower to "i" (Turkish, ...)
 };
 
 namespace {
@@ -63,6 +63,8 @@ const Locale &Locale::current()
 Locale::Locale(const std::string &name) : m_name(name), d(std::make_unique<Impl>())
 {
     d->locale = icu::Locale::createCanonical(name.c_str());
+    const std::string_view language = d->locale.getLanguage();
+    d->plainAsciiLowering = language != "tr" && language != "az" && language != "lt";
     UErrorCode status = U_ZERO_ERROR;
     d->collator.reset(icu::Collator::createInstance(d->locale, status));
     if (U_FAILURE(status) || !d->collator) {
@@ -80,7 +82,10 @@ Locale::Locale(const std::string &name) : m_name(name), d(std::make_unique<Impl>
         icu::UnicodeString pattern;
         simple->toPattern(pattern);
         Text p = fromUnicodeString(pattern);
-        auto posOf = [&](char16_t c) { auto i = p.find(c); return i == Text::npos ? p.size() : i; };
+        auto posOf = [&](char16_t c) {
+            auto i = p.find(c);
+            return i == Text::npos ? p.size() : i;
+        };
         size_t y = posOf(u'y'), m = posOf(u'M'), dd = posOf(u'd');
         m_dateOrder = (y < m && y < dd) ? DateOrder::YearMonthDay
                       : (dd < m)        ? DateOrder::DayMonthYear
@@ -122,7 +127,8 @@ std::string Locale::sortKey(TextView text) const
     }
     icu::UnicodeString s(false, text.data(), static_cast<int32_t>(text.size()));
     std::string key(text.size() * 4 + 16, '\0');
-    int32_t n = d->collator->getSortKey(s, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
+    int32_t n =
+        d->collator->getSortKey(s, reinterpret_cast<uint8_t *>(key.data()), static_cast<int32_t>(key.size()));
     if (n > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<size_t>(n));
         n = d->collator->getSortKey(s, reinterpret_cast<uint8_t *>(key.data()), n);
@@ -134,7 +140,7 @@ std::string Locale::sortKey(TextView text) const
 Text Locale::toLower(TextView text) const
 {
     // Plain ASCII needs no locale: map it directly, which keeps searches over many names fast.
-    bool ascii = true;
+    bool ascii = d->plainAsciiLowering;
     for (char16_t c : text)
         if (c >= 0x80) {
             ascii = false;
@@ -154,7 +160,8 @@ Text Locale::toLower(TextView text) const
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.assign(static_cast<size_t>(n), u'\0');
         status = U_ZERO_ERROR;
-        n = u_strToLower(out.data(), n, text.data(), static_cast<int32_t>(text.size()), d->locale.getName(), &status);
+        n = u_strToLower(out.data(), n, text.data(), static_cast<int32_t>(text.size()), d->locale.getName(),
+                         &status);
     }
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return Text(text);
@@ -171,14 +178,24 @@ static Text formatWith(const icu::DateFormat *format, const CalendarTime &time)
     return fromUnicodeString(s);
 }
 
-Text Locale::shortDate(const CalendarTime &time) const { return formatWith(d->shortDate.get(), time); }
-Text Locale::longDate(const CalendarTime &time) const { return formatWith(d->longDate.get(), time); }
-Text Locale::timeText(const CalendarTime &time) const { return formatWith(d->time.get(), time); }
+Text Locale::shortDate(const CalendarTime &time) const
+{
+    return formatWith(d->shortDate.get(), time);
+}
+Text Locale::longDate(const CalendarTime &time) const
+{
+    return formatWith(d->longDate.get(), time);
+}
+Text Locale::timeText(const CalendarTime &time) const
+{
+    return formatWith(d->time.get(), time);
+}
 
 Text Locale::monthDayText(const CalendarTime &time) const
 {
     Text month = decimalText(time.month), day = decimalText(time.day);
-    return m_dateOrder == DateOrder::DayMonthYear ? day + m_dateSeparator + month : month + m_dateSeparator + day;
+    return m_dateOrder == DateOrder::DayMonthYear ? day + m_dateSeparator + month
+                                                  : month + m_dateSeparator + day;
 }
 
 } // namespace lumarind

@@ -4,7 +4,8 @@
 
 namespace lumarind {
 
-const MemorySettingsStore::Value *MemorySettingsStore::find(const std::string &key, const std::string &name) const
+const MemorySettingsStore::Value *MemorySettingsStore::find(const std::string &key,
+                                                            const std::string &name) const
 {
     auto k = m_keys.find(key);
     if (k == m_keys.end())
@@ -21,7 +22,8 @@ std::optional<uint32_t> MemorySettingsStore::readDword(const std::string &key, c
     return std::nullopt;
 }
 
-std::optional<std::u16string> MemorySettingsStore::readString(const std::string &key, const std::string &name) const
+std::optional<std::u16string> MemorySettingsStore::readString(const std::string &key,
+                                                              const std::string &name) const
 {
     const Value *v = find(key, name);
     if (v && std::holds_alternative<std::u16string>(*v))
@@ -46,7 +48,8 @@ bool MemorySettingsStore::writeDword(const std::string &key, const std::string &
     return true;
 }
 
-bool MemorySettingsStore::writeString(const std::string &key, const std::string &name, const std::u16string &value)
+bool MemorySettingsStore::writeString(const std::string &key, const std::string &name,
+                                      const std::u16string &value)
 {
     if (m_readOnly)
         return false;

@@ -15,13 +15,17 @@ public:
     virtual ~SettingsStore() = default;
 
     virtual std::optional<uint32_t> readDword(const std::string &key, const std::string &name) const = 0;
-    virtual std::optional<std::u16string> readString(const std::string &key, const std::string &name) const = 0;
-    virtual std::optional<std::vector<uint8_t>> readBinary(const std::string &key, const std::string &name) const = 0;
+    virtual std::optional<std::u16string> readString(const std::string &key,
+                                                     const std::string &name) const = 0;
+    virtual std::optional<std::vector<uint8_t>> readBinary(const std::string &key,
+                                                           const std::string &name) const = 0;
 
     /// Writes return false when the store cannot be written.
     virtual bool writeDword(const std::string &key, const std::string &name, uint32_t value) = 0;
-    virtual bool writeString(const std::string &key, const std::string &name, const std::u16string &value) = 0;
-    virtual bool writeBinary(const std::string &key, const std::string &name, const std::vector<uint8_t> &value) = 0;
+    virtual bool writeString(const std::string &key, const std::string &name,
+                             const std::u16string &value) = 0;
+    virtual bool writeBinary(const std::string &key, const std::string &name,
+                             const std::vector<uint8_t> &value) = 0;
 
     /// Deletes one value; true when it is gone afterwards (also when it never existed).
     virtual bool deleteValue(const std::string &key, const std::string &name) = 0;
