@@ -1,0 +1,71 @@
+#include "core/richnote/noteconversion.h"
+
+#include "core/model/treewalk.h"
+
+namespace lumarind {
+
+Result<std::vector<uint8_t>, ConversionError> NoteConversion::convertNote(const NoteItem &item, NoteKind from,
+                                                                          NoteKind to)
+{
+    using R = Result<std::vector<uint8_t>, ConversionError>;
+    if (from == to || item.note().empty())
+        return item.note();
+    if (to == NoteKind::Rich)
+        return RichNoteConverter::fromPlainText(item.plainNoteText());
+    auto text = RichNoteConverter::toPlainText(item.note());
+    if (!text)
+        return R::failure(text.error());
+    return plainNoteBytes(*text);
+}
+
+std::vector<uint8_t> NoteConversion::plainNoteBytes(TextView text)
+{
+    std::vector<uint8_t> bytes;
+    if (text.empty())
+        return bytes;
+    bytes.resize(text.size() * 2 + 2, 0);
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+Result<size_t, NoteConversionFailure> NoteConversion::convertTree(TreeNode &root, NoteKind from, NoteKind to)
+{
+    using R = Result<size_t, NoteConversionFailure>;
+    if (from == to)
+        return size_t(0);
+    // Convert everything aside first, so that a failure changes nothing.
+    std::vector<std::pair<NoteItem *, std::vector<uint8_t>>> converted;
+    NoteConversionFailure failure;
+    forEachPreOrder(root, [&](TreeNode *node) {
+        NoteItem *item = asItem(node);
+        if (!item || item->note().empty())
+            return true;
+        auto bytes = convertNote(*item, from, to);
+        if (!bytes) {
+            failure = {item, bytes.error()};
+            return false;
+        }
+        converted.emplace_back(item, std::move(*bytes));
+        return true;
+    });
+    if (failure.item)
+        return R::failure(failure);
+    for (auto &[item, bytes] : converted)
+        item->setNote(std::move(bytes));
+    return converted.size();
+}
+
+Result<size_t, NoteConversionFailure> NoteConversion::convertDocument(NoteDocument &document, NoteKind to)
+{
+    auto result = convertTree(document.root(), document.noteKind(), to);
+    if (result && document.noteKind() != to) {
+        document.setNoteKind(to);
+        document.setModified();
+    }
+    return result;
+}
+
+} // namespace lumarind

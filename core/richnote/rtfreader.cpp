@@ -1,0 +1,986 @@
+#include "core/richnote/rtfreader.h"
+
+#include "core/platform/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace lumarind {
+
+namespace {
+
+// Where the text of a group goes.
+enum class Dest : uint8_t { Text, Skip, FontTable, ColourTable, ListText, Picture, InkObject };
+
+// What a control word does. Words not in the table are skipped.
+enum class Word : uint8_t {
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Char,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Font,
+    FontSize,
+    TextColour,
+    Background,
+    Plain,
+    Pard,
+    Unicode,
+    UnicodeSkip,
+    Bin,
+    AnsiCpg,
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    DefaultFont,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    FontTable,
+    ColourTable,
+    ListText,
+    Picture,
+    InkObject,
+    SkipDest,
+    Transparent,
+    UnicodePair
+};
+
+struct WordInfo {
+    Word word;
+    char16_t ch = 0; // for Word::Char
+};
+
+const std::unordered_map<std::string_view, WordInfo> &wordTable()
+{
+    static const std::unordered_map<std::string_view, WordInfo> table = [] {
+        std::unordered_map<std::string_view, WordInfo> t{
+            {"par", {Word::Par}},
+            {"sect", {Word::Par}},
+            {"page", {Word::Par}},
+            {"row", {Word::Par}},
+            {"line", {Word::Line}},
+            {"tab", {Word::Tab}},
+            {"cell", {Word::Cell}},
+            {"nestcell", {Word::Cell}},
+            {"emdash", {Word::Char, u'\u2014'}},
+            {"endash", {Word::Char, u'\u2013'}},
+            {"emspace", {Word::Char, u'\u2003'}},
+            {"enspace", {Word::Char, u'\u2002'}},
+            {"qmspace", {Word::Char, u'\u2005'}},
+            {"bullet", {Word::Char, u'\u2022'}},
+            {"lquote", {Word::Char, u'\u2018'}},
+            {"rquote", {Word::Char, u'\u2019'}},
+            {"ldblquote", {Word::Char, u'\u201C'}},
+            {"rdblquote", {Word::Char, u'\u201D'}},
+            {"zwj", {Word::Char, u'\u200D'}},
+            {"zwnj", {Word::Char, u'\u200C'}},
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ul", {Word::Underline}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"strike", {Word::Strike}},
+            {"striked", {Word::Strike}},
+            {"f", {Word::Font}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::TextColour}},
+            {"cb", {Word::Background}},
+            {"highlight", {Word::Background}},
+            {"plain", {Word::Plain}},
+            {"pard", {Word::Pard}},
+            {"u", {Word::Unicode}},
+            {"uc", {Word::UnicodeSkip}},
+            {"bin", {Word::Bin}},
+            {"ansicpg", {Word::AnsiCpg}},
+            {"ansi", {Word::Ansi}},
+            {"mac", {Word::Mac}},
+            {"pc", {Word::Pc}},
+            {"pca", {Word::Pca}},
+            {"deff", {Word::DefaultFont}},
+            {"fcharset", {Word::FontCharset}},
+            {"cpg", {Word::FontCodePage}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColourTable}},
+            {"pntext", {Word::ListText}},
+            {"listtext", {Word::ListText}},
+            {"pict", {Word::Picture}},
+            {"lrinkobject", {Word::InkObject}},
+            {"upr", {Word::UnicodePair}},
+            // Groups whose content is parsed as if the group were not there.
+            {"shppict", {Word::Transparent}},
+            {"fldrslt", {Word::Transparent}},
+            {"field", {Word::Transparent}},
+            {"object", {Word::Transparent}},
+            {"result", {Word::Transparent}},
+            {"ud", {Word::Transparent}},
+            {"shprslt", {Word::Transparent}},
+        };
+        // Destinations whose content is never text of the document, even without \*.
+        for (std::string_view name : {"stylesheet",
+                                      "info",
+                                      "header",
+                                      "headerl",
+                                      "headerr",
+                                      "headerf",
+                                      "footer",
+                                      "footerl",
+                                      "footerr",
+                                      "footerf",
+                                      "footnote",
+                                      "annotation",
+                                      "atnid",
+                                      "atnauthor",
+                                      "fldinst",
+                                      "filetbl",
+                                      "revtbl",
+                                      "listtable",
+                                      "listoverridetable",
+                                      "rsidtbl",
+                                      "xe",
+                                      "tc",
+                                      "template",
+                                      "nonshppict",
+                                      "pn",
+                                      "pnseclvl",
+                                      "private",
+                                      "objdata",
+                                      "objclass",
+                                      "objname",
+                                      "datafield",
+                                      "themedata",
+                                      "colorschememapping",
+                                      "latentstyles",
+                                      "pgdsctbl",
+                                      "generator",
+                                      "shpinst",
+                                      "sp",
+                                      "sn",
+                                      "sv",
+                                      "author",
+                                      "operator",
+                                      "title",
+                                      "subject",
+                                      "keywords",
+                                      "comment",
+                                      "doccomm",
+                                      "buptim",
+                                      "creatim",
+                                      "revtim",
+                                      "printim",
+                                      "fchars",
+                                      "lchars",
+                                      "pgptbl",
+                                      "bkmkstart",
+                                      "bkmkend",
+                                      "txe",
+                                      "rxe",
+                                      "xmlnstbl",
+                                      "mmathPr",
+                                      "falt",
+                                      "panose",
+                                      "fname",
+                                      "ftnsep",
+                                      "ftnsepc",
+                                      "ftncn",
+                                      "aftnsep",
+                                      "aftnsepc",
+                                      "aftncn"})
+            t.emplace(name, WordInfo{Word::SkipDest});
+        return t;
+    }();
+    return table;
+}
+
+// Windows code page of an RTF font charset; 0 = the document's code page, -1 = symbol.
+int codePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 0:
+        return 1252;
+    case 1:
+        return 0;
+    case 2:
+        return -1;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    case 255:
+        return 850;
+    default:
+        return 0;
+    }
+}
+
+struct FontInfo {
+    Text face;
+    int codePage = 0; // 0 = document's
+};
+
+struct Group {
+    bool bold = false, italic = false, underline = false, strike = false;
+    bool uprPending = false; // \upr: the next child group holds the ANSI duplicate
+    int font = -1;
+    uint16_t halfPoints = 0;
+    uint16_t textColour = 0, background = 0;
+    uint16_t unicodeSkip = 1;
+    Dest dest = Dest::Text;
+    size_t start = 0; // offset of the group's "{"
+};
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+// Plain bytes of text: everything but the characters RTF gives a meaning.
+bool isPlainByte(char c)
+{
+    return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\t';
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view rtf) : m_in(rtf) {}
+
+    Result<RichText, RtfError> run();
+
+private:
+    Group &top() { return m_groups.back(); }
+    void openGroup();
+    void closeGroup();
+    void controlWord(std::string_view name, bool hasParam, long param);
+    void controlSymbol(char c);
+    void addByte(char c);
+    void addUnit(char16_t c);
+    void flush();
+    void endParagraph();
+    void openParagraph();
+    const CodePage *codePage(int number);
+    int currentCodePage();
+    CharFormat currentFormat();
+    void commitFontEntry();
+    void commitColourEntry();
+    void changeDestination(Dest dest);
+
+    std::string_view m_in;
+    size_t m_pos = 0;
+    std::vector<Group> m_groups;
+    RichText m_doc;
+    bool m_paragraphOpen = false;
+    bool m_ignorable = false; // "\*" just seen
+    bool m_firstWordOfGroup = false;
+    size_t m_unicodeSkipLeft = 0;
+    std::string m_bytes; // undecoded text bytes of the current destination
+    int m_docCodePage = 1252;
+    int m_defaultFont = -1;
+    std::unordered_map<int, FontInfo> m_fonts;
+    std::map<int, std::unique_ptr<CodePage>> m_codePages;
+    // Font table entry being read.
+    int m_entryFont = -1;
+    int m_entryCodePage = 0;
+    std::string m_entryName;
+    // Colour table being read.
+    std::vector<std::optional<RgbColour>> m_colours;
+    int m_red = -1, m_green = -1, m_blue = -1;
+    // Current list text, picture and ink object collection.
+    Text m_listText;
+    std::string m_hex;
+    int m_hexHigh = -1;
+    // Cached format of the last flush, rebuilt only when the group's formatting changed.
+    CharFormat m_format;
+    bool m_formatDirty = true;
+};
+
+const CodePage *Parser::codePage(int number)
+{
+    auto it = m_codePages.find(number);
+    if (it != m_codePages.end())
+        return it->second.get();
+    std::string name = number == 10000 ? "macintosh"
+                       : number == 437 ? "ibm-437"
+                       : number == 850 ? "ibm-850"
+                                       : std::to_string(number);
+    std::optional<CodePage> page = CodePage::open(name);
+    if (!page && number != 1252)
+        return codePage(1252);
+    auto &slot = m_codePages[number];
+    if (page)
+        slot = std::make_unique<CodePage>(std::move(*page));
+    return slot.get();
+}
+
+int Parser::currentCodePage()
+{
+    const Group &g = top();
+    if (g.dest == Dest::FontTable)
+        return m_entryCodePage ? m_entryCodePage : m_docCodePage;
+    auto it = m_fonts.find(g.font);
+    if (it != m_fonts.end() && it->second.codePage != 0)
+        return it->second.codePage;
+    return m_docCodePage;
+}
+
+CharFormat Parser::currentFormat()
+{
+    if (!m_formatDirty)
+        return m_format;
+    const Group &g = top();
+    CharFormat f;
+    f.bold = g.bold;
+    f.italic = g.italic;
+    f.underline = g.underline;
+    f.strikeout = g.strike;
+    auto it = m_fonts.find(g.font);
+    if (it != m_fonts.end())
+        f.font = it->second.face;
+    f.halfPoints = g.halfPoints;
+    if (g.textColour > 0 && g.textColour < m_colours.size())
+        f.textColour = m_colours[g.textColour];
+    if (g.background > 0 && g.background < m_colours.size())
+        f.background = m_colours[g.background];
+    m_format = std::move(f);
+    m_formatDirty = false;
+    return m_format;
+}
+
+void Parser::openParagraph()
+{
+    if (m_paragraphOpen)
+        return;
+    m_doc.paragraphs().emplace_back();
+    m_paragraphOpen = true;
+}
+
+void Parser::endParagraph()
+{
+    flush();
+    openParagraph();
+    m_paragraphOpen = false;
+}
+
+void Parser::addByte(char c)
+{
+    if (m_unicodeSkipLeft > 0) {
+        --m_unicodeSkipLeft;
+        return;
+    }
+    Dest d = top().dest;
+    if (d == Dest::Text || d == Dest::ListText || d == Dest::FontTable)
+        m_bytes.push_back(c);
+}
+
+void Parser::addUnit(char16_t c)
+{
+    flush();
+    Dest d = top().dest;
+    if (d == Dest::Text) {
+        openParagraph();
+        m_doc.appendText(TextView(&c, 1), currentFormat());
+    } else if (d == Dest::ListText) {
+        m_listText.push_back(c);
+    }
+}
+
+void Parser::flush()
+{
+    if (m_bytes.empty())
+        return;
+    Dest d = top().dest;
+    if (d == Dest::FontTable) {
+        // Font names end at ";", which may stand among the bytes.
+        for (char c : m_bytes) {
+            if (c == ';')
+                commitFontEntry();
+            else
+                m_entryName.push_back(c);
+        }
+        m_bytes.clear();
+        return;
+    }
+    Text text;
+    bool ascii = std::all_of(m_bytes.begin(), m_bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    int cp = currentCodePage();
+    if (cp == -1) {
+        // Symbol fonts: the common bullet has a real character; the rest keep their private-use
+        // position, as the desktop system maps symbol fonts.
+        text.reserve(m_bytes.size());
+        for (char c : m_bytes) {
+            auto b = static_cast<uint8_t>(c);
+            text.push_back(b == 0xB7 ? u'\u2022' : static_cast<char16_t>(0xF000 + b));
+        }
+    } else if (ascii) {
+        text.assign(m_bytes.begin(), m_bytes.end());
+    } else if (const CodePage *page = codePage(cp)) {
+        text = page->decode(m_bytes);
+    }
+    m_bytes.clear();
+    if (d == Dest::Text) {
+        openParagraph();
+        m_doc.appendText(text, currentFormat());
+    } else if (d == Dest::ListText) {
+        m_listText += text;
+    }
+}
+
+void Parser::commitFontEntry()
+{
+    if (m_entryFont >= 0) {
+        const CodePage *page = nullptr;
+        bool ascii =
+            std::all_of(m_entryName.begin(), m_entryName.end(), [](char c) { return (c & 0x80) == 0; });
+        Text face;
+        if (ascii) {
+            face.assign(m_entryName.begin(), m_entryName.end());
+        } else {
+            int cp = m_entryCodePage > 0 ? m_entryCodePage : m_docCodePage;
+            page = codePage(cp);
+            if (page)
+                face = page->decode(m_entryName);
+        }
+        while (!face.empty() && face.back() == u' ')
+            face.pop_back();
+        while (!face.empty() && face.front() == u' ')
+            face.erase(face.begin());
+        FontInfo &info = m_fonts[m_entryFont];
+        info.face = std::move(face);
+        info.codePage = m_entryCodePage;
+        m_formatDirty = true;
+    }
+    m_entryFont = -1;
+    m_entryCodePage = 0;
+    m_entryName.clear();
+}
+
+void Parser::commitColourEntry()
+{
+    if (m_colours.size() < 0x10000) {
+        if (m_red < 0 && m_green < 0 && m_blue < 0)
+            m_colours.emplace_back();
+        else
+            m_colours.emplace_back(RgbColour((std::max(m_red, 0) & 0xFF) << 16 |
+                                             (std::max(m_green, 0) & 0xFF) << 8 |
+                                             (std::max(m_blue, 0) & 0xFF)));
+    }
+    m_red = m_green = m_blue = -1;
+}
+
+void Parser::changeDestination(Dest dest)
+{
+    flush();
+    Group &g = top();
+    g.dest = dest;
+    if (dest == Dest::ListText)
+        m_listText.clear();
+    if (dest == Dest::InkObject) {
+        m_hex.clear();
+        m_hexHigh = -1;
+    }
+}
+
+void Parser::openGroup()
+{
+    flush();
+    m_unicodeSkipLeft = 0;
+    m_ignorable = false;
+    Group child = top();
+    child.start = m_pos;
+    child.uprPending = false;
+    Group &parent = top();
+    if (parent.uprPending) {
+        parent.uprPending = false;
+        child.dest = Dest::Skip;
+    }
+    // The inner parts of a picture or an ink object are kept with it, not read.
+    if (child.dest == Dest::Picture || child.dest == Dest::InkObject)
+        child.dest = Dest::Skip;
+    m_groups.push_back(child);
+    m_firstWordOfGroup = true;
+}
+
+void Parser::closeGroup()
+{
+    flush();
+    m_unicodeSkipLeft = 0;
+    Group closing = top();
+    if (closing.dest == Dest::FontTable && m_entryFont >= 0 && !m_entryName.empty())
+        commitFontEntry();
+    m_groups.pop_back();
+    m_formatDirty = true;
+    Dest parent = m_groups.empty() ? Dest::Skip : top().dest;
+    if (closing.dest == Dest::FontTable && parent != Dest::FontTable) {
+        m_entryFont = -1;
+        m_entryName.clear();
+    }
+    if (parent != Dest::Text)
+        return;
+    switch (closing.dest) {
+    case Dest::ListText:
+        openParagraph();
+        m_doc.paragraphs().back().listText += m_listText;
+        m_listText.clear();
+        break;
+    case Dest::Picture:
+        openParagraph();
+        m_doc.appendObject(TextRun::Kind::Picture,
+                           std::string(m_in.substr(closing.start, m_pos + 1 - closing.start)),
+                           currentFormat());
+        break;
+    case Dest::InkObject:
+        openParagraph();
+        m_doc.appendObject(TextRun::Kind::InkObject, std::move(m_hex), currentFormat());
+        m_hex.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::controlSymbol(char c)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        addByte(c);
+        return;
+    case '*':
+        m_ignorable = true;
+        return;
+    case '\r':
+    case '\n':
+        if (top().dest == Dest::Text)
+            endParagraph();
+        return;
+    case '~':
+        addUnit(u'\u00A0');
+        return;
+    case '_':
+        addUnit(u'\u2011');
+        return;
+    default: // "\-" optional hyphen, "\:" and "\|" index marks and anything unknown
+        return;
+    }
+}
+
+void Parser::controlWord(std::string_view name, bool hasParam, long param)
+{
+    bool first = m_firstWordOfGroup;
+    bool ignorable = m_ignorable;
+    m_firstWordOfGroup = false;
+    m_ignorable = false;
+    const auto &table = wordTable();
+    auto it = table.find(name);
+    Group &g = top();
+    if (it == table.end()) {
+        // Underline styles (\uld, \ulwave...) all underline; \ulc is only the line's colour.
+        if (name.size() > 2 && name.starts_with("ul") && name != "ulc") {
+            flush();
+            g.underline = !(hasParam && param == 0);
+            m_formatDirty = true;
+            return;
+        }
+        // An unknown destination marked ignorable is skipped with all it holds.
+        if (ignorable && first)
+            changeDestination(Dest::Skip);
+        return;
+    }
+    const WordInfo &info = it->second;
+    if (ignorable && first) {
+        switch (info.word) {
+        case Word::Transparent:
+        case Word::InkObject:
+        case Word::Picture:
+        case Word::ListText:
+        case Word::SkipDest:
+        case Word::FontTable:
+        case Word::ColourTable:
+            break;
+        default: // a known word used as a destination name: not ours to read
+            changeDestination(Dest::Skip);
+            return;
+        }
+    }
+    const Dest dest = g.dest;
+    auto toggle = [&](bool &flag) {
+        flush();
+        flag = !(hasParam && param == 0);
+        m_formatDirty = true;
+    };
+    auto clampedParam = [&](long lo, long hi) { return std::clamp(hasParam ? param : 0L, lo, hi); };
+    switch (info.word) {
+    case Word::Par:
+        if (dest == Dest::Text)
+            endParagraph();
+        break;
+    case Word::Line:
+        addUnit(u'\v');
+        break;
+    case Word::Tab:
+    case Word::Cell:
+        if (dest != Dest::ListText) // a list marker's tab is implied
+            addUnit(u'\t');
+        break;
+    case Word::Char:
+        addUnit(info.ch);
+        break;
+    case Word::Bold:
+        toggle(g.bold);
+        break;
+    case Word::Italic:
+        toggle(g.italic);
+        break;
+    case Word::Underline:
+        toggle(g.underline);
+        break;
+    case Word::UnderlineNone:
+        flush();
+        g.underline = false;
+        m_formatDirty = true;
+        break;
+    case Word::Strike:
+        toggle(g.strike);
+        break;
+    case Word::Font:
+        if (dest == Dest::FontTable) {
+            if (m_entryFont >= 0 && !m_entryName.empty())
+                commitFontEntry();
+            m_entryFont = static_cast<int>(clampedParam(0, 1 << 20));
+            m_entryCodePage = 0;
+            m_entryName.clear();
+        } else {
+            flush();
+            g.font = static_cast<int>(clampedParam(0, 1 << 20));
+            m_formatDirty = true;
+        }
+        break;
+    case Word::FontSize:
+        flush();
+        g.halfPoints = static_cast<uint16_t>(clampedParam(0, 3276));
+        m_formatDirty = true;
+        break;
+    case Word::TextColour:
+        flush();
+        g.textColour = static_cast<uint16_t>(clampedParam(0, 0xFFFF));
+        m_formatDirty = true;
+        break;
+    case Word::Background:
+        flush();
+        g.background = static_cast<uint16_t>(clampedParam(0, 0xFFFF));
+        m_formatDirty = true;
+        break;
+    case Word::Plain:
+        flush();
+        g.bold = g.italic = g.underline = g.strike = false;
+        g.font = m_defaultFont;
+        g.halfPoints = 0;
+        g.textColour = g.background = 0;
+        m_formatDirty = true;
+        break;
+    case Word::Pard:
+        break;
+    case Word::Unicode: {
+        long v = clampedParam(-32768, 65535);
+        addUnit(static_cast<char16_t>(v < 0 ? v + 65536 : v));
+        m_unicodeSkipLeft = g.unicodeSkip;
+        break;
+    }
+    case Word::UnicodeSkip:
+        g.unicodeSkip = static_cast<uint16_t>(clampedParam(0, 16));
+        break;
+    case Word::Bin:
+        break; // the main loop skips the binary bytes
+    case Word::AnsiCpg:
+        m_docCodePage = static_cast<int>(clampedParam(0, 65535));
+        if (m_docCodePage <= 0)
+            m_docCodePage = 1252;
+        break;
+    case Word::Ansi:
+        m_docCodePage = 1252;
+        break;
+    case Word::Mac:
+        m_docCodePage = 10000;
+        break;
+    case Word::Pc:
+        m_docCodePage = 437;
+        break;
+    case Word::Pca:
+        m_docCodePage = 850;
+        break;
+    case Word::DefaultFont:
+        m_defaultFont = static_cast<int>(clampedParam(0, 1 << 20));
+        if (g.font < 0)
+            g.font = m_defaultFont;
+        m_formatDirty = true;
+        break;
+    case Word::FontCharset:
+        if (dest == Dest::FontTable)
+            m_entryCodePage = codePageOfCharset(static_cast<int>(clampedParam(0, 255)));
+        break;
+    case Word::FontCodePage:
+        if (dest == Dest::FontTable && hasParam && param > 0 && param < 65536)
+            m_entryCodePage = static_cast<int>(param);
+        break;
+    case Word::Red:
+        m_red = static_cast<int>(clampedParam(0, 255));
+        break;
+    case Word::Green:
+        m_green = static_cast<int>(clampedParam(0, 255));
+        break;
+    case Word::Blue:
+        m_blue = static_cast<int>(clampedParam(0, 255));
+        break;
+    case Word::FontTable:
+        changeDestination(Dest::FontTable);
+        break;
+    case Word::ColourTable:
+        changeDestination(Dest::ColourTable);
+        m_colours.clear();
+        m_red = m_green = m_blue = -1;
+        break;
+    case Word::ListText:
+        changeDestination(dest == Dest::Text ? Dest::ListText : Dest::Skip);
+        break;
+    case Word::Picture:
+        changeDestination(dest == Dest::Text ? Dest::Picture : Dest::Skip);
+        break;
+    case Word::InkObject:
+        changeDestination(dest == Dest::Text ? Dest::InkObject : Dest::Skip);
+        break;
+    case Word::SkipDest:
+        if (dest != Dest::FontTable || first)
+            changeDestination(Dest::Skip);
+        break;
+    case Word::Transparent:
+        break;
+    case Word::UnicodePair:
+        g.uprPending = true;
+        break;
+    }
+}
+
+Result<RichText, RtfError> Parser::run()
+{
+    size_t start = 0;
+    while (start < m_in.size() &&
+           (m_in[start] == ' ' || m_in[start] == '\r' || m_in[start] == '\n' || m_in[start] == '\t'))
+        ++start;
+    if (m_in.substr(start, 5) != "{\\rtf")
+        return Result<RichText, RtfError>::failure(RtfError::NotRtf);
+    m_groups.reserve(64);
+    m_groups.push_back(Group{});
+    m_groups.back().dest = Dest::Skip; // nothing outside the document's group
+    m_pos = start;
+    const size_t n = m_in.size();
+    while (m_pos < n) {
+        char c = m_in[m_pos];
+        if (c == '{') {
+            if (m_groups.size() > RtfReader::kMaxDepth)
+                return Result<RichText, RtfError>::failure(RtfError::TooDeep);
+            openGroup();
+            if (m_groups.size() == 2)
+                m_groups.back().dest = Dest::Text;
+            ++m_pos;
+            continue;
+        }
+        if (c == '}') {
+            closeGroup();
+            ++m_pos;
+            if (m_groups.size() <= 1)
+                break; // the document's group is closed: the rest is not part of it
+            continue;
+        }
+        if (c == '\\') {
+            ++m_pos;
+            if (m_pos >= n)
+                break;
+            char d = m_in[m_pos];
+            if (isLetter(d)) {
+                size_t nameStart = m_pos;
+                while (m_pos < n && isLetter(m_in[m_pos]))
+                    ++m_pos;
+                std::string_view name = m_in.substr(nameStart, std::min<size_t>(m_pos - nameStart, 32));
+                bool hasParam = false;
+                bool negative = false;
+                long param = 0;
+                if (m_pos < n && m_in[m_pos] == '-' && m_pos + 1 < n && isDigit(m_in[m_pos + 1])) {
+                    negative = true;
+                    ++m_pos;
+                }
+                while (m_pos < n && isDigit(m_in[m_pos])) {
+                    hasParam = true;
+                    if (param < 100000000L)
+                        param = param * 10 + (m_in[m_pos] - '0');
+                    ++m_pos;
+                }
+                if (negative)
+                    param = -param;
+                if (m_pos < n && m_in[m_pos] == ' ')
+                    ++m_pos;
+                if (name == "bin") {
+                    // Binary data: its bytes are not RTF, whatever they look like.
+                    flush();
+                    size_t count = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
+                    m_pos += std::min(count, n - m_pos);
+                    continue;
+                }
+                if (m_unicodeSkipLeft > 0) {
+                    --m_unicodeSkipLeft;
+                    continue;
+                }
+                controlWord(name, hasParam, param);
+                continue;
+            }
+            if (d == '\'') {
+                int hi = m_pos + 1 < n ? hexValue(m_in[m_pos + 1]) : -1;
+                int lo = m_pos + 2 < n ? hexValue(m_in[m_pos + 2]) : -1;
+                if (hi < 0 || lo < 0) {
+                    ++m_pos; // malformed: drop the symbol
+                    continue;
+                }
+                m_pos += 3;
+                m_firstWordOfGroup = false;
+                addByte(static_cast<char>(hi * 16 + lo));
+                continue;
+            }
+            ++m_pos;
+            if (d != '*')
+                m_firstWordOfGroup = false;
+            if (m_unicodeSkipLeft > 0 && d != '*') {
+                --m_unicodeSkipLeft;
+                continue;
+            }
+            controlSymbol(d);
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++m_pos;
+            continue;
+        }
+        m_firstWordOfGroup = false;
+        Dest dest = top().dest;
+        if (dest == Dest::InkObject) {
+            int v = hexValue(c);
+            if (v >= 0) {
+                if (m_hexHigh < 0) {
+                    m_hexHigh = v;
+                } else {
+                    m_hex.push_back(static_cast<char>(m_hexHigh * 16 + v));
+                    m_hexHigh = -1;
+                }
+            }
+            ++m_pos;
+            continue;
+        }
+        if (dest == Dest::ColourTable) {
+            if (c == ';')
+                commitColourEntry();
+            ++m_pos;
+            continue;
+        }
+        if (c == '\t') {
+            ++m_pos;
+            if (m_unicodeSkipLeft > 0) {
+                --m_unicodeSkipLeft;
+                continue;
+            }
+            if (dest != Dest::ListText)
+                addUnit(u'\t');
+            continue;
+        }
+        if (m_unicodeSkipLeft > 0) {
+            addByte(c);
+            ++m_pos;
+            continue;
+        }
+        // A stretch of plain text goes in at once.
+        size_t end = m_pos + 1;
+        while (end < n && isPlainByte(m_in[end]))
+            ++end;
+        if (dest == Dest::Text || dest == Dest::ListText || dest == Dest::FontTable) {
+            for (size_t i = m_pos; i < end; ++i)
+                if (static_cast<unsigned char>(m_in[i]) >= 0x20) // stray control characters are dropped
+                    m_bytes.push_back(m_in[i]);
+        }
+        m_pos = end;
+    }
+    // Truncated input: close what is open, dropping objects whose group never ended.
+    while (m_groups.size() > 1) {
+        if (top().dest == Dest::Picture || top().dest == Dest::InkObject)
+            top().dest = Dest::Skip;
+        closeGroup();
+    }
+    flush();
+    return std::move(m_doc);
+}
+
+} // namespace
+
+Result<RichText, RtfError> RtfReader::read(std::string_view rtf)
+{
+    return Parser(rtf).run();
+}
+
+Result<Text, RtfError> RtfReader::plainText(std::string_view rtf)
+{
+    auto doc = read(rtf);
+    if (!doc)
+        return Result<Text, RtfError>::failure(doc.error());
+    return doc->plainText();
+}
+
+} // namespace lumarind

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/platform/result.h"
+#include "core/richnote/richtext.h"
+
+#include <string_view>
+
+namespace lumarind {
+
+/// Why an RTF text could not be read.
+enum class RtfError : uint8_t {
+    NotRtf,  ///< the text does not start with "{\rtf"
+    TooDeep, ///< groups nested deeper than RtfReader::kMaxDepth
+};
+
+/// Reads RTF as word processors write it into a RichText. Text bytes are decoded in the code
+/// page of their font's charset or of the document (\ansicpg); \uN is honoured with \ucN
+/// fallback skipping; unknown control words and ignorable destinations are skipped; pictures
+/// are kept as opaque objects, and the ink objects of our own destination as ink runs.
+/// Unbalanced or truncated input gives what was read up to that point; nothing crashes.
+class RtfReader {
+public:
+    /// Groups nested deeper than this are refused (real documents stay far below).
+    static constexpr size_t kMaxDepth = 1000;
+
+    /// The document in the RTF text.
+    static Result<RichText, RtfError> read(std::string_view rtf);
+    /// The document's plain text (RichText::plainText of read()).
+    static Result<Text, RtfError> plainText(std::string_view rtf);
+};
+
+} // namespace lumarind
