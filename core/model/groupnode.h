@@ -9,7 +9,12 @@ namespace lumarind {
 /// is rebuilt or left, before any of its items can go.
 class GroupNode final : public TreeNode {
 public:
+    /// State images of the three kinds of heading.
+    static constexpr uint16_t kPriorityImage = 9, kCategoryImage = 10, kDateImage = 11;
+
     explicit GroupNode(Text heading = {}, uint16_t groupValue = 0);
+    /// Clears the view-group record of every member that still names this heading.
+    ~GroupNode() override;
 
     size_t childCount() const override { return m_members.size(); }
     TreeNode *childAt(size_t index) const override { return m_members[index]; }
@@ -18,7 +23,12 @@ public:
     /// The items shown under the heading, in display order (not owned).
     std::vector<TreeNode *> &members() { return m_members; }
     const std::vector<TreeNode *> &members() const { return m_members; }
+    /// Appends an item and records this heading as its view group.
+    void addMember(TreeNode *item);
+    /// Takes an item out of the group and clears its record; false when it is not listed.
+    bool removeMember(TreeNode *item);
 
+    /// The state image of the heading (kPriorityImage, kCategoryImage or kDateImage).
     uint16_t groupValue() const { return m_groupValue; }
     void setGroupValue(uint16_t value) { m_groupValue = value; }
 
@@ -34,7 +44,7 @@ public:
 private:
     std::vector<TreeNode *> m_members; // Not owned.
     uint16_t m_groupValue = 0;
-    uint16_t m_priority = 0;
+    uint16_t m_priority = 10;
     CalendarTime m_date;
     Text m_category;
 };

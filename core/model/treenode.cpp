@@ -57,6 +57,24 @@ std::unique_ptr<TreeNode> TreeNode::removeChild(TreeNode *node)
     return owned;
 }
 
+bool TreeNode::permuteChildren(const std::vector<size_t> &order)
+{
+    if (order.size() != m_children.size())
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (size_t index : order) {
+        if (index >= order.size() || seen[index])
+            return false;
+        seen[index] = true;
+    }
+    std::vector<std::unique_ptr<TreeNode>> sorted;
+    sorted.reserve(order.size());
+    for (size_t index : order)
+        sorted.push_back(std::move(m_children[index]));
+    m_children = std::move(sorted);
+    return true;
+}
+
 size_t TreeNode::indexOfChild(const TreeNode *node) const
 {
     const size_t n = childCount();

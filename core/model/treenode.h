@@ -69,6 +69,9 @@ public:
     /// Removes the node from the children and hands it back (not destroyed; progress is not
     /// recomputed). When the last child goes the node collapses. nullptr when absent.
     std::unique_ptr<TreeNode> removeChild(TreeNode *node);
+    /// Puts the owned children into a new order: order[i] is the current index of the child
+    /// that goes to position i. False (and nothing changes) unless order is a permutation.
+    bool permuteChildren(const std::vector<size_t> &order);
     /// Position of a child, or childCount() when it is not a child.
     size_t indexOfChild(const TreeNode *node) const;
 

@@ -1,0 +1,142 @@
+#include "core/tree/groupedview.h"
+
+#include "core/model/treewalk.h"
+#include "core/tree/childorder.h"
+
+namespace lumarind {
+
+GroupedView::GroupedView(const NoteDocument &document, uint16_t mode, const Locale &locale)
+    : m_document(document), m_locale(locale), m_mode(mode), m_sortKey(document.viewOrderKey()),
+      m_ascending(document.viewAscending()), m_title(std::make_unique<ListTitle>(document.root().name()))
+{
+    if (!ChildOrder::isSortingKey(m_sortKey))
+        m_sortKey = OrderByName;
+    forEachPreOrder(document.root(), [&](TreeNode *node) {
+        if (NoteItem *item = asItem(node)) {
+            bool created = false;
+            groupFor(*item, created)->addMember(item);
+        }
+    });
+    sortAll();
+}
+
+GroupedView::~GroupedView() = default;
+
+uint16_t GroupedView::stateImage(uint16_t mode)
+{
+    switch (mode) {
+    case ByCategory:
+        return GroupNode::kCategoryImage;
+    case ByDueDate:
+        return GroupNode::kDateImage;
+    default:
+        return GroupNode::kPriorityImage;
+    }
+}
+
+Text GroupedView::groupNameOf(const NoteItem &item)
+{
+    switch (m_mode) {
+    case ByCategory:
+        return item.attributes().category.empty() ? Text(kNoCategory) : item.attributes().category;
+    case ByDueDate: {
+        const CalendarTime &due = item.attributes().dueDate;
+        if (!due.isSet())
+            return Text(kNoDate);
+        // Long dates are costly to format; one text per calendar day is enough.
+        const uint32_t day = (uint32_t(due.year) << 16) | (uint32_t(due.month) << 8) | due.day;
+        auto it = m_dayNames.find(day);
+        if (it == m_dayNames.end())
+            it = m_dayNames
+                     .emplace(day, m_locale.longDate(CalendarTime::fromDate(due.year, due.month, due.day)))
+                     .first;
+        return it->second;
+    }
+    default:
+        return u"Priority " + decimalText(item.attributes().priority);
+    }
+}
+
+GroupNode *GroupedView::findGroup(const Text &name) const
+{
+    auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+GroupNode *GroupedView::groupFor(NoteItem &item, bool &created)
+{
+    Text name = groupNameOf(item);
+    auto it = m_byName.find(name);
+    if (it != m_byName.end()) {
+        created = false;
+        return it->second;
+    }
+    auto group = std::make_unique<GroupNode>(name, stateImage(m_mode));
+    group->setPriority(item.attributes().priority);
+    group->setCategory(item.attributes().category);
+    group->setDueDate(item.attributes().dueDate);
+    auto *raw = static_cast<GroupNode *>(m_title->insertChild(std::move(group)));
+    m_byName.emplace(std::move(name), raw);
+    created = true;
+    return raw;
+}
+
+void GroupedView::setSort(uint16_t key, bool ascending)
+{
+    if (ChildOrder::isSortingKey(key))
+        m_sortKey = key;
+    m_ascending = ascending;
+    refresh();
+}
+
+void GroupedView::refresh()
+{
+    // Ties keep the pre-order of the tree, so the member lists start from it again.
+    for (size_t i = 0; i < groupCount(); ++i)
+        group(i)->members().clear();
+    forEachPreOrder(m_document.root(), [&](TreeNode *node) {
+        GroupNode *group = node->viewGroup();
+        if (group && group->parent() == m_title.get())
+            group->members().push_back(node);
+    });
+    sortAll();
+}
+
+void GroupedView::sortAll()
+{
+    for (size_t i = 0; i < groupCount(); ++i)
+        resortGroup(*group(i));
+    sortGroups();
+}
+
+void GroupedView::resortGroup(GroupNode &group)
+{
+    ChildOrder::sortNodes(group.members(), m_sortKey, m_ascending, m_locale);
+}
+
+void GroupedView::sortGroups()
+{
+    uint16_t key = m_mode == ByCategory  ? OrderByCategory
+                   : m_mode == ByDueDate ? OrderByDueDate
+                                         : OrderByPriority;
+    std::vector<TreeNode *> groups;
+    groups.reserve(groupCount());
+    for (const auto &child : m_title->children())
+        groups.push_back(child.get());
+    m_title->permuteChildren(ChildOrder::sortedPermutation(groups, key, m_ascending, m_locale));
+}
+
+GroupNode *GroupedView::placeItem(NoteItem &item)
+{
+    bool created = false;
+    GroupNode *group = groupFor(item, created);
+    group->addMember(&item);
+    resortGroup(*group);
+    if (created) {
+        group->setExpanded(true);
+        sortGroups();
+    }
+    return group;
+}
+
+} // namespace lumarind

@@ -1,0 +1,113 @@
+#include "core/tree/itemfinder.h"
+
+#include "core/richnote/noteplaintext.h"
+
+namespace lumarind {
+
+namespace {
+
+bool isAscii(TextView text)
+{
+    for (char16_t c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+ItemFinder::ItemFinder(const FindCriteria &criteria, NoteKind noteKind, const Locale &locale)
+    : m_criteria(criteria), m_noteKind(noteKind), m_locale(locale)
+{
+    // Turkish, Azeri and Lithuanian lower-case some ASCII letters differently.
+    const std::string &name = locale.name();
+    const std::string language = name.substr(0, name.find_first_of("_-@."));
+    m_asciiLowerIsSafe = language != "tr" && language != "az" && language != "lt";
+    if (m_criteria.caseInsensitive) {
+        m_criteria.name = lower(m_criteria.name);
+        m_criteria.phrase = lower(m_criteria.phrase);
+    }
+    m_criteria.category = lower(m_criteria.category);
+}
+
+Text ItemFinder::lower(TextView text) const
+{
+    if (m_asciiLowerIsSafe && isAscii(text)) {
+        Text out(text);
+        for (char16_t &c : out)
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c + (u'a' - u'A'));
+        return out;
+    }
+    return m_locale.toLower(text);
+}
+
+bool ItemFinder::matches(const NoteItem &item) const
+{
+    const FindCriteria &c = m_criteria;
+    const ItemAttributes &a = item.attributes();
+    if (c.has(FindCriteria::ByName) && !c.name.empty()) {
+        const bool found = c.caseInsensitive ? lower(item.name()).find(c.name) != Text::npos
+                                             : item.name().find(c.name) != Text::npos;
+        if (!found)
+            return false;
+    }
+    if (c.has(FindCriteria::ByPriority) && a.priority != c.priority)
+        return false;
+    if (c.has(FindCriteria::ByCategory) && lower(a.category) != c.category)
+        return false;
+    if (c.has(FindCriteria::ByDueDate)) {
+        if (!a.dueDate.isSet())
+            return false;
+        const auto order = a.dueDate.compareDay(c.date);
+        const bool holds = c.dateComparison == FindCriteria::LessThan      ? order < 0
+                           : c.dateComparison == FindCriteria::GreaterThan ? order > 0
+                                                                           : order == 0;
+        if (!holds)
+            return false;
+    }
+    if (c.has(FindCriteria::ByCompleted) && a.percentComplete != c.completed)
+        return false;
+    if (c.has(FindCriteria::ByColour) && a.colour != c.colour)
+        return false;
+    if (c.has(FindCriteria::ByPhrase) && !c.phrase.empty()) {
+        if (item.noteLength() == 0)
+            return false;
+        Text text = notePlainText(item, m_noteKind);
+        if (c.caseInsensitive)
+            text = lower(text);
+        if (text.find(c.phrase) == Text::npos)
+            return false;
+    }
+    return true;
+}
+
+std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const ViewFilter &filter) const
+{
+    // Pre-order walk that leaves out whole subtrees under a hidden item: their items are
+    // never listed, whatever they match.
+    std::vector<NoteItem *> results;
+    struct Frame {
+        const TreeNode *node;
+        size_t next;
+    };
+    std::vector<Frame> stack{{&document.root(), 0}};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        const auto &children = top.node->children();
+        if (top.next == children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        TreeNode *child = children[top.next++].get();
+        if (!filter.isVisible(*child))
+            continue;
+        if (NoteItem *item = asItem(child); item && matches(*item))
+            results.push_back(item);
+        if (!child->children().empty())
+            stack.push_back({child, 0});
+    }
+    return results;
+}
+
+} // namespace lumarind

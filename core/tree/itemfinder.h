@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/model/notedocument.h"
+#include "core/platform/locale.h"
+#include "core/tree/findcriteria.h"
+#include "core/tree/viewfilter.h"
+
+#include <vector>
+
+namespace lumarind {
+
+/// Matches items against FindCriteria. Name and phrase compare as substrings, through the
+/// locale's lower-case mapping when the search ignores case; the category always ignores
+/// case; dates compare by the day; a note phrase is looked for in the note's plain text.
+class ItemFinder {
+public:
+    ItemFinder(const FindCriteria &criteria, NoteKind noteKind, const Locale &locale = Locale::current());
+
+    /// True when every active criterion holds for the item.
+    bool matches(const NoteItem &item) const;
+
+    /// Every matching item of the document in pre-order (whatever the view), leaving out
+    /// items hidden by the filter and items under a hidden ancestor.
+    std::vector<NoteItem *> search(const NoteDocument &document, const ViewFilter &filter) const;
+
+private:
+    Text lower(TextView text) const;
+
+    FindCriteria m_criteria;
+    NoteKind m_noteKind;
+    const Locale &m_locale;
+    bool m_asciiLowerIsSafe; // the locale lower-cases ASCII letters the plain way
+};
+
+} // namespace lumarind

@@ -1,0 +1,358 @@
+#include "core/tree/rowlist.h"
+
+#include "core/model/groupnode.h"
+#include "core/model/treewalk.h"
+
+#include <algorithm>
+
+namespace lumarind {
+
+namespace {
+
+// Rows per block when a list is built; blocks may grow to twice that before they split.
+constexpr size_t kBlockRows = 1024;
+
+} // namespace
+
+struct RowList::Block {
+    std::vector<TreeNode *> rows;
+    size_t ordinal = 0; // position in m_blocks
+};
+
+RowList::RowList() = default;
+RowList::~RowList() = default;
+
+void RowList::clear()
+{
+    m_blocks.clear();
+    m_blockOf.clear();
+    m_starts.clear();
+    m_startsValid = false;
+    m_size = 0;
+    m_title = nullptr;
+    m_selection = nullptr;
+}
+
+void RowList::appendRow(TreeNode *node)
+{
+    if (m_blocks.empty() || m_blocks.back()->rows.size() >= kBlockRows) {
+        m_blocks.push_back(std::make_unique<Block>());
+        m_blocks.back()->ordinal = m_blocks.size() - 1;
+        m_blocks.back()->rows.reserve(kBlockRows);
+    }
+    m_blocks.back()->rows.push_back(node);
+    m_blockOf.emplace(node, m_blocks.back().get());
+    ++m_size;
+}
+
+void RowList::appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) const
+{
+    // Pre-order over the expanded part below node, without recursion. In the grouped layout
+    // only headings open; the items under them are shown flat.
+    struct Frame {
+        TreeNode *node;
+        size_t next;
+    };
+    std::vector<Frame> stack{{&node, 0}};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next == top.node->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        TreeNode *child = top.node->childAt(top.next++);
+        out.push_back(child);
+        const bool opens = m_layout == Layout::Default || child->kind() == NodeKind::GroupNode;
+        if (opens && child->isExpanded())
+            stack.push_back({child, 0});
+    }
+}
+
+void RowList::rebuild(TreeNode &title, Layout layout)
+{
+    TreeNode *selection = m_selection;
+    clear();
+    m_layout = layout;
+    m_title = &title;
+    m_selection = selection;
+    std::vector<TreeNode *> rows;
+    appendShownChildren(title, rows);
+    m_blockOf.reserve(rows.size() + 1);
+    appendRow(&title);
+    for (TreeNode *row : rows)
+        appendRow(row);
+}
+
+const std::vector<size_t> &RowList::starts() const
+{
+    if (!m_startsValid) {
+        m_starts.resize(m_blocks.size());
+        size_t start = 0;
+        for (size_t i = 0; i < m_blocks.size(); ++i) {
+            m_starts[i] = start;
+            start += m_blocks[i]->rows.size();
+        }
+        m_startsValid = true;
+    }
+    return m_starts;
+}
+
+TreeNode *RowList::at(size_t index) const
+{
+    const auto &first = starts();
+    const size_t block =
+        static_cast<size_t>(std::upper_bound(first.begin(), first.end(), index) - first.begin()) - 1;
+    return m_blocks[block]->rows[index - first[block]];
+}
+
+bool RowList::locate(const TreeNode *node, Position &pos) const
+{
+    auto it = m_blockOf.find(node);
+    if (it == m_blockOf.end())
+        return false;
+    const Block &block = *it->second;
+    pos.block = block.ordinal;
+    pos.offset =
+        static_cast<size_t>(std::find(block.rows.begin(), block.rows.end(), node) - block.rows.begin());
+    return true;
+}
+
+size_t RowList::indexOf(const TreeNode *node) const
+{
+    Position pos;
+    if (!locate(node, pos))
+        return npos;
+    return starts()[pos.block] + pos.offset;
+}
+
+std::vector<TreeNode *> RowList::rows() const
+{
+    std::vector<TreeNode *> out;
+    out.reserve(m_size);
+    for (const auto &block : m_blocks)
+        out.insert(out.end(), block->rows.begin(), block->rows.end());
+    return out;
+}
+
+void RowList::renumberFrom(size_t block)
+{
+    for (size_t i = block; i < m_blocks.size(); ++i)
+        m_blocks[i]->ordinal = i;
+    m_startsValid = false;
+}
+
+void RowList::insertAfter(Position pos, std::vector<TreeNode *> rows)
+{
+    if (rows.empty())
+        return;
+    m_size += rows.size();
+    m_startsValid = false;
+    Block &block = *m_blocks[pos.block];
+    auto at = block.rows.begin() + static_cast<std::ptrdiff_t>(pos.offset + 1);
+    if (block.rows.size() + rows.size() <= 2 * kBlockRows) {
+        block.rows.insert(at, rows.begin(), rows.end());
+        for (TreeNode *row : rows)
+            m_blockOf[row] = &block;
+        return;
+    }
+    // Split: the head stays, the new rows fill fresh blocks, the tail gets its own block.
+    std::vector<TreeNode *> tail(at, block.rows.end());
+    block.rows.erase(at, block.rows.end());
+    std::vector<std::unique_ptr<Block>> added;
+    for (size_t i = 0; i < rows.size(); i += kBlockRows) {
+        auto fresh = std::make_unique<Block>();
+        fresh->rows.assign(rows.begin() + static_cast<std::ptrdiff_t>(i),
+                           rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), i + kBlockRows)));
+        for (TreeNode *row : fresh->rows)
+            m_blockOf[row] = fresh.get();
+        added.push_back(std::move(fresh));
+    }
+    if (!tail.empty()) {
+        auto rest = std::make_unique<Block>();
+        rest->rows = std::move(tail);
+        for (TreeNode *row : rest->rows)
+            m_blockOf[row] = rest.get();
+        added.push_back(std::move(rest));
+    }
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(pos.block + 1),
+                    std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    renumberFrom(pos.block + 1);
+}
+
+size_t RowList::removeBelow(Position pos, const TreeNode &node)
+{
+    // The rows shown under node follow it: deeper rows in the default layout, the items up
+    // to the next heading under a group, everything under the list title.
+    const bool isTitle = &node == m_title;
+    auto isUnder = [&](const TreeNode *row) {
+        if (isTitle)
+            return true;
+        if (m_layout == Layout::Grouped)
+            return row->kind() != NodeKind::GroupNode;
+        return row->depth() > node.depth();
+    };
+    size_t removed = 0;
+    size_t b = pos.block;
+    size_t from = pos.offset + 1;
+    const size_t firstTouched = b;
+    bool done = false;
+    while (!done && b < m_blocks.size()) {
+        auto &rows = m_blocks[b]->rows;
+        size_t end = from;
+        while (end < rows.size() && isUnder(rows[end]))
+            ++end;
+        done = end < rows.size();
+        for (size_t i = from; i < end; ++i) {
+            if (rows[i] == m_selection)
+                m_selection = nullptr;
+            m_blockOf.erase(rows[i]);
+        }
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from),
+                   rows.begin() + static_cast<std::ptrdiff_t>(end));
+        removed += end - from;
+        ++b;
+        from = 0;
+    }
+    if (removed == 0)
+        return 0;
+    m_size -= removed;
+    // Drop the blocks that ran empty (never the one holding node).
+    auto first = m_blocks.begin() + static_cast<std::ptrdiff_t>(firstTouched + 1);
+    auto last = m_blocks.begin() + static_cast<std::ptrdiff_t>(std::min(b, m_blocks.size()));
+    m_blocks.erase(std::remove_if(first, last, [](const auto &block) { return block->rows.empty(); }), last);
+    renumberFrom(firstTouched);
+    return removed;
+}
+
+bool RowList::expand(TreeNode &node)
+{
+    if (&node == m_title || node.isExpanded() || !node.hasChildren())
+        return false;
+    if (m_layout == Layout::Grouped && node.kind() != NodeKind::GroupNode)
+        return false;
+    Position pos;
+    if (!locate(&node, pos))
+        return false;
+    node.setExpanded(true);
+    std::vector<TreeNode *> rows;
+    appendShownChildren(node, rows);
+    insertAfter(pos, std::move(rows));
+    return true;
+}
+
+bool RowList::collapse(TreeNode &node)
+{
+    if (&node == m_title || !node.isExpanded())
+        return false;
+    if (m_layout == Layout::Grouped && node.kind() != NodeKind::GroupNode)
+        return false;
+    node.setExpanded(false);
+    Position pos;
+    if (locate(&node, pos))
+        removeBelow(pos, node);
+    return true;
+}
+
+void RowList::refreshChildren(TreeNode &node)
+{
+    if (&node == m_title) {
+        rebuild(node, m_layout);
+        return;
+    }
+    Position pos;
+    if (!locate(&node, pos))
+        return;
+    removeBelow(pos, node);
+    if (!node.isExpanded() || (m_layout == Layout::Grouped && node.kind() != NodeKind::GroupNode))
+        return;
+    locate(&node, pos);
+    std::vector<TreeNode *> rows;
+    appendShownChildren(node, rows);
+    insertAfter(pos, std::move(rows));
+}
+
+void RowList::removeRowsOf(TreeNode &node)
+{
+    Position pos;
+    if (!locate(&node, pos)) {
+        if (m_selection && isSelfOrDescendant(m_selection, &node))
+            m_selection = nullptr;
+        return;
+    }
+    if (m_layout == Layout::Default || node.kind() == NodeKind::GroupNode || &node == m_title)
+        removeBelow(pos, node);
+    locate(&node, pos);
+    auto &rows = m_blocks[pos.block]->rows;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pos.offset));
+    m_blockOf.erase(&node);
+    --m_size;
+    if (rows.empty()) {
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(pos.block));
+        renumberFrom(pos.block);
+    }
+    m_startsValid = false;
+    if (m_selection && isSelfOrDescendant(m_selection, &node))
+        m_selection = nullptr;
+    if (&node == m_title)
+        m_title = nullptr;
+}
+
+bool RowList::select(TreeNode *node)
+{
+    if (node == m_selection)
+        return false;
+    m_selection = node;
+    return true;
+}
+
+TreeNode *RowList::nextVisible(const ViewFilter &filter) const
+{
+    size_t index = indexOf(m_selection);
+    if (index == npos)
+        return nullptr;
+    for (size_t i = index + 1; i < m_size; ++i)
+        if (TreeNode *row = at(i); filter.isVisible(*row))
+            return row;
+    return nullptr;
+}
+
+TreeNode *RowList::previousVisible(const ViewFilter &filter) const
+{
+    size_t index = indexOf(m_selection);
+    if (index == npos)
+        return nullptr;
+    for (size_t i = index; i-- > 0;)
+        if (TreeNode *row = at(i); filter.isVisible(*row))
+            return row;
+    return nullptr;
+}
+
+bool RowList::revealItem(TreeNode &item, const ViewFilter &filter)
+{
+    if (!contains(&item)) {
+        if (m_layout == Layout::Grouped) {
+            GroupNode *group = item.viewGroup();
+            if (!group || !contains(static_cast<TreeNode *>(group)))
+                return false;
+            expand(*static_cast<TreeNode *>(group));
+        } else {
+            std::vector<TreeNode *> chain;
+            TreeNode *ancestor = item.parent();
+            for (; ancestor; ancestor = ancestor->parent()) {
+                chain.push_back(ancestor);
+                if (contains(ancestor) && filter.isVisible(*ancestor))
+                    break;
+            }
+            if (!ancestor)
+                return false;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                expand(**it);
+        }
+        if (!contains(&item))
+            return false;
+    }
+    select(&item);
+    return true;
+}
+
+} // namespace lumarind
