@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/document/lifecycleports.h"
+#include "core/document/lifecycletexts.h"
+#include "core/document/notefile.h"
+
+#include <string>
+
+namespace lumarind {
+
+/// The load and save steps that the desktop and handheld lifecycles share: wait cursor,
+/// file time, and the messages of a failure.
+class DocumentIo {
+public:
+    DocumentIo(NoteDocument &document, LifecycleUi &ui, const LifecycleTexts &texts)
+        : m_document(document), m_ui(ui), m_texts(texts)
+    {}
+
+    /// Makes the node the document's current item and returns it: the selection when it is
+    /// an item of this tree, otherwise (nothing selected, a group heading, a stale node) the
+    /// title. The writer numbers the current item first, so it must belong to the tree.
+    TreeNode &takeCurrentNode(TreeNode *selected);
+
+    /// Writes the document to path under the wait cursor. Success clears the modified flag
+    /// and takes the file's new time; failure shows the save message and changes nothing.
+    bool write(const std::string &path);
+
+    /// Reads path into the document under the wait cursor and takes the file's time on
+    /// success. The time is taken before reading, so a write racing with the read shows as
+    /// an external change later instead of going unnoticed.
+    ReadResult read(const std::string &path, const Text &linkBase);
+
+    /// Shows the message of a failed read (stop icon).
+    void showLoadFailure(ReadResult result, const std::string &path);
+
+    /// Replaces the content by an empty untitled rich-text document.
+    void startUntitled();
+
+private:
+    NoteDocument &m_document;
+    LifecycleUi &m_ui;
+    const LifecycleTexts &m_texts;
+};
+
+} // namespace lumarind

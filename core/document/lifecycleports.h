@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/model/notedocument.h"
+#include "core/platform/text.h"
+
+#include <optional>
+#include <string>
+
+namespace lumarind {
+
+/// Icon of a message box: failures stop, refusals exclamation, questions question,
+/// results information.
+enum class MessageIcon { Stop, Exclamation, Question, Information };
+
+/// The three buttons of the external-change dialog (it has no cancel).
+enum class ExternalChangeChoice { Reload, SaveAs, Overwrite };
+
+/// Modes of the password dialog: verify a file's password on opening, or set/change it.
+enum class PasswordMode { Verify = 0, Set = 1 };
+
+/// The password dialog's edits accept at most this many characters.
+constexpr size_t kPasswordMaxLength = 15;
+
+/// What the password dialog held when OK was pressed.
+struct PasswordEntry {
+    Text password;
+    Text newPassword;
+    Text confirmPassword;
+};
+
+/// How the password dialog opens: its message and which fields are enabled.
+struct PasswordDialogSetup {
+    PasswordMode mode = PasswordMode::Verify;
+    Text message;
+    bool passwordEnabled = true;
+    bool newFieldsEnabled = false;
+};
+
+/// Decisions that need the user, asked by the document lifecycle. The programs implement it
+/// with dialogs; tests script the answers.
+class LifecycleUi {
+public:
+    virtual ~LifecycleUi() = default;
+
+    /// Yes/No question; true = Yes.
+    virtual bool askYesNo(const Text &message, MessageIcon icon) = 0;
+    /// OK/Cancel question with Cancel as the default button; true = OK.
+    virtual bool askOkCancel(const Text &message, MessageIcon icon) = 0;
+    virtual void showMessage(const Text &message, MessageIcon icon) = 0;
+    /// Save file dialog for note files (asks before replacing); nullopt = cancelled.
+    virtual std::optional<std::string> chooseSavePath() = 0;
+    /// Open file dialog for existing note files; nullopt = cancelled.
+    virtual std::optional<std::string> chooseOpenPath() = 0;
+    /// The "Note Type..." dialog opened with preset selected; nullopt = cancelled.
+    virtual std::optional<NoteKind> chooseNoteKind(NoteKind preset) = 0;
+    /// The external-change dialog; one of the three buttons must be chosen.
+    virtual ExternalChangeChoice askExternalChange() = 0;
+    /// One round of the password dialog: the fields at OK, or nullopt for Cancel. The
+    /// dialog stays open between rounds when the lifecycle refuses an entry.
+    virtual std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &setup) = 0;
+    virtual void setWaitCursor(bool on) = 0;
+};
+
+/// The desktop main frame as the lifecycle sees it.
+class LifecycleFrame {
+public:
+    virtual ~LifecycleFrame() = default;
+
+    /// The node selected in the tree, or nullptr when nothing is selected.
+    virtual TreeNode *selectedNode() = 0;
+    /// The note pane and the links pane store their pending edits into the item.
+    virtual void storePendingEdits(NoteItem &item) = 0;
+    /// Forgets a pending Move/Copy mark, clears the tree control, the note pane and the links
+    /// list and drops any grouped-view tree (it refers to items about to be destroyed).
+    virtual void resetFrame() = 0;
+    virtual void setTitle(const Text &title) = 0;
+    virtual void setReloadEnabled(bool enabled) = 0;
+    /// Tells the note pane whether notes are rich or plain and re-applies its font.
+    virtual void setNoteKind(NoteKind kind) = 0;
+    /// Re-runs the View command of the mode: rebuilds the shown tree and selects the current item.
+    virtual void rerunView(uint16_t viewMode) = 0;
+    virtual void focusTree() = 0;
+    /// Adds the path as the newest recent file and rebuilds the menu.
+    virtual void addRecentFile(const std::string &path) = 0;
+    /// Removes an entry from the recent files (its file is gone).
+    virtual void removeRecentFile(const std::string &path) = 0;
+    /// Writes the recent-files list to the settings store now.
+    virtual void storeRecentFiles() = 0;
+};
+
+/// The handheld's two screens as its lifecycle sees them.
+class DeviceScreens {
+public:
+    virtual ~DeviceScreens() = default;
+
+    /// The entry selected on the document screen, or nullptr.
+    virtual TreeNode *selectedNode() = 0;
+    /// The note pane stores its text into the item when it was changed.
+    virtual void storePendingEdits(NoteItem &item) = 0;
+    /// Creates the document screen over the open document.
+    virtual void showDocumentScreen() = 0;
+    /// Destroys the document screen (the file list stays).
+    virtual void closeDocumentScreen() = 0;
+    /// Refreshes the file list and selects the given file in it (empty: none).
+    virtual void refreshFileList(const std::string &selectPath) = 0;
+    /// Lowers the input panel (after a cancelled password prompt).
+    virtual void lowerInputPanel() = 0;
+};
+
+} // namespace lumarind
