@@ -15,6 +15,8 @@ constexpr int kExitUsage = 64;
 class Arguments {
 public:
     Arguments(int argc, char **argv) : m_args(argv + 1, argv + argc) {}
+    /// The arguments after the program name (for tests and callers that build a command line).
+    explicit Arguments(std::vector<std::string> args) : m_args(std::move(args)) {}
 
     /// Handles options valid for every command (--codepage NAME) wherever they stand.
     bool applyGlobalOptions();

@@ -14,12 +14,9 @@ struct Command {
 
 // One line per subcommand; each lives in its own source file.
 const Command kCommands[] = {
-    {"help", lumarind::cli::runHelp},
-    {"outline", lumarind::cli::runOutline},
-    {"dump", lumarind::cli::runDump},
-    {"build", lumarind::cli::runBuild},
-    {"convert", lumarind::cli::runConvert},
-    {"info", lumarind::cli::runInfo},
+    {"help", lumarind::cli::runHelp},       {"outline", lumarind::cli::runOutline},
+    {"dump", lumarind::cli::runDump},       {"build", lumarind::cli::runBuild},
+    {"convert", lumarind::cli::runConvert}, {"info", lumarind::cli::runInfo},
 };
 
 } // namespace
@@ -33,6 +30,7 @@ int main(int argc, char **argv)
     for (const Command &command : kCommands)
         if (name == command.name)
             return command.run(args);
-    std::fprintf(stderr, "lumarind: unknown command '%.*s'. Try 'lumarind help'.\n", int(name.size()), name.data());
+    std::fprintf(stderr, "lumarind: unknown command '%.*s'. Try 'lumarind help'.\n", int(name.size()),
+                 name.data());
     return lumarind::cli::kExitUsage;
 }

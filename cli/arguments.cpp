@@ -1,0 +1,54 @@
+#include "cli/commands.h"
+#include "core/platform/codepage.h"
+
+#include <cstdio>
+
+namespace lumarind::cli {
+
+bool Arguments::applyGlobalOptions()
+{
+    constexpr std::string_view kCodePage = "--codepage";
+    for (size_t i = m_pos; i < m_args.size();) {
+        const std::string &arg = m_args[i];
+        std::optional<std::string> name;
+        size_t used = 1;
+        if (arg == kCodePage) {
+            if (i + 1 >= m_args.size()) {
+                std::fprintf(stderr,
+                             "lumarind: --codepage needs a code page name (for example windows-1252)\n");
+                return false;
+            }
+            name = m_args[i + 1];
+            used = 2;
+        } else if (arg.starts_with("--codepage=")) {
+            name = arg.substr(kCodePage.size() + 1);
+        }
+        if (!name) {
+            ++i;
+            continue;
+        }
+        if (name->empty() || !CodePage::setAnsiOverride(*name)) {
+            std::fprintf(stderr, "lumarind: unknown code page '%s'\n", name->c_str());
+            return false;
+        }
+        m_args.erase(m_args.begin() + static_cast<std::ptrdiff_t>(i),
+                     m_args.begin() + static_cast<std::ptrdiff_t>(i + used));
+    }
+    return true;
+}
+
+std::optional<std::string> Arguments::next()
+{
+    if (atEnd())
+        return std::nullopt;
+    return m_args[m_pos++];
+}
+
+std::vector<std::string> Arguments::rest()
+{
+    std::vector<std::string> out(m_args.begin() + static_cast<std::ptrdiff_t>(m_pos), m_args.end());
+    m_pos = m_args.size();
+    return out;
+}
+
+} // namespace lumarind::cli

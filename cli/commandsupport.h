@@ -1,0 +1,53 @@
+#pragma once
+
+#include "cli/commands.h"
+#include "cli/jsonwriter.h"
+#include "core/document/notefile.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumarind::cli {
+
+/// The program's message for a failed save (exit status 1).
+constexpr std::string_view kSaveFailedMessage =
+    "Unable to save file. Please make sure there is enough disk space and the disk is writable.";
+constexpr int kExitFailure = 1;
+
+/// The program's message for a load result other than Loaded ("%s" is the path).
+std::string loadFailureMessage(ReadResult result, const std::string &path);
+/// Reads a note file; on failure prints the program's message to stderr. Returns 0 or the
+/// load result number, which is the exit status.
+int loadNoteFile(const std::string &path, NoteDocument &document);
+/// The version number in the first four bytes of a file; nullopt when it is shorter or
+/// cannot be read.
+std::optional<uint32_t> noteFileVersion(const std::string &path);
+
+/// The synopsis of a command from the help table ("dump FILE.lrx [-o OUT.json]"); empty for
+/// an unknown command.
+std::string_view usageLine(std::string_view command);
+/// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
+int usageError(std::string_view command, std::string_view message);
+/// Prints the save failure message to stderr; returns kExitFailure.
+int saveFailed();
+
+/// A command's arguments: the operands and the value of "-o FILE" when the command takes one.
+struct CommandLine {
+    std::vector<std::string> operands;
+    std::optional<std::string> output;
+};
+/// Splits the remaining arguments. An unknown option, a missing value or a wrong number of
+/// operands is a usage error: the message is printed and nullopt returned.
+std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view command, size_t operandCount,
+                                            bool takesOutput);
+
+/// Writes text produced in chunks to a file (safely replaced) or, without a path, to
+/// standard output. false when anything could not be written.
+bool writeOutput(const std::optional<std::string> &path,
+                 const std::function<bool(JsonWriter::Sink)> &produce);
+
+} // namespace lumarind::cli

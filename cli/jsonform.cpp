@@ -1,0 +1,943 @@
+#include "cli/jsonform.h"
+
+#include "cli/base64.h"
+#include "cli/jsonreader.h"
+#include "core/model/treewalk.h"
+#include "core/richnote/noteplaintext.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace lumarind::cli {
+
+namespace {
+
+// ---- Writing ---------------------------------------------------------------------------
+
+void writeDate(JsonWriter &out, const CalendarTime &t)
+{
+    const uint16_t fields[] = {t.year, t.month,  t.dayOfWeek, t.day,
+                               t.hour, t.minute, t.second,    t.millisecond};
+    out.raw("[");
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        if (i)
+            out.raw(", ");
+        out.integer(fields[i]);
+    }
+    out.raw("]");
+}
+
+/// ", "name": " between the fields of one line.
+void nextField(JsonWriter &out, std::string_view name)
+{
+    out.raw(", ");
+    out.key(name);
+}
+
+/// One item on one line, up to and including the opening bracket of its children.
+void writeItemLine(JsonWriter &out, const NoteItem &item, uint32_t id, NoteKind kind,
+                   const std::unordered_map<ItemHandle, uint32_t> &ids)
+{
+    const ItemAttributes &a = item.attributes();
+    out.raw("{");
+    out.key("id");
+    out.integer(id);
+    nextField(out, "name");
+    out.string(item.name());
+    nextField(out, "icon");
+    out.integer(item.icon());
+    nextField(out, "expanded");
+    out.boolean(item.expandedFlag());
+    nextField(out, "ascending");
+    out.boolean(item.ascending());
+    nextField(out, "childOrderKey");
+    out.integer(item.childOrderKey());
+    nextField(out, "durationText");
+    out.string(a.durationText);
+    nextField(out, "durationUnit");
+    out.integer(a.durationUnit);
+    nextField(out, "colour");
+    out.integer(a.colour);
+    nextField(out, "created");
+    writeDate(out, a.created);
+    nextField(out, "percentComplete");
+    out.integer(a.percentComplete);
+    nextField(out, "statusType");
+    out.integer(a.statusType);
+    nextField(out, "showIcon");
+    out.boolean(a.showIcon);
+    nextField(out, "autoUpdate");
+    out.boolean(a.autoUpdate);
+    nextField(out, "italic");
+    out.boolean(a.italic);
+    nextField(out, "category");
+    out.string(a.category);
+    nextField(out, "priority");
+    out.integer(a.priority);
+    nextField(out, "dueDate");
+    writeDate(out, a.dueDate);
+    nextField(out, "note");
+    out.raw("\"");
+    out.raw(base64Encode(item.note()));
+    out.raw("\"");
+    nextField(out, "noteText");
+    out.string(notePlainText(item, kind));
+    nextField(out, "links");
+    out.raw("[");
+    for (size_t i = 0; i < item.links().size(); ++i) {
+        const Text &link = item.links()[i];
+        if (i)
+            out.raw(", ");
+        if (linkKind(link) == LinkKind::Item) {
+            auto target = ids.find(itemLinkHandle(link));
+            out.raw("\"!");
+            out.integer(target != ids.end() ? target->second : 0);
+            out.raw("\"");
+        } else {
+            out.string(link);
+        }
+    }
+    out.raw("]");
+    nextField(out, "children");
+    out.raw("[");
+}
+
+} // namespace
+
+bool writeJsonForm(const NoteDocument &document, uint32_t fileVersion, JsonWriter &out)
+{
+    // Ids are pre-order positions; links may point forward, so number everything first.
+    std::unordered_map<ItemHandle, uint32_t> ids;
+    uint32_t position = 0;
+    forEachPreOrder(document.root(), [&](const TreeNode *node) {
+        if (const NoteItem *item = asItem(node))
+            ids.emplace(item->handle(), ++position);
+    });
+    const NoteItem *current = asItem(document.currentItem());
+    auto currentId = current ? ids.find(current->handle()) : ids.end();
+    const DisplayFlags &display = document.display();
+    const ListTitle &title = document.root();
+
+    out.raw("{");
+    auto field = [&out](std::string_view name, bool first = false) {
+        if (!first)
+            out.raw(",");
+        out.newline(1);
+        out.key(name);
+    };
+    field("format", true);
+    out.raw("\"lumarind-json\"");
+    field("formatVersion");
+    out.integer(kJsonFormVersion);
+    field("fileVersion");
+    out.integer(fileVersion);
+    field("password");
+    out.string(document.password());
+    field("noteKind");
+    out.raw(document.noteKind() == NoteKind::Rich ? "\"rich\"" : "\"plain\"");
+    field("viewMode");
+    out.integer(document.viewMode());
+    field("viewOrderKey");
+    out.integer(document.viewOrderKey());
+    field("viewAscending");
+    out.boolean(document.viewAscending());
+    field("hideCompleted");
+    out.boolean(display.hideCompleted);
+    field("noteWindow");
+    out.boolean(display.noteWindow);
+    field("showDueDate");
+    out.boolean(display.showDueDate);
+    field("showStatistics");
+    out.boolean(display.showStatistics);
+    field("hideStatusMask");
+    out.integer(display.hideStatusMask);
+    field("currentItem");
+    out.integer(currentId != ids.end() ? currentId->second : 0);
+    field("categories");
+    out.raw("[");
+    for (size_t i = 0; i < document.categories().size(); ++i) {
+        if (i)
+            out.raw(", ");
+        out.string(document.categories()[i]);
+    }
+    out.raw("]");
+    field("title");
+    out.raw("{");
+    out.key("name");
+    out.string(title.name());
+    nextField(out, "icon");
+    out.integer(title.icon());
+    nextField(out, "depth");
+    out.integer(title.depth());
+    nextField(out, "expanded");
+    out.boolean(title.expandedFlag());
+    nextField(out, "ascending");
+    out.boolean(title.ascending());
+    nextField(out, "childOrderKey");
+    out.integer(title.childOrderKey());
+    out.raw("}");
+    field("items");
+    out.raw("[");
+
+    // One item per line, indented like the outline. The stack holds the nodes whose
+    // children are being written; a node's line closes when its last child is done.
+    struct Frame {
+        const TreeNode *node;
+        size_t next;
+        bool any;
+    };
+    std::vector<Frame> stack{{&title, 0, false}};
+    uint32_t id = 0;
+    bool ok = true;
+    while (!stack.empty() && ok) {
+        Frame &top = stack.back();
+        const auto &children = top.node->children();
+        if (top.next == children.size()) {
+            const bool any = top.any;
+            stack.pop_back();
+            if (any)
+                out.newline(stack.size() + 1);
+            out.raw(stack.empty() ? "]" : "]}");
+            continue;
+        }
+        const NoteItem *item = asItem(children[top.next++].get());
+        if (!item)
+            continue;
+        if (top.any)
+            out.raw(",");
+        top.any = true;
+        out.newline(stack.size() + 1);
+        writeItemLine(out, *item, ++id, document.noteKind(), ids);
+        stack.push_back({item, 0, false});
+        ok = out.flushIfFull();
+    }
+    out.newline(0);
+    out.raw("}\n");
+    return out.flush() && ok;
+}
+
+std::string jsonFormText(const NoteDocument &document, uint32_t fileVersion)
+{
+    std::string text;
+    JsonWriter out([&text](std::string_view chunk) {
+        text.append(chunk);
+        return true;
+    });
+    writeJsonForm(document, fileVersion, out);
+    return text;
+}
+
+// ---- Reading ---------------------------------------------------------------------------
+
+namespace {
+
+using Token = JsonReader::Token;
+
+enum TopField {
+    TopFormat,
+    TopFormatVersion,
+    TopFileVersion,
+    TopPassword,
+    TopNoteKind,
+    TopViewMode,
+    TopViewOrderKey,
+    TopViewAscending,
+    TopHideCompleted,
+    TopNoteWindow,
+    TopShowDueDate,
+    TopShowStatistics,
+    TopHideStatusMask,
+    TopCurrentItem,
+    TopCategories,
+    TopTitle,
+    TopItems,
+};
+constexpr std::string_view kTopFields[] = {
+    "format",         "formatVersion", "fileVersion",   "password",   "noteKind",    "viewMode",
+    "viewOrderKey",   "viewAscending", "hideCompleted", "noteWindow", "showDueDate", "showStatistics",
+    "hideStatusMask", "currentItem",   "categories",    "title",      "items",
+};
+
+enum TitleField { TitleName, TitleIcon, TitleDepth, TitleExpanded, TitleAscending, TitleChildOrderKey };
+constexpr std::string_view kTitleFields[] = {"name",     "icon",      "depth",
+                                             "expanded", "ascending", "childOrderKey"};
+
+enum ItemField {
+    ItemId,
+    ItemName,
+    ItemIcon,
+    ItemExpanded,
+    ItemAscending,
+    ItemChildOrderKey,
+    ItemDurationText,
+    ItemDurationUnit,
+    ItemColour,
+    ItemCreated,
+    ItemPercentComplete,
+    ItemStatusType,
+    ItemShowIcon,
+    ItemAutoUpdate,
+    ItemItalic,
+    ItemCategory,
+    ItemPriority,
+    ItemDueDate,
+    ItemNote,
+    ItemNoteText,
+    ItemLinks,
+    ItemChildren,
+};
+constexpr std::string_view kItemFields[] = {
+    "id",           "name",         "icon",   "expanded", "ascending",       "childOrderKey",
+    "durationText", "durationUnit", "colour", "created",  "percentComplete", "statusType",
+    "showIcon",     "autoUpdate",   "italic", "category", "priority",        "dueDate",
+    "note",         "noteText",     "links",  "children",
+};
+
+/// Position of a field name in a table of ASCII names, or -1.
+template<size_t N> int fieldIndex(const std::string_view (&names)[N], TextView key)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (std::equal(names[i].begin(), names[i].end(), key.begin(), key.end()))
+            return static_cast<int>(i);
+    return -1;
+}
+
+constexpr size_t kMaxPasswordLength = 15;
+constexpr size_t kMaxDurationTextLength = 7;
+constexpr int64_t kMaxU16 = 0xFFFF, kMaxU32 = 0xFFFFFFFF;
+
+/// Reads the JSON form into a tree built aside; install() hands it to a document once the
+/// whole text has been checked.
+class FormReader {
+public:
+    explicit FormReader(std::string_view json) : m_json(json) {}
+
+    bool read();
+    void install(NoteDocument &document);
+    const std::string &error() const { return m_error; }
+
+private:
+    enum class Context { Top, Title, Item };
+
+    // Failures name the field by its path, e.g. "items[0].children[2].priority".
+    bool fail(std::string_view field, std::string_view reason);
+    bool failAt(const std::string &path, std::string_view reason);
+    bool jsonFault();
+    std::string itemPath(bool newElement) const;
+    std::string path(std::string_view field) const;
+
+    bool readInteger(std::string_view field, int64_t min, int64_t max, int64_t &out);
+    template<typename T> bool readNumber(std::string_view field, int64_t min, int64_t max, T &out)
+    {
+        int64_t value = 0;
+        if (!readInteger(field, min, max, value))
+            return false;
+        out = static_cast<T>(value);
+        return true;
+    }
+    bool readOrderKey(std::string_view field, uint16_t &out);
+    bool readBool(std::string_view field, bool &out);
+    bool readText(std::string_view field, Text &out, size_t maxLength = SIZE_MAX);
+    bool readDate(std::string_view field, CalendarTime &out);
+    bool readTextArray(std::string_view field, std::vector<Text> &out);
+    bool skip();
+
+    bool readTop();
+    bool readTitle();
+    bool readItems();
+    bool readItemField(NoteItem &item, int field);
+    bool readLinks(NoteItem &item);
+    bool resolve();
+
+    JsonReader m_json;
+    std::string m_error;
+    Context m_context = Context::Top;
+
+    // The document being built.
+    std::unique_ptr<ListTitle> m_title = std::make_unique<ListTitle>();
+    uint32_t m_titleDepth = 0;
+    Text m_password;
+    NoteKind m_noteKind = NoteKind::Plain;
+    uint16_t m_viewMode = DefaultView;
+    uint16_t m_viewOrderKey = 0;
+    bool m_viewAscending = true;
+    DisplayFlags m_display;
+    int64_t m_currentId = 0;
+    TreeNode *m_current = nullptr;
+    std::vector<Text> m_categories;
+
+    // One level per open "items"/"children" array: its owner, the number of elements begun,
+    // the item whose object is open in it (none between elements) and that item's fields seen.
+    struct Level {
+        TreeNode *parent;
+        size_t count;
+        NoteItem *open;
+        uint32_t seen;
+    };
+    std::vector<Level> m_levels;
+    std::unordered_map<int64_t, NoteItem *> m_byId;
+    struct PendingLink {
+        NoteItem *item;
+        size_t index;
+        int64_t id;
+        std::string path;
+    };
+    std::vector<PendingLink> m_pendingLinks;
+};
+
+bool FormReader::failAt(const std::string &where, std::string_view reason)
+{
+    m_error = where + ": " + std::string(reason);
+    return false;
+}
+
+bool FormReader::fail(std::string_view field, std::string_view reason)
+{
+    return failAt(path(field), reason);
+}
+
+bool FormReader::jsonFault()
+{
+    m_error = m_json.error();
+    return false;
+}
+
+std::string FormReader::itemPath(bool newElement) const
+{
+    // Deep trees give long paths; the first and last few steps say enough.
+    constexpr size_t kHead = 3, kTail = 4;
+    std::string out;
+    for (size_t i = 0; i < m_levels.size(); ++i) {
+        if (m_levels.size() > kHead + kTail && i == kHead) {
+            out += "...";
+            i = m_levels.size() - kTail - 1;
+            continue;
+        }
+        const bool last = i + 1 == m_levels.size();
+        const size_t index = m_levels[i].count - (last && newElement ? 0 : 1);
+        if (i)
+            out += ".";
+        out += (i == 0 ? "items[" : "children[") + std::to_string(index) + "]";
+    }
+    return out;
+}
+
+std::string FormReader::path(std::string_view field) const
+{
+    switch (m_context) {
+    case Context::Top:
+        return std::string(field);
+    case Context::Title:
+        return "title." + std::string(field);
+    case Context::Item:
+        break;
+    }
+    return itemPath(false) + "." + std::string(field);
+}
+
+bool FormReader::readInteger(std::string_view field, int64_t min, int64_t max, int64_t &out)
+{
+    const Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::Number || !m_json.isIntegerSyntax())
+        return fail(field, "must be an integer");
+    const std::optional<int64_t> value = m_json.integer();
+    if (!value || *value < min || *value > max)
+        return fail(field, "out of range (" + std::to_string(min) + "-" + std::to_string(max) + ")");
+    out = *value;
+    return true;
+}
+
+bool FormReader::readOrderKey(std::string_view field, uint16_t &out)
+{
+    const Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::Number || !m_json.isIntegerSyntax())
+        return fail(field, "must be an integer");
+    const std::optional<int64_t> value = m_json.integer();
+    if (!value || !((*value >= OrderByName && *value <= OrderByCreationDate) || *value == OrderManual))
+        return fail(field, "out of range (0-5 or 15)");
+    out = static_cast<uint16_t>(*value);
+    return true;
+}
+
+bool FormReader::readBool(std::string_view field, bool &out)
+{
+    const Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::True && token != Token::False)
+        return fail(field, "must be true or false");
+    out = token == Token::True;
+    return true;
+}
+
+bool FormReader::readText(std::string_view field, Text &out, size_t maxLength)
+{
+    const Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::String)
+        return fail(field, "must be a string");
+    if (m_json.text().size() > maxLength)
+        return fail(field, "longer than " + std::to_string(maxLength) + " characters");
+    out = m_json.text();
+    return true;
+}
+
+bool FormReader::readDate(std::string_view field, CalendarTime &out)
+{
+    struct Part {
+        uint16_t CalendarTime::*member;
+        int64_t max;
+    };
+    static constexpr Part kParts[] = {
+        {&CalendarTime::year, kMaxU16}, {&CalendarTime::month, 12},        {&CalendarTime::dayOfWeek, 6},
+        {&CalendarTime::day, 31},       {&CalendarTime::hour, 23},         {&CalendarTime::minute, 59},
+        {&CalendarTime::second, 59},    {&CalendarTime::millisecond, 999},
+    };
+    Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::BeginArray)
+        return fail(field, "must be an array of 8 integers");
+    CalendarTime date;
+    for (size_t i = 0; i < std::size(kParts); ++i) {
+        token = m_json.next();
+        if (token == Token::Error)
+            return jsonFault();
+        if (token != Token::Number)
+            return fail(field, "must be an array of 8 integers");
+        const std::optional<int64_t> value = m_json.integer();
+        const std::string part = std::string(field) + "[" + std::to_string(i) + "]";
+        if (!m_json.isIntegerSyntax())
+            return fail(part, "must be an integer");
+        if (!value || *value < 0 || *value > kParts[i].max)
+            return fail(part, "out of range (0-" + std::to_string(kParts[i].max) + ")");
+        date.*kParts[i].member = static_cast<uint16_t>(*value);
+    }
+    token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::EndArray)
+        return fail(field, "must be an array of 8 integers");
+    out = date;
+    return true;
+}
+
+bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out)
+{
+    Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::BeginArray)
+        return fail(field, "must be an array of strings");
+    out.clear();
+    while ((token = m_json.next()) != Token::EndArray) {
+        if (token == Token::Error)
+            return jsonFault();
+        if (token != Token::String)
+            return fail(std::string(field) + "[" + std::to_string(out.size()) + "]", "must be a string");
+        out.push_back(m_json.text());
+    }
+    return true;
+}
+
+bool FormReader::skip()
+{
+    return m_json.skipValue(m_json.next()) || jsonFault();
+}
+
+bool FormReader::read()
+{
+    const Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::BeginObject)
+        return failAt("line 1", "a JSON object with \"format\": \"lumarind-json\" was expected");
+    if (!readTop())
+        return false;
+    if (m_json.next() != Token::End)
+        return jsonFault();
+    return resolve();
+}
+
+bool FormReader::readTop()
+{
+    uint32_t seen = 0;
+    int64_t formatVersion = 0;
+    Text format, noteKind;
+    while (true) {
+        const Token token = m_json.next();
+        if (token == Token::EndObject)
+            break;
+        if (token != Token::Key)
+            return jsonFault();
+        const int field = fieldIndex(kTopFields, m_json.text());
+        const std::string name = toUtf8(m_json.text());
+        if (field < 0)
+            return fail(name, "unknown field");
+        if (seen & (1u << field))
+            return fail(name, "given twice");
+        seen |= 1u << field;
+        bool ok = true;
+        switch (static_cast<TopField>(field)) {
+        case TopFormat:
+            ok = readText(name, format);
+            if (ok && format != u"lumarind-json")
+                return fail(name, "must be \"lumarind-json\"");
+            break;
+        case TopFormatVersion:
+            ok = readInteger(name, INT64_MIN, INT64_MAX, formatVersion);
+            if (ok && formatVersion != kJsonFormVersion)
+                return fail(name, "unsupported version " + std::to_string(formatVersion) +
+                                      " (this program reads 1)");
+            break;
+        case TopFileVersion:
+            ok = skip();
+            break;
+        case TopPassword:
+            ok = readText(name, m_password, kMaxPasswordLength);
+            break;
+        case TopNoteKind:
+            ok = readText(name, noteKind);
+            if (ok && noteKind != u"plain" && noteKind != u"rich")
+                return fail(name, "must be \"plain\" or \"rich\"");
+            m_noteKind = noteKind == u"rich" ? NoteKind::Rich : NoteKind::Plain;
+            break;
+        case TopViewMode:
+            ok = readNumber(name, DefaultView, ByPriority, m_viewMode);
+            break;
+        case TopViewOrderKey:
+            ok = readOrderKey(name, m_viewOrderKey);
+            break;
+        case TopViewAscending:
+            ok = readBool(name, m_viewAscending);
+            break;
+        case TopHideCompleted:
+            ok = readBool(name, m_display.hideCompleted);
+            break;
+        case TopNoteWindow:
+            ok = readBool(name, m_display.noteWindow);
+            break;
+        case TopShowDueDate:
+            ok = readBool(name, m_display.showDueDate);
+            break;
+        case TopShowStatistics:
+            ok = readBool(name, m_display.showStatistics);
+            break;
+        case TopHideStatusMask:
+            ok = readNumber(name, 0, kMaxU32, m_display.hideStatusMask);
+            if (ok && (m_display.hideStatusMask & ~(HideNoStatus | HideCheckBox | HideProgressBar)))
+                return fail(name, "only the bits 16, 32 and 64 may be set");
+            break;
+        case TopCurrentItem:
+            ok = readInteger(name, 0, kMaxU32, m_currentId);
+            break;
+        case TopCategories:
+            ok = readTextArray(name, m_categories);
+            break;
+        case TopTitle:
+            ok = readTitle();
+            break;
+        case TopItems:
+            ok = readItems();
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    if (!(seen & (1u << TopFormat)))
+        return failAt("format", "missing (a lumarind-json text starts with \"format\": \"lumarind-json\")");
+    if (!(seen & (1u << TopFormatVersion)))
+        return failAt("formatVersion", "missing");
+    return true;
+}
+
+bool FormReader::readTitle()
+{
+    Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::BeginObject)
+        return fail("title", "must be an object");
+    m_context = Context::Title;
+    uint32_t seen = 0;
+    while ((token = m_json.next()) != Token::EndObject) {
+        if (token != Token::Key)
+            return jsonFault();
+        const int field = fieldIndex(kTitleFields, m_json.text());
+        const std::string name = toUtf8(m_json.text());
+        if (field < 0)
+            return fail(name, "unknown field");
+        if (seen & (1u << field))
+            return fail(name, "given twice");
+        seen |= 1u << field;
+        bool ok = true;
+        bool flag = false;
+        uint16_t value = 0;
+        Text text;
+        switch (static_cast<TitleField>(field)) {
+        case TitleName:
+            if ((ok = readText(name, text)))
+                m_title->setName(std::move(text));
+            break;
+        case TitleIcon:
+            if ((ok = readNumber(name, 0, kMaxU16, value)))
+                m_title->setIcon(value);
+            break;
+        case TitleDepth:
+            ok = readNumber(name, 0, kMaxU32, m_titleDepth);
+            break;
+        case TitleExpanded:
+            if ((ok = readBool(name, flag)))
+                m_title->setExpandedFlag(flag);
+            break;
+        case TitleAscending:
+            if ((ok = readBool(name, flag)))
+                m_title->setAscending(flag);
+            break;
+        case TitleChildOrderKey:
+            if ((ok = readOrderKey(name, value)))
+                m_title->setChildOrderKey(value);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    m_context = Context::Top;
+    return true;
+}
+
+bool FormReader::readItems()
+{
+    Token token = m_json.next();
+    if (token == Token::Error)
+        return jsonFault();
+    if (token != Token::BeginArray)
+        return fail("items", "must be an array of items");
+    m_context = Context::Item;
+    m_levels.push_back({m_title.get(), 0, nullptr, 0});
+    // Iterative over the nesting: a "children" array pushes a level, its end pops it and
+    // the parent's object goes on with its remaining fields.
+    while (!m_levels.empty()) {
+        Level &level = m_levels.back();
+        token = m_json.next();
+        if (token == Token::Error)
+            return jsonFault();
+        if (!level.open) {
+            if (token == Token::EndArray) {
+                m_levels.pop_back();
+                continue;
+            }
+            if (token != Token::BeginObject)
+                return failAt(itemPath(true), "must be an item object");
+            ++level.count;
+            level.open =
+                static_cast<NoteItem *>(level.parent->appendLoadedChild(std::make_unique<NoteItem>()));
+            level.seen = 0;
+            continue;
+        }
+        if (token == Token::EndObject) {
+            level.open = nullptr;
+            continue;
+        }
+        const int field = fieldIndex(kItemFields, m_json.text());
+        if (field < 0)
+            return fail(toUtf8(m_json.text()), "unknown field");
+        if (level.seen & (1u << field))
+            return fail(toUtf8(m_json.text()), "given twice");
+        level.seen |= 1u << field;
+        if (field == ItemChildren) {
+            token = m_json.next();
+            if (token == Token::Error)
+                return jsonFault();
+            if (token != Token::BeginArray)
+                return fail("children", "must be an array of items");
+            m_levels.push_back({level.open, 0, nullptr, 0});
+            continue;
+        }
+        if (!readItemField(*level.open, field))
+            return false;
+    }
+    m_context = Context::Top;
+    return true;
+}
+
+bool FormReader::readItemField(NoteItem &item, int field)
+{
+    ItemAttributes &a = item.attributes();
+    const std::string_view key = kItemFields[field];
+    bool flag = false;
+    uint16_t value = 0;
+    Text text;
+    switch (static_cast<ItemField>(field)) {
+    case ItemId: {
+        int64_t id = 0;
+        if (!readInteger(key, 1, kMaxU32, id))
+            return false;
+        if (!m_byId.emplace(id, &item).second)
+            return fail(key, "id " + std::to_string(id) + " is given to two items");
+        return true;
+    }
+    case ItemName:
+        if (!readText(key, text))
+            return false;
+        item.setName(std::move(text));
+        return true;
+    case ItemIcon:
+        if (!readNumber(key, 0, kMaxU16, value))
+            return false;
+        item.setIcon(value);
+        return true;
+    case ItemExpanded:
+        if (!readBool(key, flag))
+            return false;
+        item.setExpandedFlag(flag);
+        return true;
+    case ItemAscending:
+        if (!readBool(key, flag))
+            return false;
+        item.setAscending(flag);
+        return true;
+    case ItemChildOrderKey:
+        if (!readOrderKey(key, value))
+            return false;
+        item.setChildOrderKey(value);
+        return true;
+    case ItemDurationText:
+        return readText(key, a.durationText, kMaxDurationTextLength);
+    case ItemDurationUnit:
+        return readNumber(key, Minutes, Months, a.durationUnit);
+    case ItemColour:
+        return readNumber(key, 0, 27, a.colour);
+    case ItemCreated:
+        return readDate(key, a.created);
+    case ItemPercentComplete:
+        return readNumber(key, 0, 100, a.percentComplete);
+    case ItemStatusType:
+        return readNumber(key, StatusNone, StatusProgressBar, a.statusType);
+    case ItemShowIcon:
+        return readBool(key, a.showIcon);
+    case ItemAutoUpdate:
+        return readBool(key, a.autoUpdate);
+    case ItemItalic:
+        return readBool(key, a.italic);
+    case ItemCategory:
+        return readText(key, a.category);
+    case ItemPriority:
+        return readNumber(key, 1, 20, a.priority);
+    case ItemDueDate:
+        return readDate(key, a.dueDate);
+    case ItemNote: {
+        if (!readText(key, text))
+            return false;
+        std::string ascii;
+        ascii.reserve(text.size());
+        for (char16_t c : text) {
+            if (c >= 0x80)
+                return fail(key, "must be base64");
+            ascii.push_back(static_cast<char>(c));
+        }
+        std::optional<std::vector<uint8_t>> bytes = base64Decode(ascii);
+        if (!bytes)
+            return fail(key, "must be base64");
+        item.setNote(std::move(*bytes));
+        return true;
+    }
+    case ItemNoteText:
+        return skip();
+    case ItemLinks:
+        return readLinks(item);
+    case ItemChildren:
+        break; // handled by readItems()
+    }
+    return true;
+}
+
+bool FormReader::readLinks(NoteItem &item)
+{
+    std::vector<Text> links;
+    if (!readTextArray("links", links))
+        return false;
+    for (size_t i = 0; i < links.size(); ++i) {
+        Text &link = links[i];
+        if (link.empty() || link[0] != u'!')
+            continue;
+        // "!<id>" names an item of this text; "!0" is a link to no item.
+        int64_t id = 0;
+        bool valid = link.size() > 1 && link.size() <= 11;
+        for (size_t k = 1; k < link.size() && valid; ++k) {
+            valid = link[k] >= u'0' && link[k] <= u'9';
+            id = id * 10 + (link[k] - u'0');
+        }
+        const std::string where = path("links[" + std::to_string(i) + "]");
+        if (!valid || id > kMaxU32)
+            return failAt(where, "an item link is \"!\" followed by the id of an item, or \"!0\"");
+        if (id == 0)
+            link = itemLinkText(0);
+        else
+            m_pendingLinks.push_back({&item, i, id, where});
+    }
+    item.links() = std::move(links);
+    return true;
+}
+
+bool FormReader::resolve()
+{
+    for (const PendingLink &pending : m_pendingLinks) {
+        auto target = m_byId.find(pending.id);
+        if (target == m_byId.end())
+            return failAt(pending.path, "no item has id " + std::to_string(pending.id));
+        pending.item->links()[pending.index] = itemLinkText(target->second->handle());
+    }
+    m_current = m_title.get();
+    if (m_currentId != 0) {
+        auto current = m_byId.find(m_currentId);
+        if (current == m_byId.end())
+            return failAt("currentItem", "no item has id " + std::to_string(m_currentId));
+        m_current = current->second;
+    }
+    return true;
+}
+
+void FormReader::install(NoteDocument &document)
+{
+    // The title's depth is set only now so that the items keep depths from 1, which is what
+    // the note file's level fields are written from.
+    m_title->setDepth(m_titleDepth);
+    recomputeAllProgress(*m_title);
+    document.clear();
+    document.setRoot(std::move(m_title));
+    document.setCurrentItem(m_current);
+    document.setPassword(std::move(m_password));
+    document.setNoteKind(m_noteKind);
+    document.setViewMode(m_viewMode);
+    document.setViewOrderKey(m_viewOrderKey);
+    document.setViewAscending(m_viewAscending);
+    document.display() = m_display;
+    for (const Text &category : m_categories)
+        document.addCategory(category);
+    forEachPreOrder(document.root(), [&document](const TreeNode *node) {
+        if (const NoteItem *item = asItem(node))
+            document.addCategory(item->attributes().category);
+    });
+    document.setModified(false);
+}
+
+} // namespace
+
+Result<std::monostate, JsonFormError> readJsonForm(std::string_view json, NoteDocument &document)
+{
+    FormReader reader(json);
+    if (!reader.read())
+        return Result<std::monostate, JsonFormError>::failure({reader.error()});
+    reader.install(document);
+    return std::monostate{};
+}
+
+} // namespace lumarind::cli

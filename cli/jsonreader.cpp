@@ -1,0 +1,365 @@
+#include "cli/jsonreader.h"
+
+#include <algorithm>
+
+namespace lumarind::cli {
+
+JsonReader::JsonReader(std::string_view json) : m_in(json)
+{
+    // A byte order mark is not JSON, but editors on some systems add one; it carries nothing.
+    if (m_in.starts_with("\xEF\xBB\xBF"))
+        m_pos = 3;
+}
+
+void JsonReader::skipWhitespace()
+{
+    while (m_pos < m_in.size()) {
+        char c = m_in[m_pos];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            break;
+        ++m_pos;
+    }
+}
+
+JsonReader::Token JsonReader::fail(std::string_view reason)
+{
+    if (m_expect == Expect::Failed)
+        return Token::Error;
+    const std::string_view before = m_in.substr(0, std::min(m_pos, m_in.size()));
+    const size_t line = 1 + std::count(before.begin(), before.end(), '\n');
+    const size_t lineStart = before.rfind('\n');
+    const size_t column =
+        1 + (lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1);
+    m_error =
+        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(reason);
+    m_expect = Expect::Failed;
+    return Token::Error;
+}
+
+JsonReader::Token JsonReader::close(char bracket)
+{
+    ++m_pos;
+    const bool object = m_stack.back() == '{';
+    if ((bracket == '}') != object)
+        return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+    m_stack.pop_back();
+    m_expect = Expect::AfterValue;
+    return object ? Token::EndObject : Token::EndArray;
+}
+
+JsonReader::Token JsonReader::next()
+{
+    skipWhitespace();
+    switch (m_expect) {
+    case Expect::Failed:
+        return Token::Error;
+    case Expect::Finished:
+        return Token::End;
+    case Expect::Value:
+        return readValue();
+    case Expect::FirstInObject:
+        if (m_pos < m_in.size() && m_in[m_pos] == '}')
+            return close('}');
+        return readKey();
+    case Expect::FirstInArray:
+        if (m_pos < m_in.size() && m_in[m_pos] == ']')
+            return close(']');
+        return readValue();
+    case Expect::AfterValue:
+        break;
+    }
+    if (m_stack.empty()) {
+        if (m_pos < m_in.size())
+            return fail("unexpected text after the end of the JSON value");
+        m_expect = Expect::Finished;
+        return Token::End;
+    }
+    if (m_pos >= m_in.size())
+        return fail("unexpected end of the text");
+    const char c = m_in[m_pos];
+    if (c == '}' || c == ']')
+        return close(c);
+    if (c != ',')
+        return fail(m_stack.back() == '{' ? "expected ',' or '}'" : "expected ',' or ']'");
+    ++m_pos;
+    skipWhitespace();
+    return m_stack.back() == '{' ? readKey() : readValue();
+}
+
+JsonReader::Token JsonReader::readKey()
+{
+    if (m_pos >= m_in.size() || m_in[m_pos] != '"')
+        return fail("expected a field name in double quotes");
+    if (!readString())
+        return Token::Error;
+    skipWhitespace();
+    if (m_pos >= m_in.size() || m_in[m_pos] != ':')
+        return fail("expected ':' after the field name");
+    ++m_pos;
+    m_expect = Expect::Value;
+    return Token::Key;
+}
+
+JsonReader::Token JsonReader::readValue()
+{
+    if (m_pos >= m_in.size())
+        return fail("unexpected end of the text");
+    switch (m_in[m_pos]) {
+    case '{':
+        ++m_pos;
+        m_stack.push_back('{');
+        m_expect = Expect::FirstInObject;
+        return Token::BeginObject;
+    case '[':
+        ++m_pos;
+        m_stack.push_back('[');
+        m_expect = Expect::FirstInArray;
+        return Token::BeginArray;
+    case '"':
+        if (!readString())
+            return Token::Error;
+        m_expect = Expect::AfterValue;
+        return Token::String;
+    case 't':
+        return readLiteral("true", Token::True);
+    case 'f':
+        return readLiteral("false", Token::False);
+    case 'n':
+        return readLiteral("null", Token::Null);
+    default:
+        return readNumber();
+    }
+}
+
+JsonReader::Token JsonReader::readLiteral(std::string_view word, Token token)
+{
+    if (m_in.substr(m_pos, word.size()) != word)
+        return fail("expected a value");
+    m_pos += word.size();
+    m_expect = Expect::AfterValue;
+    return token;
+}
+
+JsonReader::Token JsonReader::readNumber()
+{
+    auto isDigit = [this](size_t at) { return at < m_in.size() && m_in[at] >= '0' && m_in[at] <= '9'; };
+    const size_t start = m_pos;
+    size_t p = m_pos;
+    const bool negative = p < m_in.size() && m_in[p] == '-';
+    if (negative)
+        ++p;
+    if (!isDigit(p))
+        return fail("expected a value");
+    // JSON allows no leading zeros: "0" alone, or a digit 1-9 followed by any digits.
+    if (m_in[p] == '0') {
+        ++p;
+    } else {
+        while (isDigit(p))
+            ++p;
+    }
+    const size_t integerEnd = p;
+    if (p < m_in.size() && m_in[p] == '.') {
+        ++p;
+        if (!isDigit(p)) {
+            m_pos = p;
+            return fail("expected a digit after the decimal point");
+        }
+        while (isDigit(p))
+            ++p;
+    }
+    if (p < m_in.size() && (m_in[p] == 'e' || m_in[p] == 'E')) {
+        ++p;
+        if (p < m_in.size() && (m_in[p] == '+' || m_in[p] == '-'))
+            ++p;
+        if (!isDigit(p)) {
+            m_pos = p;
+            return fail("expected a digit in the exponent");
+        }
+        while (isDigit(p))
+            ++p;
+    }
+    m_integerSyntax = p == integerEnd;
+    m_integer.reset();
+    if (m_integerSyntax) {
+        // Accumulate negatively so that the most negative value fits too.
+        int64_t value = 0;
+        bool fits = true;
+        for (size_t i = start + (negative ? 1 : 0); i < p && fits; ++i) {
+            const int digit = m_in[i] - '0';
+            if (value < (INT64_MIN + digit) / 10)
+                fits = false;
+            else
+                value = value * 10 - digit;
+        }
+        if (fits && !negative && value == INT64_MIN)
+            fits = false;
+        if (fits)
+            m_integer = negative ? value : -value;
+    }
+    m_pos = p;
+    m_expect = Expect::AfterValue;
+    return Token::Number;
+}
+
+bool JsonReader::readString()
+{
+    m_text.clear();
+    ++m_pos; // the opening quote
+    while (true) {
+        if (m_pos >= m_in.size()) {
+            fail("unterminated string");
+            return false;
+        }
+        const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
+        if (c == '"') {
+            ++m_pos;
+            return true;
+        }
+        if (c == '\\') {
+            if (!readEscape())
+                return false;
+        } else if (c < 0x20) {
+            fail("control character in a string (write it as an escape)");
+            return false;
+        } else if (c < 0x80) {
+            m_text.push_back(c);
+            ++m_pos;
+        } else if (!readUtf8Sequence()) {
+            return false;
+        }
+    }
+}
+
+bool JsonReader::readEscape()
+{
+    if (m_pos + 1 >= m_in.size()) {
+        fail("unterminated string");
+        return false;
+    }
+    const char e = m_in[m_pos + 1];
+    m_pos += 2;
+    switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+        m_text.push_back(static_cast<char16_t>(e));
+        return true;
+    case 'b':
+        m_text.push_back(u'\b');
+        return true;
+    case 'f':
+        m_text.push_back(u'\f');
+        return true;
+    case 'n':
+        m_text.push_back(u'\n');
+        return true;
+    case 'r':
+        m_text.push_back(u'\r');
+        return true;
+    case 't':
+        m_text.push_back(u'\t');
+        return true;
+    case 'u':
+        break;
+    default:
+        m_pos -= 2;
+        fail("unknown escape in a string");
+        return false;
+    }
+    // Each \uXXXX is one UTF-16 code unit: a pair of escapes gives a surrogate pair, and a
+    // lone surrogate stays as it is.
+    char16_t unit = 0;
+    for (int i = 0; i < 4; ++i, ++m_pos) {
+        const char h = m_pos < m_in.size() ? m_in[m_pos] : '\0';
+        int digit = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+        if (digit < 0) {
+            fail("expected four hexadecimal digits after \\u");
+            return false;
+        }
+        unit = static_cast<char16_t>(unit << 4 | digit);
+    }
+    m_text.push_back(unit);
+    return true;
+}
+
+bool JsonReader::readUtf8Sequence()
+{
+    // Well-formed UTF-8 only (Unicode table 3-7): no overlong forms, no encoded surrogates,
+    // nothing above U+10FFFF.
+    auto byteAt = [this](size_t at) { return at < m_in.size() ? static_cast<unsigned char>(m_in[at]) : 0u; };
+    const unsigned lead = byteAt(m_pos);
+    int length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        fail("invalid UTF-8 in a string");
+        return false;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned b = byteAt(m_pos + i);
+        if (b < low || b > high) {
+            fail("invalid UTF-8 in a string");
+            return false;
+        }
+        low = 0x80;
+        high = 0xBF;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    m_pos += length;
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        m_text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        m_text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        m_text.push_back(static_cast<char16_t>(cp));
+    }
+    return true;
+}
+
+bool JsonReader::skipValue(Token first)
+{
+    if (first == Token::Error)
+        return false;
+    if (first != Token::BeginObject && first != Token::BeginArray)
+        return true;
+    size_t depth = 1;
+    while (depth > 0) {
+        switch (next()) {
+        case Token::BeginObject:
+        case Token::BeginArray:
+            ++depth;
+            break;
+        case Token::EndObject:
+        case Token::EndArray:
+            --depth;
+            break;
+        case Token::Error:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace lumarind::cli

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/platform/text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumarind::cli {
+
+/// A pull parser for JSON text (RFC 8259) in UTF-8. Strings and field names come out as
+/// UTF-16; a \uXXXX escape of a lone surrogate is kept as that code unit, so texts that are
+/// not well-formed UTF-16 survive. Nesting lives on an explicit stack, so any depth is safe.
+/// Structure is checked as the tokens are read; the first fault ends the reading.
+class JsonReader {
+public:
+    enum class Token {
+        BeginObject,
+        EndObject,
+        BeginArray,
+        EndArray,
+        Key,
+        String,
+        Number,
+        True,
+        False,
+        Null,
+        End,
+        Error
+    };
+
+    explicit JsonReader(std::string_view json);
+
+    /// The next token. After Key or String the text is in text(); after Number see integer().
+    /// End comes once after the one top-level value; Error after any fault (then again).
+    Token next();
+    /// Skips the rest of a value whose first token was just read (containers to their end).
+    /// false when the text is faulty.
+    bool skipValue(Token first);
+
+    const Text &text() const { return m_text; }
+    /// For a Number written without fraction or exponent: its value; nullopt when it has a
+    /// fraction or exponent (see isIntegerSyntax()) or does not fit in 64 bits.
+    std::optional<int64_t> integer() const { return m_integer; }
+    /// For a Number: true when written as an integer (no fraction or exponent).
+    bool isIntegerSyntax() const { return m_integerSyntax; }
+    /// After Error: "line L, column C: reason".
+    const std::string &error() const { return m_error; }
+
+private:
+    enum class Expect { Value, FirstInObject, FirstInArray, AfterValue, Finished, Failed };
+    Token readValue();
+    Token readKey();
+    Token readNumber();
+    Token readLiteral(std::string_view word, Token token);
+    bool readString();
+    bool readEscape();
+    bool readUtf8Sequence();
+    void skipWhitespace();
+    Token fail(std::string_view reason);
+    Token close(char bracket);
+
+    std::string_view m_in;
+    size_t m_pos = 0;
+    std::vector<char> m_stack; // '{' or '[' for each open container
+    Expect m_expect = Expect::Value;
+    Text m_text;
+    std::optional<int64_t> m_integer;
+    bool m_integerSyntax = false;
+    std::string m_error;
+};
+
+} // namespace lumarind::cli
