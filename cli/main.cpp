@@ -13,11 +13,16 @@ struct Command {
 };
 
 // One line per subcommand; each lives in its own source file.
+// clang-format off
 const Command kCommands[] = {
-    {"help", lumarind::cli::runHelp},       {"outline", lumarind::cli::runOutline},
-    {"dump", lumarind::cli::runDump},       {"build", lumarind::cli::runBuild},
-    {"convert", lumarind::cli::runConvert}, {"info", lumarind::cli::runInfo},
+    {"help", lumarind::cli::runHelp},
+    {"outline", lumarind::cli::runOutline},
+    {"dump", lumarind::cli::runDump},
+    {"build", lumarind::cli::runBuild},
+    {"convert", lumarind::cli::runConvert},
+    {"info", lumarind::cli::runInfo},
 };
+// clang-format on
 
 } // namespace
 
