@@ -62,7 +62,8 @@ public:
     /// Appends text in the given format to the last paragraph (merging with its last run when
     /// the format is the same), starting a paragraph when there is none.
     void appendText(TextView text, const CharFormat &format);
-    /// Appends an object run to the last paragraph.
+    /// Appends an object run to the last paragraph. Objects carry no formatting of their own:
+    /// readers give them the default format.
     void appendObject(TextRun::Kind kind, std::string object, const CharFormat &format);
 
     bool operator==(const RichText &) const = default;

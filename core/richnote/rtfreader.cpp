@@ -19,6 +19,7 @@ enum class Dest : uint8_t { Text, Skip, FontTable, ColourTable, ListText, Pictur
 // What a control word does. Words not in the table are skipped.
 enum class Word : uint8_t {
     Par,
+    Row,
     Line,
     Tab,
     Cell,
@@ -70,7 +71,7 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
             {"par", {Word::Par}},
             {"sect", {Word::Par}},
             {"page", {Word::Par}},
-            {"row", {Word::Par}},
+            {"row", {Word::Row}},
             {"line", {Word::Line}},
             {"tab", {Word::Tab}},
             {"cell", {Word::Cell}},
@@ -577,12 +578,11 @@ void Parser::closeGroup()
     case Dest::Picture:
         openParagraph();
         m_doc.appendObject(TextRun::Kind::Picture,
-                           std::string(m_in.substr(closing.start, m_pos + 1 - closing.start)),
-                           currentFormat());
+                           std::string(m_in.substr(closing.start, m_pos + 1 - closing.start)), CharFormat{});
         break;
     case Dest::InkObject:
         openParagraph();
-        m_doc.appendObject(TextRun::Kind::InkObject, std::move(m_hex), currentFormat());
+        m_doc.appendObject(TextRun::Kind::InkObject, std::move(m_hex), CharFormat{});
         m_hex.clear();
         break;
     default:
@@ -670,9 +670,18 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
     case Word::Line:
         addUnit(u'\v');
         break;
+    case Word::Row:
+        // A table row ends its paragraph, unless its cells ended theirs already.
+        if (dest == Dest::Text && (m_paragraphOpen || !m_bytes.empty()))
+            endParagraph();
+        break;
     case Word::Tab:
-    case Word::Cell:
         if (dest != Dest::ListText) // a list marker's tab is implied
+            addUnit(u'\t');
+        break;
+    case Word::Cell:
+        flush();
+        if (dest == Dest::Text && m_paragraphOpen) // cells with their own paragraphs need no tab
             addUnit(u'\t');
         break;
     case Word::Char:

@@ -30,7 +30,7 @@ void appendEscaped(std::string &out, TextView text)
         } else {
             out += "\\u";
             appendNumber(out, c > 0x7FFF ? long(c) - 65536 : long(c));
-            out += '?';
+            out += " ?"; // the space ends the word, "?" is the fallback that \uc1 skips
         }
     }
 }
