@@ -1,0 +1,124 @@
+#include "core/exchange/exportsink.h"
+
+#include "core/platform/codepage.h"
+
+#include <bit>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lumarind {
+
+namespace {
+
+// Large enough that a run costs few system calls, small enough to stop soon after a failure.
+constexpr size_t kFlushBytes = 64 * 1024;
+constexpr size_t kFlushUnits = 32 * 1024;
+
+void appendUtf16Le(std::string &out, TextView text)
+{
+    const size_t at = out.size();
+    out.resize(at + text.size() * 2);
+    char *p = out.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::char_traits<char>::copy(p, reinterpret_cast<const char *>(text.data()), text.size() * 2);
+    } else {
+        for (char16_t c : text) {
+            *p++ = static_cast<char>(c & 0xFF);
+            *p++ = static_cast<char>(c >> 8);
+        }
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
+
+ExportSink::ExportSink(std::string path, bool unicode) : m_path(std::move(path)), m_unicode(unicode) {}
+
+ExportSink::ExportSink(Output output, bool unicode) : m_output(std::move(output)), m_unicode(unicode) {}
+
+ExportSink::~ExportSink()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ExportSink::create()
+{
+    if (!m_output) {
+        // An existing file is replaced (truncated), as the save dialog has confirmed.
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            m_ok = false;
+            return false;
+        }
+    }
+    if (m_unicode)
+        m_buffer.append("\xFF\xFE", 2);
+    return m_ok;
+}
+
+bool ExportSink::emit(std::string_view bytes)
+{
+    if (!m_ok)
+        return false;
+    m_ok = m_output ? m_output(bytes) : (m_fd >= 0 && writeAll(m_fd, bytes));
+    return m_ok;
+}
+
+bool ExportSink::flush()
+{
+    if (!m_pendingText.empty()) {
+        m_buffer += CodePage::ansi().encode(m_pendingText);
+        m_pendingText.clear();
+    }
+    if (m_buffer.empty())
+        return m_ok;
+    bool written = emit(m_buffer);
+    m_buffer.clear();
+    return written;
+}
+
+bool ExportSink::writeText(TextView text)
+{
+    if (!m_ok)
+        return false;
+    if (m_unicode) {
+        appendUtf16Le(m_buffer, text);
+        return m_buffer.size() < kFlushBytes || flush();
+    }
+    m_pendingText.append(text);
+    return m_pendingText.size() < kFlushUnits || flush();
+}
+
+bool ExportSink::writeBytes(std::string_view bytes)
+{
+    if (!m_ok || !flush())
+        return false;
+    return emit(bytes);
+}
+
+bool ExportSink::finish()
+{
+    bool done = flush();
+    if (m_fd >= 0) {
+        done = (::close(m_fd) == 0) && done;
+        m_fd = -1;
+    }
+    m_ok = m_ok && done;
+    return m_ok;
+}
+
+} // namespace lumarind

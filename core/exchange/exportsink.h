@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/platform/text.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lumarind {
+
+/// The output of one export run: a file (or, for tests and benchmarks, an output function)
+/// that receives text as ANSI (the system code page) or as UTF-16LE after the bytes FF FE.
+/// Text is collected in a buffer of a few dozen kilobytes and handed on in large writes; the
+/// first failing write makes every later call fail at once, and what was written stays.
+class ExportSink {
+public:
+    /// Receives encoded bytes; false when the write failed.
+    using Output = std::function<bool(std::string_view bytes)>;
+
+    /// A sink that creates (or truncates) the file at path when create() is called.
+    ExportSink(std::string path, bool unicode);
+    /// A sink over an output function; create() only writes the byte-order mark.
+    ExportSink(Output output, bool unicode);
+    ExportSink(const ExportSink &) = delete;
+    ExportSink &operator=(const ExportSink &) = delete;
+    ~ExportSink(); ///< closes the file (without flushing: call finish() to complete a run)
+
+    const std::string &path() const { return m_path; }
+    bool unicode() const { return m_unicode; }
+    /// False once the file could not be created or any write failed.
+    bool ok() const { return m_ok; }
+
+    /// Creates the file and, for Unicode output, writes FF FE. false when it cannot be created.
+    bool create();
+    /// Writes one piece of text in the sink's encoding. A piece is never split, so surrogate
+    /// pairs reach the ANSI converter whole.
+    bool writeText(TextView text);
+    /// Writes bytes as they are (the XML export, which does its own encoding).
+    bool writeBytes(std::string_view bytes);
+    /// Flushes what is buffered and closes the file; false when anything failed.
+    bool finish();
+
+private:
+    bool flush();
+    bool emit(std::string_view bytes);
+    std::string m_path;
+    Output m_output;
+    bool m_unicode = false;
+    bool m_ok = true;
+    int m_fd = -1;
+    Text m_pendingText;   // ANSI output: text not yet converted
+    std::string m_buffer; // encoded bytes not yet written
+};
+
+} // namespace lumarind

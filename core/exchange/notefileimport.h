@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/exchange/importprompt.h"
+#include "core/model/notedocument.h"
+
+#include <string>
+
+namespace lumarind {
+
+/// Outcome of merging another note file (0-3 are the program's import statuses).
+enum class NoteImportStatus : int {
+    Imported = 0,
+    CannotLoad = 1,        ///< missing, unreadable or damaged file
+    NotCurrentVersion = 2, ///< only version 501 files can be imported
+    NoteKindDiffers = 3,   ///< plain-text file into a rich-text document or the reverse
+    Cancelled = 4,         ///< the password prompt was cancelled
+    BadTarget = 5,         ///< under is neither the list title nor an item of the document
+};
+
+/// Merges the items of another note file into the document: read in import mode, refused on
+/// a differing note kind, a password verified through the prompt, then every top-level item
+/// appended (with its subtree, in order) as the last children of under (the list title when
+/// nullptr). The file's categories join the document's list; item links among the read
+/// items already point at the new items. Marks the document modified. Nothing changes unless
+/// the result is Imported.
+NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
+                                ImportPrompt &prompt);
+
+} // namespace lumarind

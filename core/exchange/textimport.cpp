@@ -1,0 +1,162 @@
+#include "core/exchange/textimport.h"
+
+#include "core/platform/codepage.h"
+#include "core/platform/filesystem.h"
+
+#include <unicode/uchar.h>
+
+namespace lumarind {
+
+namespace {
+
+constexpr size_t kTitleMaxLength = 96;
+constexpr size_t kNameMaxLength = 95;
+
+// Cuts to at most max code units without leaving half of a surrogate pair at the end.
+TextView cut(TextView text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    if (max > 0 && text[max - 1] >= 0xD800 && text[max - 1] <= 0xDBFF)
+        --max;
+    return text.substr(0, max);
+}
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+Text decodeText(std::string_view bytes, bool &readFailed)
+{
+    readFailed = false;
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        bytes.remove_prefix(2);
+        Text text;
+        text.reserve(bytes.size() / 2 + 1);
+        for (size_t i = 0; i < bytes.size(); i += 2) {
+            const auto low = static_cast<unsigned char>(bytes[i]);
+            const auto high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
+            const auto unit = static_cast<char16_t>(low | (high << 8));
+            if (unit == 0)
+                break;
+            text.push_back(unit);
+        }
+        // A byte-order mark followed by nothing (or by a zero) holds no text to import.
+        readFailed = text.empty();
+        return text;
+    }
+    return CodePage::ansi().decode(bytes.substr(0, bytes.find('\0')));
+}
+
+class TextImporter {
+public:
+    explicit TextImporter(ListTitle &title) : m_parent(&title), m_last(&title)
+    {
+        m_created = CalendarTime::localNow(); // all items of one import are created at once
+    }
+
+    /// Adds the item of one line; false on a format error.
+    bool addLine(TextView line)
+    {
+        size_t level = 0;
+        while (level < line.size() && u_isUWhiteSpace(line[level]))
+            ++level;
+        if (level == 0)
+            return false;
+        if (level == m_level + 1) {
+            m_parent = m_last;
+            m_level = level;
+        } else if (level > m_level) {
+            return false;
+        } else {
+            while (m_level > level) {
+                m_parent = m_parent->parent();
+                --m_level;
+                if (!m_parent)
+                    return false; // climbed above the list title
+            }
+        }
+        std::unique_ptr<NoteItem> item = NoteItem::forReading();
+        item->setIcon(kImportedItemIcon);
+        item->setName(Text(cut(line.substr(level), kNameMaxLength)));
+        item->attributes().created = m_created;
+        m_last = m_parent->appendLoadedChild(std::move(item));
+        return true;
+    }
+
+private:
+    TreeNode *m_parent; // Not owned.
+    TreeNode *m_last;   // Not owned.
+    size_t m_level = 1;
+    CalendarTime m_created;
+};
+
+} // namespace
+
+TextImportResult parseIndentedText(std::string_view bytes, NoteDocument &document)
+{
+    bool readFailed = false;
+    const Text text = decodeText(bytes, readFailed);
+    if (readFailed)
+        return TextImportResult::ReadFailed;
+
+    ListTitle &title = document.root();
+    TextImporter importer(title);
+    bool first = true;
+    const TextView all(text);
+    size_t at = 0;
+    while (at < all.size()) {
+        while (at < all.size() && isLineBreak(all[at]))
+            ++at;
+        if (at == all.size())
+            break;
+        size_t end = at;
+        while (end < all.size() && !isLineBreak(all[end]))
+            ++end;
+        const TextView line = all.substr(at, end - at);
+        at = end;
+        if (first) {
+            title.setName(Text(cut(line, kTitleMaxLength)));
+            first = false;
+        } else if (!importer.addLine(line)) {
+            return TextImportResult::FormatError;
+        }
+    }
+    // Without any line there is no list title to take.
+    return first ? TextImportResult::FormatError : TextImportResult::Imported;
+}
+
+TextImportResult parseIndentedTextFile(const std::string &path, NoteDocument &document)
+{
+    std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes)
+        return TextImportResult::ReadFailed;
+    return parseIndentedText(*bytes, document);
+}
+
+std::string importedNoteFilePath(const std::string &textPath)
+{
+    const size_t slash = textPath.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = textPath.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return textPath + ".lrx";
+    return textPath.substr(0, dot) + ".lrx";
+}
+
+TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
+{
+    document.clear();
+    document.newDocument(importedNoteFilePath(textPath), noteKind);
+    const TextImportResult result = parseIndentedTextFile(textPath, document);
+    if (result == TextImportResult::Imported) {
+        document.setModified(true);
+    } else {
+        document.clear();
+        document.newDocument({}, NoteKind::Rich);
+    }
+    return result;
+}
+
+} // namespace lumarind

@@ -1,0 +1,150 @@
+#include "core/exchange/textexport.h"
+#include "core/exchange/textimport.h"
+#include "core/model/treewalk.h"
+#include "core/platform/filesystem.h"
+#include "tests/exchange/exchangetestsupport.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace lumarind {
+namespace {
+
+struct ParseCase {
+    const char *name;
+    std::string bytes;
+    TextImportResult result;
+    const char *title;   // on success
+    const char *outline; // on success
+};
+
+class ParseIndentedText : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseIndentedText, BuildsTheTreeOrRefuses)
+{
+    const ParseCase &c = GetParam();
+    NoteDocument doc;
+    ASSERT_EQ(parseIndentedText(c.bytes, doc), c.result);
+    if (c.result != TextImportResult::Imported)
+        return;
+    EXPECT_EQ(toUtf8(doc.root().name()), c.title);
+    EXPECT_EQ(test::outlineOf(doc.root()), c.outline);
+    forEachPreOrder(doc.root(), [](const TreeNode *node) { EXPECT_EQ(node->icon(), kImportedItemIcon); });
+}
+
+using R = TextImportResult;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseIndentedText,
+    testing::Values(
+        ParseCase{"TabOutline", "Garden\r\n\tSpring\r\n\t\tSow beans\r\n\t\tPrune roses\r\n\tAutumn\r\n",
+                  R::Imported, "Garden", "Spring\n  Sow beans\n  Prune roses\nAutumn\n"},
+        ParseCase{"UnixLineEndsAndBlankLines", "Garden\n\n\tSpring\n\n\n\t\tSow\r\r\n\tAutumn", R::Imported,
+                  "Garden", "Spring\n  Sow\nAutumn\n"},
+        ParseCase{"TitleOnly", "Just a title", R::Imported, "Just a title", ""},
+        ParseCase{"FirstLineAtLevelTwo", "T\n  A\n   B\n  C", R::Imported, "T", "A\n  B\nC\n"},
+        ParseCase{"ClimbsSeveralLevels", "T\n A\n  B\n   C\n D", R::Imported, "T", "A\n  B\n    C\nD\n"},
+        ParseCase{"OtherWhiteSpaceCounts",
+                  "T\n\xA0"
+                  "A\n \t"
+                  "B",
+                  R::Imported, "T", "A\n  B\n"},
+        ParseCase{"AnsiText", "Caf\xE9\n \x80", R::Imported, "Caf\xC3\xA9", "\xE2\x82\xAC\n"},
+        ParseCase{"Unicode", "\xFF\xFE" + test::utf16le(u"T\u65e5\r\n\tA\U0001F600\r\n"), R::Imported,
+                  "T\xE6\x97\xA5", "A\xF0\x9F\x98\x80\n"},
+        ParseCase{"TextEndsAtZero", std::string("T\n A\0\n B", 8), R::Imported, "T", "A\n"},
+        ParseCase{"FirstLineAtLevelThree", "T\n   A", R::FormatError, nullptr, nullptr},
+        ParseCase{"LevelOneAfterLevelTwoStart", "T\n  A\n B", R::FormatError, nullptr, nullptr},
+        ParseCase{"JumpTwoLevels", "T\n A\n   B", R::FormatError, nullptr, nullptr},
+        ParseCase{"NoIndentAfterTitle", "T\nA", R::FormatError, nullptr, nullptr},
+        ParseCase{"NoLineAtAll", "\r\n\r\n", R::FormatError, nullptr, nullptr},
+        ParseCase{"UnicodeWithoutText", "\xFF\xFE", R::ReadFailed, nullptr, nullptr},
+        ParseCase{"UnicodeStartingWithZero", std::string("\xFF\xFE\0\0T\0", 6), R::ReadFailed, nullptr,
+                  nullptr}),
+    [](const testing::TestParamInfo<ParseCase> &param) { return std::string(param.param.name); });
+
+TEST(TextImport, NamesAreCutWithoutSplittingCharacters)
+{
+    NoteDocument doc;
+    const Text longTitle(120, u't');
+    Text longName = Text(94, u'n') + u"\U0001F600" + u"rest";
+    ASSERT_EQ(parseIndentedText(
+                  "\xFF\xFE" + test::utf16le(longTitle + u"\n " + longName + u"\n " + Text(100, u'x')), doc),
+              TextImportResult::Imported);
+    EXPECT_EQ(doc.root().name(), Text(96, u't'));
+    EXPECT_EQ(doc.root().children()[0]->name(), Text(94, u'n'));
+    EXPECT_EQ(doc.root().children()[1]->name(), Text(95, u'x'));
+}
+
+// An outline exported with a one-character indent reads back as the same tree; two spaces
+// per level is a format error at the first child line.
+TEST(TextImport, ReadsBackExportView)
+{
+    NoteDocument source;
+    source.root().setName(u"Round trip");
+    test::buildOutline(source, "A\n  B\n    C\n  D\nE");
+    for (uint32_t indent : {1u, 2u, 3u}) {
+        test::MemorySink out(indent == 2);
+        ASSERT_TRUE(writeOutline(out.sink, source.root(), indent, true));
+        NoteDocument doc;
+        const TextImportResult result = parseIndentedText(out.bytes, doc);
+        if (indent == 3) {
+            EXPECT_EQ(result, TextImportResult::FormatError);
+            continue;
+        }
+        ASSERT_EQ(result, TextImportResult::Imported) << indent;
+        EXPECT_EQ(doc.root().name(), u"Round trip");
+        EXPECT_EQ(test::outlineOf(doc.root()), test::outlineOf(source.root()));
+    }
+}
+
+TEST(TextImport, NewFilePath)
+{
+    struct Case {
+        const char *text, *note;
+    } cases[] = {
+        {"/lists/garden.txt", "/lists/garden.lrx"},
+        {"garden.old.txt", "garden.old.lrx"},
+        {"/lists/garden", "/lists/garden.lrx"},
+        {"/my.lists/garden", "/my.lists/garden.lrx"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(importedNoteFilePath(c.text), c.note);
+}
+
+TEST(TextImport, NewDocumentFromAReadOnlyFileThatStaysUnchanged)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("garden.txt");
+    const std::string content = "Garden\r\n\tSpring\r\n";
+    test::writeFileBytes(path, content);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    NoteDocument doc;
+    test::buildOutline(doc, "old");
+    ASSERT_EQ(importTextAsNewFile(path, NoteKind::Plain, doc), TextImportResult::Imported);
+    EXPECT_EQ(doc.path(), dir.file("garden.lrx"));
+    EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_EQ(test::outlineOf(doc.root()), "Spring\n");
+    EXPECT_EQ(test::readFileBytes(path), content);
+    EXPECT_FALSE(fileExists(dir.file("garden.lrx"))); // the import itself writes nothing
+}
+
+TEST(TextImport, FailureLeavesAnEmptyUntitledRichDocument)
+{
+    test::TempDir dir;
+    test::writeFileBytes(dir.file("bad.txt"), "T\nA\n");
+    for (const std::string &path : {dir.file("bad.txt"), dir.file("missing.txt")}) {
+        NoteDocument doc;
+        const TextImportResult result = importTextAsNewFile(path, NoteKind::Plain, doc);
+        EXPECT_EQ(result,
+                  path == dir.file("bad.txt") ? TextImportResult::FormatError : TextImportResult::ReadFailed);
+        EXPECT_TRUE(doc.isUntitled());
+        EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
+        EXPECT_FALSE(doc.root().hasChildren());
+        EXPECT_FALSE(doc.isModified());
+    }
+}
+
+} // namespace
+} // namespace lumarind
