@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fstream>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -17,13 +16,10 @@ std::string tempPath(const char *tag)
     return "/tmp/lumarind-bench-" + std::to_string(getpid()) + "-" + tag + ".lrx";
 }
 
-// Resident memory in bytes (from /proc/self/statm).
-size_t residentBytes()
+// Heap bytes in use (what a loaded document holds, without freed or mapped pages).
+size_t heapInUse()
 {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
 }
 
 void BM_WriteDocument(benchmark::State &state)
@@ -50,14 +46,16 @@ void BM_ReadDocument(benchmark::State &state)
         writeDocument(*document, path);
         fileBytes = serializeDocument(*document).size();
     }
-    malloc_trim(0);
-    const size_t before = residentBytes();
     size_t loaded = 0;
+    NoteDocument document;
     for (auto _ : state) {
-        NoteDocument document;
+        const size_t before = heapInUse();
         if (readDocument(path, document) != ReadResult::Loaded)
             state.SkipWithError("read failed");
-        loaded = residentBytes() - before;
+        loaded = heapInUse() - before;
+        state.PauseTiming();
+        document.clear(); // freeing is not part of reading
+        state.ResumeTiming();
     }
     state.counters["items/s"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);

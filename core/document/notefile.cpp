@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lumarind {
 
@@ -99,7 +100,8 @@ private:
         writeTime(a.created);
         m_out.u16(a.percentComplete);
         m_out.u16(a.statusType);
-        m_out.u32((a.showIcon ? ItemShowIcon : 0) | (a.autoUpdate ? ItemAutoUpdate : 0) | (a.italic ? ItemItalic : 0));
+        m_out.u32((a.showIcon ? ItemShowIcon : 0) | (a.autoUpdate ? ItemAutoUpdate : 0) |
+                  (a.italic ? ItemItalic : 0));
         m_out.string(a.category);
         m_out.u16(a.priority);
         writeTime(a.dueDate);
@@ -194,7 +196,8 @@ void readBase(ByteReader &in, TreeNode &node, uint32_t version, bool keepDepth)
     node.setAscending(flags & NodeAscending);
     uint16_t key = in.u16();
     // Version 500 had no creation-date order: its 5 means manual order.
-    node.setChildOrderKey(version == 500 && key == OrderByCreationDate ? static_cast<uint16_t>(OrderManual) : key);
+    node.setChildOrderKey(version == 500 && key == OrderByCreationDate ? static_cast<uint16_t>(OrderManual)
+                                                                       : key);
 }
 
 /// Places items by their level as the file gives them: same level appends to the current
@@ -229,17 +232,62 @@ private:
     uint32_t m_level = 1;
 };
 
+/// RecordId -> item. Files number their records 1, 2, 3... in nearly that order, so a
+/// vector serves; ids far beyond the count read so far (a hand-made file) go to a map.
+class RecordTable {
+public:
+    void add(uint32_t id, NoteItem *item)
+    {
+        if (id < m_dense.size() || id <= 4 * m_count + 1024) {
+            if (id >= m_dense.size())
+                m_dense.resize(std::max<size_t>(id + 1, m_dense.size() * 2), nullptr);
+            m_dense[id] = item;
+        } else {
+            m_sparse[id] = item;
+        }
+        ++m_count;
+    }
+    NoteItem *find(uint32_t id) const
+    {
+        if (id < m_dense.size())
+            return m_dense[id];
+        auto it = m_sparse.find(id);
+        return it == m_sparse.end() ? nullptr : it->second;
+    }
+
+private:
+    std::vector<NoteItem *> m_dense;
+    std::unordered_map<uint32_t, NoteItem *> m_sparse;
+    size_t m_count = 0;
+};
+
+/// Passes each category to the document's list once per distinct spelling.
+class CategoryCollector {
+public:
+    explicit CategoryCollector(NoteDocument &target) : m_target(target) {}
+    void add(const Text &category)
+    {
+        if (!category.empty() && m_seen.insert(category).second)
+            m_target.addCategory(category);
+    }
+
+private:
+    NoteDocument &m_target;
+    std::unordered_set<Text> m_seen;
+};
+
 /// Rewrites "!" + record number into "!" + the handle of the item read under that number;
 /// numbers that name no record become links that match no item.
-void resolveItemLinks(const std::vector<NoteItem *> &withLinks, const std::unordered_map<uint32_t, NoteItem *> &byRecord)
+void resolveItemLinks(const std::vector<NoteItem *> &withLinks, const RecordTable &byRecord)
 {
     for (NoteItem *item : withLinks) {
         for (Text &link : item->links()) {
             if (link.empty() || link[0] != u'!')
                 continue;
             ItemHandle number = itemLinkHandle(link);
-            auto it = number > 0 && number <= UINT32_MAX ? byRecord.find(static_cast<uint32_t>(number)) : byRecord.end();
-            link = itemLinkText(it != byRecord.end() ? it->second->handle() : 0);
+            NoteItem *target =
+                number > 0 && number <= UINT32_MAX ? byRecord.find(static_cast<uint32_t>(number)) : nullptr;
+            link = itemLinkText(target ? target->handle() : 0);
         }
     }
 }
@@ -257,8 +305,8 @@ ReadResult parse5x(ByteReader &in, uint32_t version, ParsedFile &out)
         return ReadResult::Failed;
 
     LevelPlacer placer(*out.title);
-    std::unordered_map<uint32_t, NoteItem *> byRecord;
-    byRecord.reserve(std::min<size_t>(in.remaining() / 64, 1u << 22));
+    RecordTable byRecord;
+    CategoryCollector categories(out.categories);
     std::vector<NoteItem *> withItemLinks;
     while (!in.atEnd()) {
         const uint32_t level = in.u32();
@@ -288,7 +336,8 @@ ReadResult parse5x(ByteReader &in, uint32_t version, ParsedFile &out)
         if (noteLength)
             item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
         bool hasItemLink = false;
-        item.links().reserve(linkCount);
+        if (linkCount)
+            item.links().reserve(linkCount);
         for (uint32_t i = 0; i < linkCount; ++i) {
             item.links().push_back(in.string());
             hasItemLink = hasItemLink || (!item.links().back().empty() && item.links().back()[0] == u'!');
@@ -297,14 +346,14 @@ ReadResult parse5x(ByteReader &in, uint32_t version, ParsedFile &out)
             return ReadResult::Failed;
         if (!placer.place(std::move(owned), level, false))
             return ReadResult::Failed;
-        byRecord[recordId] = &item;
-        out.categories.addCategory(a.category);
+        byRecord.add(recordId, &item);
+        categories.add(a.category);
         if (hasItemLink)
             withItemLinks.push_back(&item);
     }
     resolveItemLinks(withItemLinks, byRecord);
-    if (auto it = byRecord.find(currentRecord); currentRecord != 0 && it != byRecord.end())
-        out.current = it->second;
+    if (currentRecord != 0)
+        out.current = byRecord.find(currentRecord);
     return ReadResult::Loaded;
 }
 
@@ -322,7 +371,8 @@ Text stripLinkBase(Text link, const Text &base)
     if (base.empty() || link.size() < base.size() || link.compare(0, base.size(), base) != 0)
         return link;
     size_t cut = base.size();
-    if (cut < link.size() && (link[cut] == u'\\' || link[cut] == u'/') && base.back() != u'\\' && base.back() != u'/')
+    if (cut < link.size() && (link[cut] == u'\\' || link[cut] == u'/') && base.back() != u'\\' &&
+        base.back() != u'/')
         ++cut;
     return link.substr(cut);
 }
@@ -352,14 +402,18 @@ ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
     out.title->setName(fixedText(in, 96));
     if (!in.ok())
         return ReadResult::Failed;
-    out.flags = ((old & Old_HideCompleted) ? FlagHideCompleted : 0) | ((old & Old_NoteWindowHidden) ? 0 : FlagNoteWindow) |
-                ((old & Old_ShowDueDate) ? FlagShowDueDate : 0) | ((old & Old_Ascending) ? FlagViewAscending : 0) |
-                ((old & Old_PlainNotes) ? 0 : FlagRichNotes) | ((old & Old_ShowStatistics) ? FlagShowStatistics : 0);
-    out.hideStatusMask = ((old & Old_HideNoStatus) ? HideNoStatus : 0) | ((old & Old_HideCheckBox) ? HideCheckBox : 0) |
+    out.flags =
+        ((old & Old_HideCompleted) ? FlagHideCompleted : 0) |
+        ((old & Old_NoteWindowHidden) ? 0 : FlagNoteWindow) |
+        ((old & Old_ShowDueDate) ? FlagShowDueDate : 0) | ((old & Old_Ascending) ? FlagViewAscending : 0) |
+        ((old & Old_PlainNotes) ? 0 : FlagRichNotes) | ((old & Old_ShowStatistics) ? FlagShowStatistics : 0);
+    out.hideStatusMask = ((old & Old_HideNoStatus) ? HideNoStatus : 0) |
+                         ((old & Old_HideCheckBox) ? HideCheckBox : 0) |
                          ((old & Old_HideProgressBar) ? HideProgressBar : 0);
 
     LevelPlacer placer(*out.title);
-    std::unordered_map<uint32_t, NoteItem *> byRecord;
+    RecordTable byRecord;
+    CategoryCollector categories(out.categories);
     std::vector<NoteItem *> withItemLinks;
     while (!in.atEnd()) {
         std::string_view record = in.bytes(392);
@@ -409,8 +463,8 @@ ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
             item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
         if (!placer.place(std::move(owned), level, true))
             return ReadResult::Failed;
-        byRecord[recordId] = &item;
-        out.categories.addCategory(a.category);
+        byRecord.add(recordId, &item);
+        categories.add(a.category);
         if (hasItemLink)
             withItemLinks.push_back(&item);
         if (flags & Rec_Current)
@@ -458,8 +512,7 @@ void install(ParsedFile &parsed, NoteDocument &document)
         document.addCategory(category);
 }
 
-template<typename Parse>
-ReadResult readMapped(const std::string &path, Parse &&parse)
+template<typename Parse> ReadResult readMapped(const std::string &path, Parse &&parse)
 {
     ExclusiveFile file;
     switch (file.open(path)) {
@@ -499,9 +552,8 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
 {
-    ReadResult result = readMapped(path, [&](std::string_view bytes) {
-        return readDocumentFromBytes(bytes, document, linkBase);
-    });
+    ReadResult result = readMapped(
+        path, [&](std::string_view bytes) { return readDocumentFromBytes(bytes, document, linkBase); });
     if (result != ReadResult::Loaded) {
         document.clear();
         document.setCurrentItem(&document.root());
@@ -511,7 +563,10 @@ ReadResult readDocument(const std::string &path, NoteDocument &document, const T
     return result;
 }
 
-ReadResult readDocument(const std::string &path, NoteDocument &document) { return readDocument(path, document, Text()); }
+ReadResult readDocument(const std::string &path, NoteDocument &document)
+{
+    return readDocument(path, document, Text());
+}
 
 std::string serializeDocument(const NoteDocument &document)
 {
@@ -529,13 +584,15 @@ bool writeDocument(const NoteDocument &document, const std::string &path)
 
 std::string serializeSubtree(const ListTitle &title, const NoteDocument &headerFrom)
 {
-    return toBytes([&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
+    return toBytes(
+        [&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
 }
 
 bool writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path)
 {
-    return writeToFile(
-        path, [&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
+    return writeToFile(path, [&](ChunkSink sink) {
+        return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr);
+    });
 }
 
 ReadResult readNoteFileForImportFromBytes(std::string_view bytes, ImportedNoteFile &out)
@@ -553,7 +610,8 @@ ReadResult readNoteFileForImportFromBytes(std::string_view bytes, ImportedNoteFi
 
 ReadResult readNoteFileForImport(const std::string &path, ImportedNoteFile &out)
 {
-    return readMapped(path, [&](std::string_view bytes) { return readNoteFileForImportFromBytes(bytes, out); });
+    return readMapped(path,
+                      [&](std::string_view bytes) { return readNoteFileForImportFromBytes(bytes, out); });
 }
 
 } // namespace lumarind

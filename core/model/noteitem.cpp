@@ -13,19 +13,29 @@ NoteItem::NoteItem(ForReadingTag)
     setIcon(kNewItemIcon);
 }
 
-NoteItem::NoteItem() : NoteItem(ForReadingTag{}) { m_attributes.created = CalendarTime::localNow(); }
+NoteItem::NoteItem() : NoteItem(ForReadingTag{})
+{
+    m_attributes.created = CalendarTime::localNow();
+}
 
-std::unique_ptr<NoteItem> NoteItem::forReading() { return std::unique_ptr<NoteItem>(new NoteItem(ForReadingTag{})); }
+std::unique_ptr<NoteItem> NoteItem::forReading()
+{
+    return std::unique_ptr<NoteItem>(new NoteItem(ForReadingTag{}));
+}
 
-NoteItem::NoteItem(Text name) : NoteItem() { setName(std::move(name)); }
+NoteItem::NoteItem(Text name) : NoteItem()
+{
+    setName(std::move(name));
+}
 
 Text NoteItem::plainNoteText() const
 {
-    const size_t units = m_note.size() / 2;
+    const std::vector<uint8_t> &bytes = note();
+    const size_t units = bytes.size() / 2;
     Text text;
     text.reserve(units);
     for (size_t i = 0; i < units; ++i) {
-        char16_t c = static_cast<char16_t>(m_note[2 * i] | (m_note[2 * i + 1] << 8));
+        char16_t c = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         if (c == 0)
             break;
         text.push_back(c);
@@ -44,7 +54,13 @@ void NoteItem::setPlainNoteText(TextView text)
         bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
     }
-    m_note = std::move(bytes);
+    extras().note = std::move(bytes);
+}
+
+const NoteItem::Extras &NoteItem::noExtras()
+{
+    static const Extras none;
+    return none;
 }
 
 void NoteItem::updateOwnProgress()
@@ -63,12 +79,15 @@ std::unique_ptr<NoteItem> NoteItem::cloneItem() const
     copyBaseTo(*copy);
     copy->m_attributes = m_attributes;
     copy->m_attributes.created = CalendarTime::localNow();
-    copy->m_note = m_note;
-    copy->m_links = m_links;
+    if (m_extras)
+        copy->m_extras = std::make_unique<Extras>(*m_extras);
     return copy;
 }
 
-std::unique_ptr<TreeNode> NoteItem::clone() const { return cloneItem(); }
+std::unique_ptr<TreeNode> NoteItem::clone() const
+{
+    return cloneItem();
+}
 
 NoteItem::StatusClick NoteItem::onStatusClick()
 {
@@ -90,7 +109,7 @@ void NoteItem::choosePercent(uint16_t percent)
 
 std::span<const PercentChoice> percentStatusChoices()
 {
-    static constexpr PercentChoice choices[] = {{0, u"0%"},   {10, u"10%"}, {25, u"25%"}, {50, u"50%"},
+    static constexpr PercentChoice choices[] = {{0, u"0%"},   {10, u"10%"}, {25, u"25%"},  {50, u"50%"},
                                                 {75, u"75%"}, {90, u"90%"}, {100, u"100%"}};
     return choices;
 }
@@ -101,7 +120,8 @@ LinkKind linkKind(TextView link)
         return LinkKind::Item;
     if (link.find(u"://") != TextView::npos)
         return LinkKind::Url;
-    if (link.find(u":\\") != TextView::npos || link.find(u"\\\\") != TextView::npos || (!link.empty() && link[0] == u'/'))
+    if (link.find(u":\\") != TextView::npos || link.find(u"\\\\") != TextView::npos ||
+        (!link.empty() && link[0] == u'/'))
         return LinkKind::AbsoluteFile;
     return LinkKind::RelativeFile;
 }
@@ -123,6 +143,9 @@ ItemHandle itemLinkHandle(TextView link)
     return ec == std::errc() && ptr == digits + n ? value : 0;
 }
 
-Text itemLinkText(ItemHandle handle) { return u"!" + decimalText(handle); }
+Text itemLinkText(ItemHandle handle)
+{
+    return u"!" + decimalText(handle);
+}
 
 } // namespace lumarind

@@ -22,18 +22,18 @@ enum DurationUnit : uint16_t { Minutes = 0, Hours = 1, Days = 2, Weeks = 3, Mont
 /// The attributes of an item as a plain copyable value (the item dialog edits one, Apply
 /// Attributes copies parts of one). Defaults are those of a new item.
 struct ItemAttributes {
-    Text durationText;              ///< at most 7 characters as typed
+    Text durationText;               ///< at most 7 characters as typed
     uint16_t durationUnit = Minutes; ///< not stored in note files
-    uint16_t colour = 0;            ///< index into the item colour palette; 0 = no colour
-    CalendarTime created;           ///< set to now by NoteItem's constructor
-    uint16_t percentComplete = 0;   ///< 0-100; 100 = completed
+    uint16_t colour = 0;             ///< index into the item colour palette; 0 = no colour
+    CalendarTime created;            ///< set to now by NoteItem's constructor
+    uint16_t percentComplete = 0;    ///< 0-100; 100 = completed
     uint16_t statusType = StatusCheckBox;
     bool showIcon = true;
-    bool autoUpdate = false;        ///< percent complete follows the children
+    bool autoUpdate = false; ///< percent complete follows the children
     bool italic = false;
-    Text category;                  ///< empty = none
-    uint16_t priority = 10;         ///< 1-20
-    CalendarTime dueDate;           ///< unset = no task/due date
+    Text category;          ///< empty = none
+    uint16_t priority = 10; ///< 1-20
+    CalendarTime dueDate;   ///< unset = no task/due date
 
     bool operator==(const ItemAttributes &) const = default;
 };
@@ -57,18 +57,23 @@ public:
 
     /// The note bytes: plain notes are UTF-16LE with one terminating zero character; rich
     /// notes are an ink note stream. Empty = no note.
-    const std::vector<uint8_t> &note() const { return m_note; }
-    size_t noteLength() const { return m_note.size(); }
-    void setNote(std::span<const uint8_t> bytes) { m_note.assign(bytes.begin(), bytes.end()); }
-    void setNote(std::vector<uint8_t> &&bytes) { m_note = std::move(bytes); }
-    void clearNote() { m_note.clear(); m_note.shrink_to_fit(); }
+    const std::vector<uint8_t> &note() const { return m_extras ? m_extras->note : noExtras().note; }
+    size_t noteLength() const { return note().size(); }
+    void setNote(std::span<const uint8_t> bytes) { extras().note.assign(bytes.begin(), bytes.end()); }
+    void setNote(std::vector<uint8_t> &&bytes) { extras().note = std::move(bytes); }
+    void clearNote()
+    {
+        if (m_extras)
+            std::vector<uint8_t>().swap(m_extras->note);
+    }
     /// A plain note as text: the characters up to the first zero character or the end.
     Text plainNoteText() const;
     /// Stores text as a plain note (an empty text clears the note).
     void setPlainNoteText(TextView text);
 
-    std::vector<Text> &links() { return m_links; }
-    const std::vector<Text> &links() const { return m_links; }
+    std::vector<Text> &links() { return extras().links; }
+    const std::vector<Text> &links() const { return m_extras ? m_extras->links : noExtras().links; }
+    bool hasLinks() const { return m_extras && !m_extras->links.empty(); }
 
     CalendarTime dueDate() const override { return m_attributes.dueDate; }
     void setDueDate(const CalendarTime &t) override { m_attributes.dueDate = t; }
@@ -100,8 +105,20 @@ private:
     static std::atomic<ItemHandle> s_nextHandle;
     ItemHandle m_handle;
     ItemAttributes m_attributes;
-    std::vector<uint8_t> m_note;
-    std::vector<Text> m_links;
+    // Most items have neither a note nor links: both live in one block allocated on first
+    // use, which keeps a loaded item small.
+    struct Extras {
+        std::vector<uint8_t> note;
+        std::vector<Text> links;
+    };
+    Extras &extras()
+    {
+        if (!m_extras)
+            m_extras = std::make_unique<Extras>();
+        return *m_extras;
+    }
+    static const Extras &noExtras();
+    std::unique_ptr<Extras> m_extras;
 };
 
 /// The seven values the status menu of a progress-bar item offers, with their texts.
