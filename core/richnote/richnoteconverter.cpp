@@ -140,10 +140,21 @@ Result<std::vector<uint8_t>, ConversionError> RichNoteConverter::fromRtf(std::st
     if (!hasObjects) {
         ink.rtf = std::string(rtf); // kept as written, with all it holds
     } else {
-        // The objects now live in their own chunks; the text keeps the rest.
-        for (Paragraph &paragraph : rich.paragraphs())
-            std::erase_if(paragraph.runs,
-                          [](const TextRun &run) { return run.kind == TextRun::Kind::InkObject; });
+        // The objects now live in their own chunks; the text keeps the rest, with the runs
+        // that an object had split joined again.
+        for (Paragraph &paragraph : rich.paragraphs()) {
+            std::vector<TextRun> runs;
+            for (TextRun &run : paragraph.runs) {
+                if (run.kind == TextRun::Kind::InkObject)
+                    continue;
+                if (run.kind == TextRun::Kind::Characters && !runs.empty() &&
+                    runs.back().kind == TextRun::Kind::Characters && runs.back().format == run.format)
+                    runs.back().text += run.text;
+                else
+                    runs.push_back(std::move(run));
+            }
+            paragraph.runs = std::move(runs);
+        }
         ink.rtf = RtfWriter::write(rich);
     }
     return toBytes(InkNoteStream::write(ink));

@@ -36,7 +36,7 @@ bool endsWithIgnoringCase(std::string_view s, std::string_view suffix)
     if (s.size() < suffix.size())
         return false;
     return std::equal(suffix.begin(), suffix.end(), s.end() - suffix.size(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+                      [](char lower, char c) { return (c >= 'A' && c <= 'Z' ? c + 32 : c) == lower; });
 }
 
 } // namespace

@@ -1,0 +1,131 @@
+#include "core/richnote/inknotestream.h"
+#include "core/richnote/noteplaintext.h"
+#include "core/richnote/richnoteconverter.h"
+#include "core/richnote/rtfreader.h"
+
+#include <gtest/gtest.h>
+
+namespace lumarind {
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view s)
+{
+    return {s.begin(), s.end()};
+}
+
+std::vector<uint8_t> streamOf(const InkNote &note)
+{
+    return bytesOf(InkNoteStream::write(note));
+}
+
+InkNote noteWithObjects()
+{
+    InkNote note;
+    note.rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs20 Buy {\\b milk}\\par and {\\i eggs}\\par}";
+    // Plain text "Buy milk\r\nand eggs": a drawing inside "milk", one at the very end, a
+    // voice clip at the start of the second paragraph.
+    note.drawings.push_back({6, {{0x0000FF, 3, {{1, 1}, {20, 30}}}}});
+    note.drawings.push_back({18, {{0xFF00FF, 1, {{5, 5}}}}});
+    note.voiceClips.push_back({10, 2300, "audio/ogg", std::string("\0\1OggS", 6)});
+    return note;
+}
+
+TEST(RichNoteConverterTest, StreamThroughRtfKeepsTextFormattingDrawingsAndVoice)
+{
+    InkNote original = noteWithObjects();
+    auto rtf = RichNoteConverter::toRtf(streamOf(original));
+    ASSERT_TRUE(rtf.ok());
+    EXPECT_NE(rtf->find("{\\*\\lrinkobject "), std::string::npos);
+    auto stream = RichNoteConverter::fromRtf(*rtf);
+    ASSERT_TRUE(stream.ok());
+    auto back = InkNoteStream::read(*stream);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->drawings, original.drawings);
+    EXPECT_EQ(back->voiceClips, original.voiceClips);
+    auto before = RtfReader::read(original.rtf);
+    auto after = RtfReader::read(back->rtf);
+    ASSERT_TRUE(before.ok() && after.ok());
+    EXPECT_EQ(*after, *before);
+    EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Buy milk\r\nand eggs");
+}
+
+TEST(RichNoteConverterTest, ObjectsFollowTheirTextWhenTheRtfIsEditedElsewhere)
+{
+    auto rtf = RichNoteConverter::toRtf(streamOf(noteWithObjects()));
+    ASSERT_TRUE(rtf.ok());
+    // Another editor adds a word in front and keeps our destination where it stood.
+    std::string edited = *rtf;
+    size_t firstText = edited.find("Buy");
+    ASSERT_NE(firstText, std::string::npos);
+    edited.insert(firstText, "Please ");
+    auto stream = RichNoteConverter::fromRtf(edited);
+    ASSERT_TRUE(stream.ok());
+    auto back = InkNoteStream::read(*stream);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back->drawings.size(), 2u);
+    EXPECT_EQ(back->drawings[0].anchor, 6u + 7u);
+    EXPECT_EQ(back->drawings[1].anchor, 18u + 7u);
+    ASSERT_EQ(back->voiceClips.size(), 1u);
+    EXPECT_EQ(back->voiceClips[0].anchor, 10u + 7u);
+    EXPECT_EQ(back->voiceClips[0].audio, noteWithObjects().voiceClips[0].audio);
+    EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Please Buy milk\r\nand eggs");
+}
+
+TEST(RichNoteConverterTest, RtfWithoutObjectsIsKeptAsWritten)
+{
+    std::string rtf = "{\\rtf1\\ansi\\qc\\sb120 Centred text that the model has no field for\\par}";
+    auto stream = RichNoteConverter::fromRtf(rtf);
+    ASSERT_TRUE(stream.ok());
+    EXPECT_EQ(RichNoteConverter::toRtf(*stream).value(), rtf);
+}
+
+TEST(RichNoteConverterTest, PlainTextOfNotes)
+{
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> note;
+        std::u16string_view text;
+    } cases[] = {
+        {"NoBytes", {}, u""},
+        {"MinimalStream", streamOf({}), u""},
+        {"FormattingOnly", streamOf({"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20\\par}", {}, {}}),
+         u""},
+        {"DrawingOnly", streamOf({{}, {{0, {}}}, {}}), u""},
+        {"First", streamOf({"{\\rtf1 first note}", {}, {}}), u"first note"},
+        {"SecondDoesNotMixWithFirst", streamOf({"{\\rtf1 second}", {}, {}}), u"second"},
+        {"FromPlainText", RichNoteConverter::fromPlainText(u"one\r\ntwo\nthree"), u"one\r\ntwo\r\nthree"},
+    };
+    for (const Case &c : cases) {
+        auto text = RichNoteConverter::toPlainText(c.note);
+        ASSERT_TRUE(text.ok()) << c.name;
+        EXPECT_EQ(*text, c.text) << c.name;
+    }
+}
+
+TEST(RichNoteConverterTest, FailuresAreReported)
+{
+    auto damaged = bytesOf("LRIK\1\0\0\0TEXT\xff\xff\xff\x7f");
+    EXPECT_EQ(RichNoteConverter::toPlainText(damaged).error(), ConversionError::DamagedStream);
+    EXPECT_EQ(RichNoteConverter::toRtf(damaged).error(), ConversionError::DamagedStream);
+    EXPECT_EQ(RichNoteConverter::toPlainText(bytesOf("plain words")).error(), ConversionError::DamagedStream);
+    EXPECT_EQ(RichNoteConverter::fromRtf("not rtf").error(), ConversionError::NotRtf);
+    EXPECT_EQ(RichNoteConverter::fromRtf("{\\rtf1 a{\\*\\lrinkobject 44524157ff}b}").error(),
+              ConversionError::DamagedObject);
+    // A stream whose text is not RTF cannot give plain text either.
+    EXPECT_EQ(RichNoteConverter::toPlainText(streamOf({"garbage", {}, {}})).error(),
+              ConversionError::DamagedStream);
+}
+
+TEST(RichNoteConverterTest, NotePlainTextReadsRichNotes)
+{
+    NoteItem item;
+    item.setNote(RichNoteConverter::fromPlainText(u"rich words"));
+    EXPECT_EQ(notePlainText(item, NoteKind::Rich), u"rich words");
+    item.setNote(bytesOf("damaged"));
+    EXPECT_EQ(notePlainText(item, NoteKind::Rich), u"");
+    item.setPlainNoteText(u"plain words");
+    EXPECT_EQ(notePlainText(item, NoteKind::Plain), u"plain words");
+}
+
+} // namespace
+} // namespace lumarind
