@@ -27,10 +27,10 @@ struct FindCriteria {
     uint16_t priority = 10; ///< 1-20
     Text category;          ///< always compared without regard to letter case
     uint8_t dateComparison = EqualTo;
-    CalendarTime date;         ///< compared by the day only
-    Text phrase;               ///< substring of the note's plain text
-    uint16_t completed = 100;  ///< 100 (completed) or 0 (not started)
-    uint16_t colour = 0;       ///< colour index, 0 = automatic
+    CalendarTime date;        ///< compared by the day only
+    Text phrase;              ///< substring of the note's plain text
+    uint16_t completed = 100; ///< 100 (completed) or 0 (not started)
+    uint16_t colour = 0;      ///< colour index, 0 = automatic
 
     bool has(Flag flag) const { return (flags & flag) != 0; }
     void set(Flag flag, bool on = true) { flags = on ? (flags | flag) : (flags & ~uint32_t(flag)); }

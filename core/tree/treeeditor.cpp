@@ -1,0 +1,561 @@
+#include "core/tree/treeeditor.h"
+
+#include "core/model/treewalk.h"
+#include "core/tree/childorder.h"
+#include "core/tree/editcommands.h"
+#include "core/tree/itemfinder.h"
+
+#include <algorithm>
+
+namespace lumarind {
+
+namespace {
+
+// Clones the children of source, in order and at any depth, under copy (which must be
+// childless). Iterative: a deep subtree must not overflow the stack.
+void copyChildren(const TreeNode &source, TreeNode &copy)
+{
+    std::vector<std::pair<const TreeNode *, TreeNode *>> pending{{&source, &copy}};
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const auto &child : from->children()) {
+            TreeNode *cloned = to->appendLoadedChild(child->clone());
+            if (!child->children().empty())
+                pending.emplace_back(child.get(), cloned);
+        }
+    }
+}
+
+} // namespace
+
+TreeEditor::TreeEditor(NoteDocument &document, const Locale &locale) : m_document(document), m_locale(locale)
+{
+    documentReplaced();
+}
+
+TreeEditor::~TreeEditor()
+{
+    forgetTree();
+}
+
+bool TreeEditor::select(TreeNode *node)
+{
+    return m_rows.select(node);
+}
+
+bool TreeEditor::selectNext()
+{
+    TreeNode *next = m_rows.nextVisible(filter());
+    return next && select(next);
+}
+
+bool TreeEditor::selectPrevious()
+{
+    TreeNode *previous = m_rows.previousVisible(filter());
+    return previous && select(previous);
+}
+
+bool TreeEditor::selectFirst()
+{
+    return m_rows.firstRow() && select(m_rows.firstRow());
+}
+
+bool TreeEditor::selectLast()
+{
+    return m_rows.lastRow() && select(m_rows.lastRow());
+}
+
+bool TreeEditor::revealItem(NoteItem &item)
+{
+    return m_rows.revealItem(item, filter());
+}
+
+void TreeEditor::forgetTree()
+{
+    // Rows first: they may refer to the headings that the view destroys.
+    m_rows.clear();
+    m_view.reset();
+    m_mark.clear();
+    m_results.clear();
+}
+
+void TreeEditor::documentReplaced()
+{
+    forgetTree();
+    switchView(m_document.viewMode());
+}
+
+void TreeEditor::switchView(uint16_t mode)
+{
+    if (TreeNode *s = selection())
+        m_document.setCurrentItem(s->isItem() ? s : &m_document.root());
+    TreeNode *current = m_document.currentItem();
+    if (current != &m_document.root() && !m_document.containsItem(current))
+        current = &m_document.root();
+    m_document.setCurrentItem(current);
+
+    m_rows.clear();
+    m_view.reset();
+    if (mode == ByCategory || mode == ByDueDate || mode == ByPriority) {
+        m_document.setViewMode(mode);
+        m_view = std::make_unique<GroupedView>(m_document, mode, m_locale);
+        m_rows.rebuild(m_view->title(), RowList::Layout::Grouped);
+        if (NoteItem *item = asItem(current); item && !m_rows.contains(item) && item->viewGroup())
+            m_rows.expand(*item->viewGroup());
+        select(current->isItem() ? current : &m_view->title());
+        return;
+    }
+    m_document.setViewMode(DefaultView);
+    if (current->isItem())
+        for (TreeNode *ancestor = current->parent(); ancestor; ancestor = ancestor->parent())
+            ancestor->setExpanded(true);
+    m_rows.rebuild(m_document.root(), RowList::Layout::Default);
+    select(current);
+}
+
+void TreeEditor::rebuildGroupedView()
+{
+    if (!m_view)
+        return;
+    TreeNode *s = selection();
+    NoteItem *selectedItem = asItem(s);
+    Text groupName = s && s->kind() == NodeKind::GroupNode ? s->name() : Text();
+    m_rows.clear();
+    // The new view takes over the items' group records before the old one goes.
+    auto fresh = std::make_unique<GroupedView>(m_document, m_view->mode(), m_locale);
+    m_view = std::move(fresh);
+    m_rows.rebuild(m_view->title(), RowList::Layout::Grouped);
+    if (selectedItem && selectedItem->viewGroup()) {
+        m_rows.expand(*selectedItem->viewGroup());
+        select(selectedItem);
+    } else if (GroupNode *group = groupName.empty() ? nullptr : m_view->findGroup(groupName)) {
+        select(group);
+    } else {
+        select(&m_view->title());
+    }
+}
+
+void TreeEditor::refreshGroupRows()
+{
+    m_rows.rebuild(m_view->title(), RowList::Layout::Grouped);
+}
+
+void TreeEditor::toggleHideCompleted()
+{
+    m_document.display().hideCompleted = !m_document.display().hideCompleted;
+    collapseAll();
+}
+
+void TreeEditor::toggleHideByStatus(uint32_t bit)
+{
+    if (bit != HideNoStatus && bit != HideCheckBox && bit != HideProgressBar)
+        return;
+    m_document.display().hideStatusMask ^= bit;
+    collapseAll();
+}
+
+void TreeEditor::toggleShowStatistics()
+{
+    m_document.display().showStatistics = !m_document.display().showStatistics;
+}
+
+void TreeEditor::toggleShowDueDate()
+{
+    m_document.display().showDueDate = !m_document.display().showDueDate;
+}
+
+void TreeEditor::expandAll()
+{
+    if (m_view) {
+        for (size_t i = 0; i < m_view->groupCount(); ++i)
+            m_view->group(i)->setExpanded(true);
+        refreshGroupRows();
+        return;
+    }
+    forEachPreOrder(m_document.root(), [](TreeNode *node) { node->setExpanded(true); });
+    m_rows.rebuild(m_document.root(), RowList::Layout::Default);
+}
+
+void TreeEditor::collapseAll()
+{
+    if (m_view) {
+        for (size_t i = 0; i < m_view->groupCount(); ++i)
+            m_view->group(i)->setExpanded(false);
+        refreshGroupRows();
+    } else {
+        forEachPreOrder(m_document.root(), [](TreeNode *node) { node->setExpanded(false); });
+        m_rows.rebuild(m_document.root(), RowList::Layout::Default);
+    }
+    TreeNode *s = selection();
+    if (!s || !m_rows.contains(s) || !filter().isVisible(*s))
+        select(m_rows.firstRow());
+}
+
+std::unique_ptr<NoteItem> TreeEditor::newItem(InsertLevel &level) const
+{
+    auto item = std::make_unique<NoteItem>();
+    const NoteItem *from = asItem(selection());
+    if (!from) {
+        level = InsertLevel::Top;
+        return item;
+    }
+    item->setIcon(from->icon());
+    ItemAttributes &a = item->attributes();
+    a.priority = from->attributes().priority;
+    a.colour = from->attributes().colour;
+    a.category = from->attributes().category;
+    a.statusType = from->attributes().statusType;
+    return item;
+}
+
+NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+{
+    if (!item)
+        return nullptr;
+    NoteItem *selected = asItem(selection());
+    if (!selected)
+        level = InsertLevel::Top;
+    TreeNode *parent = &m_document.root();
+    size_t index = TreeNode::npos;
+    if (level == InsertLevel::Same) {
+        parent = selected->parent();
+        index = parent->indexOfChild(selected) + 1;
+    } else if (level == InsertLevel::Child) {
+        parent = selected;
+        index = 0;
+    }
+    m_document.setModified();
+    m_document.addCategory(item->attributes().category);
+    auto *added = static_cast<NoteItem *>(parent->insertChild(std::move(item), index));
+    ChildOrder::reapply(*parent, m_locale);
+    if (m_view) {
+        m_view->placeItem(*added);
+        refreshGroupRows();
+    } else {
+        showRowsOf(*parent);
+    }
+    finishOn(*added);
+    return added;
+}
+
+void TreeEditor::showRowsOf(TreeNode &parent)
+{
+    parent.setExpanded(true);
+    m_rows.refreshChildren(parent);
+}
+
+void TreeEditor::finishOn(TreeNode &node)
+{
+    if (NoteItem *item = asItem(&node))
+        m_rows.revealItem(*item, filter());
+    else
+        select(&node);
+}
+
+void TreeEditor::itemModified(NoteItem &item)
+{
+    m_document.setModified();
+    m_document.addCategory(item.attributes().category);
+    if (m_view) {
+        select(&item);
+        rebuildGroupedView();
+        return;
+    }
+    if (TreeNode *parent = item.parent()) {
+        ChildOrder::reapply(*parent, m_locale);
+        m_rows.refreshChildren(*parent);
+    }
+    finishOn(item);
+}
+
+bool TreeEditor::rename(TreeNode &node, Text name)
+{
+    if (name.empty() || node.kind() == NodeKind::GroupNode)
+        return false;
+    m_document.setModified();
+    if (node.kind() == NodeKind::ListTitle) {
+        // The grouped view's title stands for the document's.
+        m_document.root().setName(name);
+        if (m_view)
+            m_view->title().setName(name);
+        return true;
+    }
+    node.setName(std::move(name));
+    TreeNode *parent = node.parent();
+    if (parent && parent->childOrderKey() == OrderByName) {
+        ChildOrder::reapply(*parent, m_locale);
+        if (!m_view)
+            m_rows.refreshChildren(*parent);
+    }
+    if (m_view && node.viewGroup()) {
+        m_view->resortGroup(*node.viewGroup());
+        m_rows.refreshChildren(*node.viewGroup());
+    }
+    return true;
+}
+
+void TreeEditor::forgetSubtree(TreeNode &removed, TreeNode *formerParent)
+{
+    m_mark.forgetSubtree(removed);
+    std::erase_if(m_results, [&](const NoteItem *item) { return isSelfOrDescendant(item, &removed); });
+    if (isSelfOrDescendant(m_document.currentItem(), &removed))
+        m_document.setCurrentItem(formerParent ? formerParent : &m_document.root());
+    if (selection() && isSelfOrDescendant(selection(), &removed))
+        m_rows.select(nullptr);
+}
+
+bool TreeEditor::deleteItem(NoteItem &item, EditPrompts &prompts)
+{
+    TreeNode *parent = item.parent();
+    if (!parent || !prompts.confirmDelete(item))
+        return false;
+    const Text groupName = item.viewGroup() ? item.viewGroup()->name() : Text();
+    if (!m_view)
+        m_rows.removeRowsOf(item);
+    std::unique_ptr<TreeNode> owned = parent->removeChild(&item);
+    parent->recomputeProgress();
+    forgetSubtree(item, parent);
+    m_document.setModified();
+    if (m_view) {
+        // The view still lists the removed items; the rebuild drops them while they exist.
+        rebuildGroupedView();
+        GroupNode *group = m_view->findGroup(groupName);
+        select(group ? static_cast<TreeNode *>(group) : &m_view->title());
+    } else {
+        select(parent);
+    }
+    owned.reset();
+    return true;
+}
+
+bool TreeEditor::moveWithin(NoteItem &item, TreeNode &newParent, size_t index)
+{
+    TreeNode *oldParent = item.parent();
+    if (!oldParent)
+        return false;
+    m_rows.removeRowsOf(item);
+    std::unique_ptr<TreeNode> owned = oldParent->removeChild(&item);
+    newParent.insertChild(std::move(owned), index);
+    if (oldParent != &newParent)
+        oldParent->recomputeProgress();
+    m_document.setModified();
+    return true;
+}
+
+bool TreeEditor::moveUp(NoteItem &item)
+{
+    if (!EditCommands::isEnabled(EditCommand::MoveUp, {&item, m_document.viewMode(), &m_mark, &m_document}))
+        return false;
+    TreeNode *parent = item.parent();
+    moveWithin(item, *parent, parent->indexOfChild(&item) - 1);
+    m_rows.refreshChildren(*parent);
+    finishOn(item);
+    return true;
+}
+
+bool TreeEditor::moveDown(NoteItem &item)
+{
+    if (!EditCommands::isEnabled(EditCommand::MoveDown, {&item, m_document.viewMode(), &m_mark, &m_document}))
+        return false;
+    TreeNode *parent = item.parent();
+    moveWithin(item, *parent, parent->indexOfChild(&item) + 1);
+    m_rows.refreshChildren(*parent);
+    finishOn(item);
+    return true;
+}
+
+bool TreeEditor::upALevel(NoteItem &item)
+{
+    if (!EditCommands::isEnabled(EditCommand::UpALevel, {&item, m_document.viewMode(), &m_mark, &m_document}))
+        return false;
+    TreeNode *parent = item.parent();
+    TreeNode *grandParent = parent->parent();
+    moveWithin(item, *grandParent, grandParent->indexOfChild(parent) + 1);
+    ChildOrder::reapply(*grandParent, m_locale);
+    m_rows.refreshChildren(*grandParent);
+    finishOn(item);
+    return true;
+}
+
+bool TreeEditor::downALevel(NoteItem &item)
+{
+    if (!EditCommands::isEnabled(EditCommand::DownALevel,
+                                 {&item, m_document.viewMode(), &m_mark, &m_document}))
+        return false;
+    TreeNode *parent = item.parent();
+    TreeNode *sibling = parent->childAt(parent->indexOfChild(&item) - 1);
+    moveWithin(item, *sibling, TreeNode::npos);
+    if (ChildOrder::isSortingKey(sibling->childOrderKey()))
+        ChildOrder::reapply(*sibling, m_locale);
+    else
+        sibling->setExpanded(true);
+    m_rows.refreshChildren(*parent);
+    finishOn(item);
+    return true;
+}
+
+NoteItem *TreeEditor::createCopy(NoteItem &item)
+{
+    TreeNode *parent = item.parent();
+    if (!parent)
+        return nullptr;
+    auto *copy =
+        static_cast<NoteItem *>(parent->insertChild(item.cloneItem(), parent->indexOfChild(&item) + 1));
+    m_document.setModified();
+    if (m_view) {
+        m_view->placeItem(*copy);
+        refreshGroupRows();
+    } else {
+        m_rows.refreshChildren(*parent);
+    }
+    finishOn(*copy);
+    return copy;
+}
+
+bool TreeEditor::markForMove(NoteItem &item)
+{
+    if (m_view || !item.parent())
+        return false;
+    m_mark.set(item, MoveCopyMark::Move);
+    return true;
+}
+
+bool TreeEditor::markForCopy(NoteItem &item)
+{
+    if (m_view || !item.parent())
+        return false;
+    m_mark.set(item, MoveCopyMark::Copy);
+    return true;
+}
+
+NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
+{
+    if (m_view || !m_mark.allowsPasteOn(&target))
+        return nullptr;
+    if (&target != &m_document.root() && !m_document.containsItem(&target))
+        return nullptr;
+    NoteItem *marked = m_mark.item();
+    NoteItem *pasted = nullptr;
+    if (m_mark.mode() == MoveCopyMark::Move) {
+        m_rows.collapse(*marked);
+        moveWithin(*marked, target, TreeNode::npos);
+        pasted = marked;
+    } else {
+        std::unique_ptr<NoteItem> copy = marked->cloneItem();
+        if (marked->hasChildren() && prompts.pasteChildren(*marked))
+            copyChildren(*marked, *copy);
+        pasted = static_cast<NoteItem *>(target.insertChild(std::move(copy)));
+        m_document.setModified();
+    }
+    showRowsOf(target);
+    finishOn(*pasted);
+    return pasted;
+}
+
+bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
+{
+    if (m_view || !item.parent() || isSelfOrDescendant(&target, &item) ||
+        target.kind() == NodeKind::GroupNode)
+        return false;
+    if (&target != &m_document.root() && !m_document.containsItem(&target))
+        return false;
+    m_rows.collapse(item);
+    moveWithin(item, target, TreeNode::npos);
+    ChildOrder::reapply(target, m_locale);
+    showRowsOf(target);
+    finishOn(item);
+    return true;
+}
+
+bool TreeEditor::clearNote(TreeNode &node)
+{
+    NoteItem *item = asItem(&node);
+    if (!item)
+        return false;
+    item->clearNote();
+    m_document.setModified();
+    return true;
+}
+
+bool TreeEditor::orderChildrenBy(TreeNode &node, uint16_t key)
+{
+    if (m_view) {
+        if (!ChildOrder::isSortingKey(key))
+            return false;
+        m_document.setViewOrderKey(key);
+        m_view->setSort(key, m_view->ascending());
+        refreshGroupRows();
+    } else {
+        if (node.kind() == NodeKind::GroupNode || (!ChildOrder::isSortingKey(key) && key != OrderManual))
+            return false;
+        ChildOrder::apply(node, key, m_locale);
+        m_rows.refreshChildren(node);
+    }
+    m_document.setModified();
+    return true;
+}
+
+bool TreeEditor::setAscending(TreeNode &node, bool ascending)
+{
+    if (m_view) {
+        m_document.setViewAscending(ascending);
+        m_view->setSort(m_view->sortKey(), ascending);
+        refreshGroupRows();
+    } else {
+        if (node.kind() == NodeKind::GroupNode)
+            return false;
+        ChildOrder::setAscending(node, ascending, m_locale);
+        m_rows.refreshChildren(node);
+    }
+    m_document.setModified();
+    return true;
+}
+
+bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
+{
+    if (priority < 1 || priority > 20)
+        return false;
+    item.attributes().priority = priority;
+    m_document.setModified();
+    if (m_view) {
+        select(&item);
+        rebuildGroupedView();
+        return true;
+    }
+    TreeNode *parent = item.parent();
+    if (parent && parent->childOrderKey() == OrderByPriority) {
+        ChildOrder::reapply(*parent, m_locale);
+        m_rows.refreshChildren(*parent);
+    }
+    return true;
+}
+
+NoteItem::StatusClick TreeEditor::statusClick(NoteItem &item)
+{
+    NoteItem::StatusClick result = item.onStatusClick();
+    if (result == NoteItem::StatusClick::Toggled) {
+        m_document.setModified();
+        // The row may now be hidden; its children should not stay open under it.
+        if (m_document.display().hideCompleted && item.isExpanded())
+            m_rows.collapse(item);
+    }
+    return result;
+}
+
+void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
+{
+    item.choosePercent(std::min<uint16_t>(percent, 100));
+    m_document.setModified();
+    if (m_document.display().hideCompleted && item.isExpanded())
+        m_rows.collapse(item);
+}
+
+size_t TreeEditor::find(const FindCriteria &criteria)
+{
+    m_lastCriteria = criteria;
+    m_results = ItemFinder(criteria, m_document.noteKind(), m_locale).search(m_document, filter());
+    return m_results.size();
+}
+
+} // namespace lumarind

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/model/notedocument.h"
+#include "core/platform/locale.h"
+#include "core/tree/editprompts.h"
+#include "core/tree/findcriteria.h"
+#include "core/tree/groupedview.h"
+#include "core/tree/movecopymark.h"
+#include "core/tree/rowlist.h"
+#include "core/tree/viewfilter.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumarind {
+
+/// Where a new item goes relative to the selection.
+enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
+
+/// The tree state a program keeps over its one document: the grouped view (if one is
+/// shown), the rows and the selection, the Move/Copy mark and the last find results. Every
+/// editing command goes through here so that none of these ever refers to a node that left
+/// the tree: a deleted item disappears from the rows, the grouped view, the find results,
+/// the mark and the document's current item before it is destroyed.
+///
+/// Before the document's tree is replaced (open, new, reload) call forgetTree(); after it,
+/// documentReplaced().
+class TreeEditor {
+public:
+    explicit TreeEditor(NoteDocument &document, const Locale &locale = Locale::current());
+    ~TreeEditor();
+    TreeEditor(const TreeEditor &) = delete;
+    TreeEditor &operator=(const TreeEditor &) = delete;
+
+    NoteDocument &document() { return m_document; }
+    const NoteDocument &document() const { return m_document; }
+    /// The filter of the document's display flags.
+    ViewFilter filter() const { return ViewFilter(m_document.display()); }
+    /// The grouped view shown, or nullptr in the default view.
+    GroupedView *groupedView() const { return m_view.get(); }
+    bool isDefaultView() const { return !m_view; }
+    RowList &rows() { return m_rows; }
+    const RowList &rows() const { return m_rows; }
+    const MoveCopyMark &mark() const { return m_mark; }
+
+    TreeNode *selection() const { return m_rows.selection(); }
+    /// Selects a node that has a row; true when the selection changed.
+    bool select(TreeNode *node);
+    /// Up / Down over rows that pass the filter; Home / End over all rows.
+    bool selectNext();
+    bool selectPrevious();
+    bool selectFirst();
+    bool selectLast();
+    /// Expands what hides an item's row and selects it (find results, item links).
+    bool revealItem(NoteItem &item);
+
+    /// Drops every reference into the document's tree (view, rows, mark, results).
+    void forgetTree();
+    /// Shows a freshly loaded or created tree in its stored view with its current item.
+    void documentReplaced();
+
+    // Views and filters.
+    /// Switches to a view, keeping the selected item selected (stored as the current item).
+    void switchView(uint16_t mode);
+    /// Builds the shown grouped view again (after changes that may move items between groups).
+    void rebuildGroupedView();
+    void toggleHideCompleted();
+    void toggleHideByStatus(uint32_t bit);
+    void toggleShowStatistics();
+    void toggleShowDueDate();
+    void expandAll();
+    void collapseAll();
+
+    // Editing. Each returns false (or nullptr) when the command's rule does not hold.
+    /// A new item for Add Sibling / Add Child: it inherits icon, priority, colour, category
+    /// and status type from a selected item; with the list title or a heading selected
+    /// nothing is inherited and level becomes Top.
+    std::unique_ptr<NoteItem> newItem(InsertLevel &level) const;
+    /// Inserts the item at level relative to the selection, re-applies the new parent's order,
+    /// places it in its group in a grouped view, and selects it.
+    NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
+    /// After the item dialog changed an item: rebuild the grouped view or re-apply the
+    /// parent's order, then select the item.
+    void itemModified(NoteItem &item);
+    /// In-place rename. An empty name or a group heading is refused.
+    bool rename(TreeNode &node, Text name);
+    /// Asks, then removes the item and its subtree and destroys them.
+    bool deleteItem(NoteItem &item, EditPrompts &prompts);
+    bool moveUp(NoteItem &item);
+    bool moveDown(NoteItem &item);
+    bool upALevel(NoteItem &item);
+    bool downALevel(NoteItem &item);
+    /// A copy of the item alone, placed right after it.
+    NoteItem *createCopy(NoteItem &item);
+    bool markForMove(NoteItem &item);
+    /// Marks for copy; the caller puts the item's name on the clipboard.
+    bool markForCopy(NoteItem &item);
+    /// Pastes the marked item as the last child of target; returns the pasted item.
+    NoteItem *paste(TreeNode &target, EditPrompts &prompts);
+    /// Moves an item under a drop target (the list title allowed) and re-applies its order.
+    bool dragMove(NoteItem &item, TreeNode &target);
+    bool clearNote(TreeNode &node);
+
+    // Ordering and the attributes that affect rows or views.
+    /// Order Children By: on a node in the default view, on the grouped view otherwise.
+    bool orderChildrenBy(TreeNode &node, uint16_t key);
+    bool setAscending(TreeNode &node, bool ascending);
+    bool setPriority(NoteItem &item, uint16_t priority);
+    /// Status glyph click: toggles a check box (NeedsChoice for a progress bar).
+    NoteItem::StatusClick statusClick(NoteItem &item);
+    /// Sets a percentage chosen from the status menu.
+    void choosePercent(NoteItem &item, uint16_t percent);
+
+    // Find.
+    /// Searches every item in pre-order; keeps the criteria and the visible matches.
+    size_t find(const FindCriteria &criteria);
+    const std::vector<NoteItem *> &findResults() const { return m_results; }
+    const std::optional<FindCriteria> &lastCriteria() const { return m_lastCriteria; }
+
+private:
+    void forgetSubtree(TreeNode &removed, TreeNode *formerParent);
+    void showRowsOf(TreeNode &parent);
+    void refreshGroupRows();
+    void finishOn(TreeNode &node);
+    bool moveWithin(NoteItem &item, TreeNode &newParent, size_t index);
+    TreeNode *reselectTarget() const;
+
+    NoteDocument &m_document;
+    const Locale &m_locale;
+    std::unique_ptr<GroupedView> m_view;
+    RowList m_rows;
+    MoveCopyMark m_mark;
+    std::vector<NoteItem *> m_results; // Not owned.
+    std::optional<FindCriteria> m_lastCriteria;
+};
+
+} // namespace lumarind

@@ -1,0 +1,162 @@
+#include "core/model/treewalk.h"
+#include "core/tree/groupedview.h"
+#include "core/tree/rowlist.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace lumarind {
+namespace {
+
+using test::buildOutline;
+
+std::string rowNames(const RowList &rows)
+{
+    std::string out;
+    for (const TreeNode *row : rows.rows())
+        out += (out.empty() ? "" : " ") + toUtf8(row->name());
+    return out;
+}
+
+class RowListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        items = buildOutline(document, "A\n  a1\n    x\n  a2\nB\n  b1\nC");
+        document.root().setName(u"T");
+    }
+    NoteItem *item(const char *name)
+    {
+        for (NoteItem *i : items)
+            if (toUtf8(i->name()) == name)
+                return i;
+        return nullptr;
+    }
+    NoteDocument document;
+    std::vector<NoteItem *> items;
+    RowList rows;
+};
+
+TEST_F(RowListTest, RebuildShowsChildrenOfExpandedNodesOnly)
+{
+    item("A")->setExpanded(true);
+    item("a1")->setExpanded(true);
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    EXPECT_EQ(rowNames(rows), "T A a1 x a2 B C");
+    EXPECT_EQ(rows.indexOf(item("x")), 3u);
+    EXPECT_EQ(rows.indexOf(item("b1")), RowList::npos);
+    EXPECT_EQ(rows.at(5), item("B"));
+}
+
+TEST_F(RowListTest, ExpandAndCollapseKeepDescendantState)
+{
+    item("a1")->setExpanded(true); // shown again when A opens
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    EXPECT_EQ(rowNames(rows), "T A B C");
+    EXPECT_TRUE(rows.expand(*item("A")));
+    EXPECT_EQ(rowNames(rows), "T A a1 x a2 B C");
+    EXPECT_FALSE(rows.expand(*item("A")));
+    EXPECT_FALSE(rows.expand(*item("C"))); // no children
+    EXPECT_FALSE(rows.collapse(document.root()));
+    rows.select(item("x"));
+    EXPECT_TRUE(rows.collapse(*item("A")));
+    EXPECT_EQ(rowNames(rows), "T A B C");
+    EXPECT_TRUE(item("a1")->isExpanded());
+    EXPECT_EQ(rows.selection(), nullptr) << "a selection under a collapsed row goes";
+}
+
+// Random expand and collapse on a tree large enough to split and drop blocks must always
+// give the rows that a fresh rebuild gives.
+TEST(RowListBlocks, IncrementalChangesMatchRebuild)
+{
+    NoteDocument document;
+    std::vector<TreeNode *> parents;
+    std::mt19937 random(7);
+    std::vector<TreeNode *> nodes{&document.root()};
+    for (int i = 0; i < 6000; ++i) {
+        TreeNode *parent = nodes[random() % nodes.size()];
+        nodes.push_back(parent->insertChild(std::make_unique<NoteItem>(decimalText(i))));
+    }
+    forEachPreOrder(document.root(), [&](TreeNode *n) { n->setExpanded(random() % 2 == 0); });
+    RowList rows;
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    for (int step = 0; step < 400; ++step) {
+        std::vector<TreeNode *> shown = rows.rows();
+        TreeNode *node = shown[random() % shown.size()];
+        if (node->isExpanded())
+            rows.collapse(*node);
+        else
+            rows.expand(*node);
+        RowList fresh;
+        fresh.rebuild(document.root(), RowList::Layout::Default);
+        ASSERT_EQ(rows.rows(), fresh.rows()) << "step " << step;
+        ASSERT_EQ(rows.size(), fresh.size());
+        const size_t probe = random() % rows.size();
+        ASSERT_EQ(rows.indexOf(rows.at(probe)), probe);
+    }
+}
+
+TEST_F(RowListTest, NavigationSkipsHiddenRowsButHomeAndEndDoNot)
+{
+    item("A")->setExpanded(true);
+    item("a1")->attributes().percentComplete = 100;
+    item("C")->attributes().percentComplete = 100;
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    ViewFilter filter(true, 0);
+    rows.select(item("A"));
+    EXPECT_EQ(rows.nextVisible(filter), item("a2"));
+    rows.select(item("a2"));
+    EXPECT_EQ(rows.previousVisible(filter), item("A"));
+    rows.select(item("B"));
+    EXPECT_EQ(rows.nextVisible(filter), nullptr);
+    EXPECT_EQ(rows.firstRow(), &document.root());
+    EXPECT_EQ(rows.lastRow(), item("C"));
+}
+
+TEST_F(RowListTest, RevealExpandsAncestorsAndSelects)
+{
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    EXPECT_TRUE(rows.revealItem(*item("x"), ViewFilter()));
+    EXPECT_EQ(rowNames(rows), "T A a1 x a2 B C");
+    EXPECT_EQ(rows.selection(), item("x"));
+    // A hidden ancestor with a row still opens its children.
+    rows.collapse(*item("A"));
+    item("A")->attributes().percentComplete = 100;
+    EXPECT_TRUE(rows.revealItem(*item("a2"), ViewFilter(true, 0)));
+    EXPECT_TRUE(rows.contains(item("a2")));
+}
+
+TEST_F(RowListTest, RemoveRowsOfSubtree)
+{
+    item("A")->setExpanded(true);
+    item("a1")->setExpanded(true);
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    rows.select(item("x"));
+    rows.removeRowsOf(*item("a1"));
+    EXPECT_EQ(rowNames(rows), "T A a2 B C");
+    EXPECT_EQ(rows.selection(), nullptr);
+    rows.refreshChildren(*item("A"));
+    EXPECT_EQ(rowNames(rows), "T A a1 x a2 B C");
+}
+
+TEST_F(RowListTest, GroupedLayoutListsItemsFlatUnderOpenGroups)
+{
+    item("x")->attributes().priority = 1;
+    item("B")->attributes().priority = 1;
+    GroupedView view(document, ByPriority, Locale("en_US"));
+    view.title().setName(u"V");
+    rows.rebuild(view.title(), RowList::Layout::Grouped);
+    EXPECT_EQ(rowNames(rows), "V Priority 1 Priority 10");
+    EXPECT_FALSE(rows.expand(*item("A"))) << "items have no row and never open here";
+    EXPECT_TRUE(rows.revealItem(*item("x"), ViewFilter()));
+    EXPECT_EQ(rowNames(rows), "V Priority 1 B x Priority 10");
+    EXPECT_TRUE(rows.expand(*view.group(1)));
+    EXPECT_EQ(rowNames(rows), "V Priority 1 B x Priority 10 A a1 a2 b1 C");
+    EXPECT_TRUE(rows.collapse(*view.group(0)));
+    EXPECT_EQ(rowNames(rows), "V Priority 1 Priority 10 A a1 a2 b1 C");
+    rows.clear();
+}
+
+} // namespace
+} // namespace lumarind
