@@ -22,6 +22,10 @@ constexpr CommandHelp kHelp[] = {
      "write a note file (version 501) from a JSON form ('-' reads stdin)"},
     {"convert", "convert FILE.lrx -o OUT.lrx", "read any supported version (410, 500, 501), write 501"},
     {"info", "info FILE.lrx", "show version, note kind, item count, password yes/no, view settings"},
+    {"export", "export KIND FILE.lrx -o OUT [OPTIONS]",
+     "KIND view, links or notes (text), xml, or items (a new note file); 'export help' lists the options"},
+    {"import", "import KIND FILE [OPTIONS]",
+     "KIND text (a new note file from an outline) or lrx (merge a note file); 'import help' lists the options"},
 };
 
 } // namespace

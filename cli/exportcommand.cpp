@@ -1,0 +1,282 @@
+#include "cli/commandsupport.h"
+#include "core/exchange/exchangetexts.h"
+#include "core/exchange/itemexport.h"
+#include "core/exchange/textexport.h"
+#include "core/exchange/xmlexport.h"
+#include "core/model/treewalk.h"
+#include "core/tree/groupedview.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace lumarind::cli {
+
+namespace {
+
+enum class ExportKind { View, Links, Notes, Xml, Items };
+
+struct ExportKindName {
+    std::string_view name;
+    ExportKind kind;
+};
+constexpr ExportKindName kKinds[] = {{"view", ExportKind::View},
+                                     {"links", ExportKind::Links},
+                                     {"notes", ExportKind::Notes},
+                                     {"xml", ExportKind::Xml},
+                                     {"items", ExportKind::Items}};
+
+struct ExportOptions {
+    ExportKind kind = ExportKind::View;
+    std::string input;
+    std::string output;
+    bool unicode = false;
+    uint32_t indent = 2;    // one space, the programs' default
+    uint32_t separator = 0; // ":"
+    uint32_t encoding = XmlDefault;
+    std::optional<uint32_t> view; // default: the file's own view mode
+    std::optional<uint32_t> mode;
+    std::vector<uint32_t> select;
+    bool deleteAfter = false;
+    bool helpShown = false;
+};
+
+std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max)
+{
+    uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+constexpr std::string_view kForms =
+    "  lumarind export view  FILE.lrx -o OUT.txt [--unicode] [--indent 0-6] [--view 0-3]\n"
+    "  lumarind export links FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
+    "  lumarind export notes FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
+    "  lumarind export xml   FILE.lrx -o OUT.xml [--encoding 0-5]\n"
+    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete]\n"
+    "Item ids are 1-based positions in pre-order; --delete saves FILE.lrx afterwards.\n";
+
+int usage(const std::string &message)
+{
+    usageError("export", message);
+    std::fprintf(stderr, "%.*s", int(kForms.size()), kForms.data());
+    return kExitUsage;
+}
+
+// Reads the options after the kind; prints a usage error and returns false on a bad command line.
+bool parseExportOptions(Arguments &args, ExportOptions &options)
+{
+    std::optional<std::string> kindName = args.next();
+    if (kindName == "help" && args.atEnd()) {
+        std::printf("%.*s", int(kForms.size()), kForms.data());
+        options.helpShown = true;
+        return false;
+    }
+    if (!kindName) {
+        usage("missing export kind (view, links, notes, xml or items)");
+        return false;
+    }
+    const ExportKindName *kind = nullptr;
+    for (const ExportKindName &k : kKinds)
+        if (k.name == *kindName)
+            kind = &k;
+    if (!kind) {
+        usage("unknown export kind '" + *kindName + "'");
+        return false;
+    }
+    options.kind = kind->kind;
+    const bool text =
+        kind->kind == ExportKind::View || kind->kind == ExportKind::Links || kind->kind == ExportKind::Notes;
+    std::vector<std::string> operands;
+    bool haveOutput = false;
+    std::vector<std::string> rest = args.rest();
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string &arg = rest[i];
+        auto number = [&](uint32_t min, uint32_t max) -> std::optional<uint32_t> {
+            if (i + 1 >= rest.size()) {
+                usage(arg + " needs a value");
+                return std::nullopt;
+            }
+            std::optional<uint32_t> value = parseNumber(rest[++i], min, max);
+            if (!value)
+                usage(arg + " takes a number from " + std::to_string(min) + " to " + std::to_string(max));
+            return value;
+        };
+        std::optional<uint32_t> value;
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= rest.size() || rest[i + 1].empty() || haveOutput) {
+                usage(haveOutput ? "only one output file can be given" : arg + " needs a file name");
+                return false;
+            }
+            options.output = rest[++i];
+            haveOutput = true;
+        } else if (arg == "--unicode" && text) {
+            options.unicode = true;
+        } else if (arg == "--indent" && kind->kind == ExportKind::View) {
+            if (!(value = number(0, 6)))
+                return false;
+            options.indent = *value;
+        } else if (arg == "--view" && kind->kind == ExportKind::View) {
+            if (!(options.view = number(0, 3)))
+                return false;
+        } else if (arg == "--separator" &&
+                   (kind->kind == ExportKind::Links || kind->kind == ExportKind::Notes)) {
+            if (!(value = number(0, 5)))
+                return false;
+            options.separator = *value;
+        } else if (arg == "--encoding" && kind->kind == ExportKind::Xml) {
+            if (!(value = number(0, 5)))
+                return false;
+            options.encoding = *value;
+        } else if (arg == "--mode" && kind->kind == ExportKind::Items) {
+            if (!(options.mode = number(0, 3)))
+                return false;
+        } else if (arg == "--select" && kind->kind == ExportKind::Items) {
+            // One or more ids follow.
+            size_t before = options.select.size();
+            while (i + 1 < rest.size() && !rest[i + 1].empty() && rest[i + 1][0] != '-') {
+                std::optional<uint32_t> id = parseNumber(rest[++i], 1, UINT32_MAX);
+                if (!id) {
+                    usage("--select takes item ids (1-based positions in pre-order)");
+                    return false;
+                }
+                options.select.push_back(*id);
+            }
+            if (options.select.size() == before) {
+                usage("--select needs at least one item id");
+                return false;
+            }
+        } else if (arg == "--delete" && kind->kind == ExportKind::Items) {
+            options.deleteAfter = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            usage("unknown option '" + arg + "' for export " + *kindName);
+            return false;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 1) {
+        usage(operands.empty() ? "missing file name" : "too many arguments");
+        return false;
+    }
+    if (!haveOutput) {
+        usage("-o OUT is required");
+        return false;
+    }
+    options.input = operands[0];
+    if (kind->kind == ExportKind::Items) {
+        if (!options.mode) {
+            usage("--mode 0-3 is required");
+            return false;
+        }
+        const auto choice = static_cast<ItemExportChoice>(*options.mode);
+        if (choice == ItemExportChoice::SelectedWithChildren && options.select.size() != 1) {
+            usage("--mode 2 exports one item: give it with --select ID");
+            return false;
+        }
+        if (choice == ItemExportChoice::CheckedItems && options.select.empty()) {
+            usage("--mode 3 exports the items given with --select ID ...");
+            return false;
+        }
+        if ((choice == ItemExportChoice::CompletedOnly ||
+             choice == ItemExportChoice::CompletedWithHierarchy) &&
+            !options.select.empty()) {
+            usage("--select is for --mode 2 and 3");
+            return false;
+        }
+    }
+    return true;
+}
+
+int exportFailed()
+{
+    std::fprintf(stderr, "%.*s\n", int(exchangetexts::kExportFailed.size()),
+                 exchangetexts::kExportFailed.data());
+    return kExitFailure;
+}
+
+int exportItems(NoteDocument &document, const ExportOptions &options)
+{
+    std::vector<TreeNode *> byId;
+    forEachPreOrder(document.root(), [&](TreeNode *node) {
+        if (node->isItem())
+            byId.push_back(node);
+    });
+    ItemExportRun run;
+    run.choice = static_cast<ItemExportChoice>(*options.mode);
+    run.deleteAfter = options.deleteAfter;
+    for (uint32_t id : options.select) {
+        if (id > byId.size())
+            return usage("there is no item with id " + std::to_string(id) + " (the file has " +
+                         std::to_string(byId.size()) + " items)");
+        run.checkedItems.push_back(byId[id - 1]);
+    }
+    TreeNode *selected = run.checkedItems.empty() ? &document.root() : run.checkedItems.front();
+    if (run.choice != ItemExportChoice::CheckedItems)
+        run.checkedItems.clear();
+    const long long count = runItemExport(document, run, options.output, selected);
+    if (count < 0) {
+        std::fprintf(stderr, "%.*s\n", int(exchangetexts::kItemExportFailed.size()),
+                     exchangetexts::kItemExportFailed.data());
+        return kExitFailure;
+    }
+    if (count == 0) {
+        std::printf("%.*s\n", int(exchangetexts::kNoItemsMatched.size()),
+                    exchangetexts::kNoItemsMatched.data());
+        return 0;
+    }
+    if (options.deleteAfter && !writeDocument(document, options.input))
+        return saveFailed();
+    std::printf("%lld item(s) exported.\n", count);
+    return 0;
+}
+
+} // namespace
+
+int runExport(Arguments &args)
+{
+    ExportOptions options;
+    if (!parseExportOptions(args, options))
+        return options.helpShown ? 0 : kExitUsage;
+    NoteDocument document;
+    if (int result = loadNoteFile(options.input, document))
+        return result;
+
+    bool written = false;
+    switch (options.kind) {
+    case ExportKind::View: {
+        const uint32_t view = options.view.value_or(document.viewMode());
+        ExportSink sink(options.output, options.unicode);
+        if (view == DefaultView) {
+            written = writeOutline(sink, document.root(), options.indent, true);
+        } else {
+            GroupedView grouped(document, static_cast<uint16_t>(view));
+            written = writeOutline(sink, grouped.title(), options.indent, false);
+        }
+        break;
+    }
+    case ExportKind::Links: {
+        ExportSink sink(options.output, options.unicode);
+        written = writeLinks(sink, document.root(), options.separator);
+        break;
+    }
+    case ExportKind::Notes: {
+        ExportSink sink(options.output, options.unicode);
+        written = writeAllNotes(sink, document.root(), document.noteKind(), options.separator);
+        break;
+    }
+    case ExportKind::Xml: {
+        ExportSink sink(options.output, false);
+        written = writeXmlDocument(sink, document.root(), document.noteKind(), options.encoding);
+        break;
+    }
+    case ExportKind::Items:
+        return exportItems(document, options);
+    }
+    return written ? 0 : exportFailed();
+}
+
+} // namespace lumarind::cli

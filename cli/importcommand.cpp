@@ -1,0 +1,192 @@
+#include "cli/commandsupport.h"
+#include "core/document/lifecycletexts.h"
+#include "core/exchange/exchangetexts.h"
+#include "core/exchange/notefileimport.h"
+#include "core/exchange/textimport.h"
+#include "core/model/treewalk.h"
+#include "core/platform/filesystem.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace lumarind::cli {
+
+namespace {
+
+constexpr std::string_view kForms =
+    "  lumarind import text IN.txt [-o OUT.lrx] [--plain | --rich]\n"
+    "  lumarind import lrx  FILE.lrx OTHER.lrx [--under ID] [--password PW | --password -]\n"
+    "text writes a new note file (default: IN with the extension .lrx); lrx merges OTHER.lrx under\n"
+    "the item ID (1-based position in pre-order; 0 = the list title) and saves FILE.lrx.\n"
+    "--password - reads the password from standard input.\n";
+
+int usage(const std::string &message)
+{
+    usageError("import", message);
+    std::fprintf(stderr, "%.*s", int(kForms.size()), kForms.data());
+    return kExitUsage;
+}
+
+int fail(std::string_view message, int status = kExitFailure)
+{
+    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+    return status;
+}
+
+// The password of the file being merged comes from --password; without it (or when it is
+// wrong) the import stops with the password dialog's message, as a cancelled dialog would.
+class CommandLinePrompt final : public ImportPrompt {
+public:
+    explicit CommandLinePrompt(std::optional<Text> password) : m_password(std::move(password)) {}
+    bool verifyPassword(const Text &filePassword) override
+    {
+        const LifecycleTexts &texts = LifecycleTexts::desktop();
+        if (!m_password) {
+            fail(toUtf8(texts.passwordVerify));
+            return false;
+        }
+        if (*m_password != filePassword) {
+            fail(toUtf8(texts.passwordWrong));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::optional<Text> m_password;
+};
+
+int importText(const std::vector<std::string> &rest)
+{
+    std::vector<std::string> operands;
+    std::optional<std::string> output;
+    std::optional<NoteKind> kind;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string &arg = rest[i];
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= rest.size() || rest[i + 1].empty() || output)
+                return usage(output ? "only one output file can be given" : arg + " needs a file name");
+            output = rest[++i];
+        } else if (arg == "--plain" || arg == "--rich") {
+            const NoteKind chosen = arg == "--plain" ? NoteKind::Plain : NoteKind::Rich;
+            if (kind && *kind != chosen)
+                return usage("--plain and --rich exclude each other");
+            kind = chosen;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option '" + arg + "' for import text");
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 1)
+        return usage(operands.empty() ? "missing file name" : "too many arguments");
+    const std::string &input = operands[0];
+    // Without -o the note file is named after the text file; an existing file of that name is
+    // not replaced unless asked for with -o.
+    const std::string target = output.value_or(importedNoteFilePath(input));
+    if (!output && fileExists(target))
+        return fail("lumarind: '" + target + "' already exists; choose the note file with -o");
+
+    NoteDocument document;
+    switch (importTextAsNewFile(input, kind.value_or(NoteKind::Plain), document)) {
+    case TextImportResult::Imported:
+        break;
+    case TextImportResult::FormatError:
+        return fail(exchangetexts::kImportFormatInvalid);
+    case TextImportResult::ReadFailed:
+        if (!fileExists(input))
+            return fail(loadFailureMessage(ReadResult::NotFound, input),
+                        static_cast<int>(ReadResult::NotFound));
+        return fail(exchangetexts::kImportTooLarge);
+    }
+    if (!writeDocument(document, target))
+        return saveFailed();
+    std::printf("%zu item(s) imported into %s\n", document.itemCount(), target.c_str());
+    return 0;
+}
+
+int importNoteFileCommand(const std::vector<std::string> &rest)
+{
+    std::vector<std::string> operands;
+    std::optional<uint32_t> under;
+    std::optional<Text> password;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string &arg = rest[i];
+        if (arg == "--under") {
+            uint32_t id = 0;
+            const std::string value = i + 1 < rest.size() ? rest[++i] : std::string();
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), id);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size())
+                return usage("--under takes an item id (0 = the list title)");
+            under = id;
+        } else if (arg == "--password") {
+            if (i + 1 >= rest.size())
+                return usage("--password needs a value ('-' reads it from standard input)");
+            std::string value = rest[++i];
+            // "-" keeps the password off the command line, where other users could see it.
+            if (value == "-" && !std::getline(std::cin, value))
+                value.clear();
+            password = fromUtf8(value);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage("unknown option '" + arg + "' for import lrx");
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 2)
+        return usage(operands.size() < 2 ? "missing file name" : "too many arguments");
+
+    NoteDocument document;
+    if (int result = loadNoteFile(operands[0], document))
+        return result;
+    TreeNode *target = &document.root();
+    if (under && *under > 0) {
+        uint32_t position = 0;
+        forEachPreOrder(document.root(), [&](TreeNode *node) {
+            if (node->isItem() && ++position == *under)
+                target = node;
+            return position < *under;
+        });
+        if (position < *under)
+            return usage("there is no item with id " + std::to_string(*under));
+    }
+    CommandLinePrompt prompt(std::move(password));
+    switch (importNoteFile(operands[1], document, target, prompt)) {
+    case NoteImportStatus::Imported:
+        break;
+    case NoteImportStatus::CannotLoad:
+        return fail(exchangetexts::kImportCannotLoad, 1);
+    case NoteImportStatus::NotCurrentVersion:
+        return fail(exchangetexts::kImportNotCurrentVersion, 2);
+    case NoteImportStatus::NoteKindDiffers:
+        return fail(exchangetexts::kImportNoteKindDiffers, 3);
+    case NoteImportStatus::Cancelled:
+    case NoteImportStatus::BadTarget:
+        return kExitFailure;
+    }
+    if (!writeDocument(document, operands[0]))
+        return saveFailed();
+    return 0;
+}
+
+} // namespace
+
+int runImport(Arguments &args)
+{
+    std::optional<std::string> kind = args.next();
+    if (!kind)
+        return usage("missing import kind (text or lrx)");
+    if (*kind == "help" && args.atEnd()) {
+        std::printf("%.*s", int(kForms.size()), kForms.data());
+        return 0;
+    }
+    if (*kind == "text")
+        return importText(args.rest());
+    if (*kind == "lrx")
+        return importNoteFileCommand(args.rest());
+    return usage("unknown import kind '" + *kind + "'");
+}
+
+} // namespace lumarind::cli
