@@ -1,0 +1,126 @@
+#include "core/model/groupnode.h"
+#include "core/tree/editcommands.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace lumarind {
+namespace {
+
+// Tree used by every case:  T / a (a1, a2 (x)) / b, with a1 and a2 under a manual parent.
+class EditCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        items = test::buildOutline(document, "a\n  a1\n  a2\n    x\nb");
+        for (NoteItem *i : items)
+            byName[toUtf8(i->name())] = i;
+        byName["T"] = &document.root();
+        byName["G"] = &group;
+    }
+    bool enabled(EditCommand command, const std::string &selection, uint16_t view = DefaultView)
+    {
+        EditContext context{selection.empty() ? nullptr : byName.at(selection), view, &mark, &document};
+        return EditCommands::isEnabled(command, context);
+    }
+    NoteDocument document;
+    std::vector<NoteItem *> items;
+    std::map<std::string, TreeNode *> byName;
+    GroupNode group{u"Priority 10"};
+    MoveCopyMark mark;
+};
+
+TEST_F(EditCommandsTest, SelectionAndViewRules)
+{
+    using C = EditCommand;
+    struct Case {
+        C command;
+        const char *selection; // "" = none, "T" title, "G" heading
+        uint16_t view;
+        bool enabled;
+    } cases[] = {
+        {C::AddSibling, "a", DefaultView, true},
+        {C::AddSibling, "T", DefaultView, false},
+        {C::AddSibling, "G", ByPriority, false},
+        {C::AddChild, "", DefaultView, true},
+        {C::AddChild, "G", ByPriority, true},
+        {C::Rename, "T", DefaultView, true},
+        {C::Modify, "T", DefaultView, false},
+        {C::Delete, "x", ByPriority, true},
+        {C::Delete, "T", DefaultView, false},
+        {C::CreateCopy, "x", ByCategory, true},
+        {C::MoveUp, "a2", DefaultView, true},
+        {C::MoveUp, "a1", DefaultView, false},
+        {C::MoveUp, "a2", ByPriority, false},
+        {C::MoveDown, "a1", DefaultView, true},
+        {C::MoveDown, "a2", DefaultView, false},
+        {C::MoveDown, "b", DefaultView, false},
+        {C::UpALevel, "a1", DefaultView, true},
+        {C::UpALevel, "a", DefaultView, false},
+        {C::DownALevel, "b", DefaultView, true},
+        {C::DownALevel, "a", DefaultView, false},
+        {C::DownALevel, "b", ByDueDate, false},
+        {C::Move, "a", DefaultView, true},
+        {C::Move, "a", ByCategory, false},
+        {C::Copy, "T", DefaultView, false},
+        {C::ClearNote, "G", ByPriority, true},
+        {C::ApplyAttributes, "a", DefaultView, true},
+        {C::ApplyAttributes, "b", DefaultView, false},
+        {C::ApplyAttributes, "T", DefaultView, true},
+        {C::ApplyAttributes, "a", ByPriority, false},
+        {C::OrderChildrenBy, "a", DefaultView, true},
+        {C::OrderChildrenBy, "x", DefaultView, false},
+        {C::OrderChildrenBy, "T", ByPriority, true},
+        {C::OrderChildrenBy, "a", ByPriority, false},
+        {C::OrderManual, "T", ByPriority, false},
+        {C::AscendingDescending, "a", DefaultView, false},
+        {C::AscendingDescending, "T", ByCategory, true},
+        {C::ShowIcon, "G", ByPriority, false},
+        {C::ChangeColour, "x", DefaultView, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(enabled(c.command, c.selection, c.view), c.enabled)
+            << "command " << int(c.command) << " on '" << c.selection << "' view " << c.view;
+
+    byName["a"]->setChildOrderKey(OrderByName);
+    EXPECT_FALSE(enabled(C::MoveDown, "a1")) << "a sorted parent fixes positions";
+    EXPECT_FALSE(enabled(C::UpALevel, "a1"));
+    EXPECT_TRUE(enabled(C::AscendingDescending, "a"));
+}
+
+TEST_F(EditCommandsTest, PasteRule)
+{
+    struct Case {
+        const char *marked;
+        MoveCopyMark::Mode mode;
+        const char *target;
+        uint16_t view;
+        bool enabled;
+    } cases[] = {
+        {"a", MoveCopyMark::None, "b", DefaultView, false},
+        {"a", MoveCopyMark::Copy, "b", DefaultView, true},
+        {"a", MoveCopyMark::Copy, "a", DefaultView, false},
+        {"a", MoveCopyMark::Copy, "x", DefaultView, false},
+        {"a", MoveCopyMark::Copy, "T", DefaultView, true},
+        {"a", MoveCopyMark::Move, "T", DefaultView, false},
+        {"x", MoveCopyMark::Move, "a2", DefaultView, false},
+        {"x", MoveCopyMark::Copy, "a2", DefaultView, true},
+        {"x", MoveCopyMark::Move, "a", DefaultView, true},
+        {"a", MoveCopyMark::Copy, "b", ByPriority, false},
+        {"a", MoveCopyMark::Copy, "", DefaultView, false},
+    };
+    for (const Case &c : cases) {
+        mark.set(*static_cast<NoteItem *>(byName.at(c.marked)), c.mode);
+        EXPECT_EQ(enabled(EditCommand::Paste, c.target, c.view), c.enabled)
+            << c.marked << " mode " << int(c.mode) << " on '" << c.target << "'";
+    }
+    mark.set(*static_cast<NoteItem *>(byName.at("a2")), MoveCopyMark::Copy);
+    mark.forgetSubtree(*byName.at("b"));
+    EXPECT_EQ(mark.mode(), MoveCopyMark::Copy);
+    mark.forgetSubtree(*byName.at("a"));
+    EXPECT_EQ(mark.mode(), MoveCopyMark::None);
+    EXPECT_FALSE(enabled(EditCommand::Paste, "b"));
+}
+
+} // namespace
+} // namespace lumarind
