@@ -63,44 +63,43 @@ bool QSettingsStore::flushed()
     return m_settings->status() == QSettings::NoError;
 }
 
-std::optional<uint32_t> QSettingsStore::readDword(const std::string &key, const std::string &name) const
+std::optional<QVariant> QSettingsStore::valueOf(const std::string &key, const std::string &name) const
 {
     const QString k = fullKey(key, name);
     if (k.isEmpty() || !m_settings->contains(k))
         return std::nullopt;
-    const QVariant value = m_settings->value(k);
-    if (value.typeId() == QMetaType::QByteArray)
+    return m_settings->value(k);
+}
+
+std::optional<uint32_t> QSettingsStore::readDword(const std::string &key, const std::string &name) const
+{
+    const std::optional<QVariant> value = valueOf(key, name);
+    if (!value || value->typeId() == QMetaType::QByteArray)
         return std::nullopt;
     bool ok = false;
-    const uint number = value.toString().toUInt(&ok);
+    const uint number = value->toString().toUInt(&ok);
     return ok ? std::optional<uint32_t>(number) : std::nullopt;
 }
 
 std::optional<std::u16string> QSettingsStore::readString(const std::string &key,
                                                          const std::string &name) const
 {
-    const QString k = fullKey(key, name);
-    if (k.isEmpty() || !m_settings->contains(k))
-        return std::nullopt;
-    const QVariant value = m_settings->value(k);
-    if (value.typeId() == QMetaType::QByteArray)
+    const std::optional<QVariant> value = valueOf(key, name);
+    if (!value || value->typeId() == QMetaType::QByteArray)
         return std::nullopt;
     // An INI list ("a, b") comes back as a list; join it as it was written.
     const QString text =
-        value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", ") : value.toString();
+        value->typeId() == QMetaType::QStringList ? value->toStringList().join(u", ") : value->toString();
     return text.toStdU16String();
 }
 
 std::optional<std::vector<uint8_t>> QSettingsStore::readBinary(const std::string &key,
                                                                const std::string &name) const
 {
-    const QString k = fullKey(key, name);
-    if (k.isEmpty() || !m_settings->contains(k))
+    const std::optional<QVariant> value = valueOf(key, name);
+    if (!value || value->typeId() != QMetaType::QByteArray)
         return std::nullopt;
-    const QVariant value = m_settings->value(k);
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    const QByteArray bytes = value.toByteArray();
+    const QByteArray bytes = value->toByteArray();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

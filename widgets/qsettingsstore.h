@@ -3,6 +3,7 @@
 #include "core/platform/settingsstore.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class QSettings;
@@ -48,6 +49,7 @@ public:
 
 private:
     bool flushed();
+    std::optional<QVariant> valueOf(const std::string &key, const std::string &name) const;
     std::unique_ptr<QSettings> m_settings;
 };
 

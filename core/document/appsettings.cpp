@@ -1,17 +1,16 @@
 #include "core/document/appsettings.h"
 
 #include "core/document/duedatepattern.h"
+#include "core/document/settingsvalues.h"
 
 namespace lumarind {
+
+using settingsvalues::readPath;
+using settingsvalues::readWord;
 
 namespace {
 
 const std::string kKey; // the program's own store root
-
-uint16_t readWord(const SettingsStore &store, const char *name, uint16_t fallback)
-{
-    return static_cast<uint16_t>(store.readDword(kKey, name).value_or(fallback));
-}
 
 } // namespace
 
@@ -27,10 +26,7 @@ void AppSettings::load(const SettingsStore &store, const Locale &locale)
     xmlEncode = readWord(store, "XmlEncode", 0);
     uiElements = readWord(store, "UIElements", 7);
     inst1 = store.readDword(kKey, "Inst1") == 1u;
-    defFile.clear();
-    // A longer value cannot be a path this program stored; cutting it would name another file.
-    if (std::optional<Text> file = store.readString(kKey, "DefFile"); file && file->size() <= kMaxPath)
-        defFile = toUtf8(*file);
+    defFile = readPath(store, "DefFile", kMaxPath);
     printOptions = PrintOptions();
     if (std::optional<std::vector<uint8_t>> bytes = store.readBinary(kKey, "PrintOptions"))
         printOptions = PrintOptions::fromBytes(*bytes).value_or(PrintOptions());

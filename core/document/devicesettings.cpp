@@ -1,19 +1,18 @@
 #include "core/document/devicesettings.h"
 
 #include "core/document/duedatepattern.h"
+#include "core/document/settingsvalues.h"
 
 #include <algorithm>
 
 namespace lumarind {
 
+using settingsvalues::readPath;
+using settingsvalues::readWord;
+
 namespace {
 
 const std::string kKey; // the program's own store root
-
-uint16_t readWord(const SettingsStore &store, const char *name, uint16_t fallback)
-{
-    return static_cast<uint16_t>(store.readDword(kKey, name).value_or(fallback));
-}
 
 } // namespace
 
@@ -30,9 +29,7 @@ void DeviceSettings::load(const SettingsStore &store, const Locale &locale)
     expViewSep = readWord(store, "ExpViewSep", 2);
     expOtherSep = readWord(store, "ExpOtherSep", 0);
     xmlEncode = readWord(store, "XmlEncode", 0);
-    defFile.clear();
-    if (std::optional<Text> file = store.readString(kKey, "DefFile"); file && file->size() <= kMaxPath)
-        defFile = toUtf8(*file);
+    defFile = readPath(store, "DefFile", kMaxPath);
     dispMode = store.readDword(kKey, "DispMode") == 1u;
     wordDirect = store.readDword(kKey, "WordDirect") == 1u;
     dueDatePattern = lumarind::dueDatePattern(locale);

@@ -18,7 +18,9 @@ bool DocumentIo::write(const std::string &path)
     const bool ok = writeDocument(m_document, path);
     if (ok) {
         m_document.setModified(false);
-        m_document.setFileTime(lastWriteTime(path).value_or(0));
+        const std::optional<uint64_t> writeTime = lastWriteTime(path);
+        m_document.setFileTime(writeTime.value_or(0));
+        remember(path, writeTime, FileStamp::of(path));
     }
     m_ui.setWaitCursor(false);
     if (!ok)
@@ -29,12 +31,14 @@ bool DocumentIo::write(const std::string &path)
 ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
 {
     m_ui.setWaitCursor(true);
-    const std::optional<uint64_t> stamp = lastWriteTime(path);
+    const std::optional<uint64_t> writeTime = lastWriteTime(path);
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
     const ReadResult result = readDocument(path, m_document, linkBase);
     if (result == ReadResult::Loaded) {
-        m_document.setFileTime(stamp.value_or(0));
+        m_document.setFileTime(writeTime.value_or(0));
         m_document.setModified(false);
     }
+    remember(path, result == ReadResult::Loaded ? writeTime : std::nullopt, stamp);
     m_ui.setWaitCursor(false);
     return result;
 }
@@ -59,6 +63,33 @@ void DocumentIo::startUntitled()
 {
     m_document.clear();
     m_document.newDocument(std::string(), NoteKind::Rich);
+    m_known.reset();
+}
+
+void DocumentIo::remember(const std::string &path, std::optional<uint64_t> writeTime,
+                          std::optional<FileStamp> stamp)
+{
+    if (writeTime && stamp)
+        m_known = KnownFile{path, *writeTime, *stamp};
+    else
+        m_known.reset();
+}
+
+bool DocumentIo::changedOnDisk(const std::string &path) const
+{
+    if (m_document.fileTime() == 0)
+        return false;
+    const std::optional<uint64_t> now = lastWriteTime(path);
+    if (!now)
+        return false;
+    // The write times carry 100-ns units, so a change within the same second shows; the
+    // stamp catches writes that fell into the same tick of the file system's clock.
+    if (*now != m_document.fileTime())
+        return true;
+    if (!m_known || m_known->path != path || m_known->writeTime != m_document.fileTime())
+        return false;
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    return stamp && *stamp != m_known->stamp;
 }
 
 } // namespace lumarind

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/filestamp.h"
 #include "core/document/lifecycleports.h"
 #include "core/document/lifecycletexts.h"
 #include "core/document/notefile.h"
@@ -36,10 +37,25 @@ public:
     /// Replaces the content by an empty untitled rich-text document.
     void startUntitled();
 
+    /// True when the file at path is no longer the one the document was loaded from or last
+    /// saved to: its last-write time differs from the document's file time, or (for the file
+    /// this object read or wrote) its inode or size changed. A missing file, or a document
+    /// without a file time, counts as unchanged.
+    bool changedOnDisk(const std::string &path) const;
+
 private:
+    /// The file state the document matches, as seen right after reading or writing it.
+    struct KnownFile {
+        std::string path;
+        uint64_t writeTime = 0;
+        FileStamp stamp;
+    };
+    void remember(const std::string &path, std::optional<uint64_t> writeTime, std::optional<FileStamp> stamp);
+
     NoteDocument &m_document;
     LifecycleUi &m_ui;
     const LifecycleTexts &m_texts;
+    std::optional<KnownFile> m_known;
 };
 
 } // namespace lumarind

@@ -50,24 +50,20 @@ SaveCheckResult DocumentLifecycle::saveCheck()
         return saveUnderNewName(*path) ? SaveCheckResult::SavedUnderNewName : SaveCheckResult::Cancelled;
     }
     const std::string path = m_document.path();
-    if (m_document.fileTime() != 0) {
-        // Any other time than the one we loaded or saved means someone else wrote the file;
-        // the times carry 100-ns units, so a change within the same second shows too.
-        std::optional<uint64_t> now = lastWriteTime(path);
-        if (now && *now != m_document.fileTime()) {
-            switch (m_ui.askExternalChange()) {
-            case ExternalChangeChoice::Reload:
-                openIntoFrame(path);
-                return SaveCheckResult::Done;
-            case ExternalChangeChoice::SaveAs: {
-                std::optional<std::string> chosen = m_ui.chooseSavePath();
-                if (!chosen)
-                    return SaveCheckResult::Cancelled;
-                return saveUnderNewName(*chosen) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
-            }
-            case ExternalChangeChoice::Overwrite:
-                break;
-            }
+    // Any other state than the one we loaded or saved means someone else wrote the file.
+    if (m_io.changedOnDisk(path)) {
+        switch (m_ui.askExternalChange()) {
+        case ExternalChangeChoice::Reload:
+            openIntoFrame(path);
+            return SaveCheckResult::Done;
+        case ExternalChangeChoice::SaveAs: {
+            std::optional<std::string> chosen = m_ui.chooseSavePath();
+            if (!chosen)
+                return SaveCheckResult::Cancelled;
+            return saveUnderNewName(*chosen) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
+        }
+        case ExternalChangeChoice::Overwrite:
+            break;
         }
     }
     return m_io.write(path) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;

@@ -191,6 +191,25 @@ TEST_F(DesktopLifecycleTest, ExternalChangeWithinTheSameSecondOffersTheThreeChoi
     EXPECT_EQ(ui.externalChangeAsked, 4);
 }
 
+TEST_F(DesktopLifecycleTest, ChangeThatKeepsTheWriteTimeIsStillNoticed)
+{
+    // File systems stamp write times from a coarse clock: a rewrite right after the load can
+    // carry the very same time. The replaced file is still told apart.
+    const std::string path = dir.file("a.lrx");
+    openFile(path, "A");
+    const auto loadedTime = std::filesystem::last_write_time(path);
+    writeNoteFile(path, "Disk");
+    std::filesystem::last_write_time(path, loadedTime);
+    ASSERT_EQ(lastWriteTime(path), document.fileTime());
+    ui.externalChoices.push_back(ExternalChangeChoice::Reload);
+    EXPECT_EQ(life.saveCheck(), SaveCheckResult::Done);
+    EXPECT_EQ(test::outlineOf(document.root()), "Disk\n");
+
+    // After that reload the same state counts as unchanged again.
+    EXPECT_EQ(life.saveCheck(), SaveCheckResult::Done);
+    EXPECT_EQ(ui.externalChangeAsked, 1);
+}
+
 TEST_F(DesktopLifecycleTest, DeletedFileIsSavedAgainWithoutTheExternalChangeDialog)
 {
     const std::string path = dir.file("a.lrx");
@@ -264,7 +283,7 @@ TEST_F(DesktopLifecycleTest, LoadFailuresLeaveAnUntitledRichDocument)
         Text message;
     };
     std::string newer = serializeDocument(document);
-    newer[0] = char(0xF6); // version 502
+    newer[0] = char(0xF6);                                           // version 502
     std::string damaged = serializeDocument(document).substr(0, 10); // version 501, cut short
     const std::string missing = dir.file("missing.lrx");
     const Case cases[] = {
@@ -336,6 +355,38 @@ TEST_F(DesktopLifecycleTest, ProtectedFileAsksUntilRightOrCancelled)
     ui.passwords.push_back(std::nullopt);
     EXPECT_FALSE(life.openIntoFrame(path));
     expectUntitledRich();
+}
+
+TEST_F(DesktopLifecycleTest, ReloadAsksAgainOnlyWhenThePasswordChangedOnDisk)
+{
+    const std::string path = dir.file("locked.lrx");
+    writeNoteFile(path, "A", u"Pw");
+    ui.passwords.push_back(entry(u"Pw"));
+    ASSERT_TRUE(life.openIntoFrame(path));
+
+    ui.okCancel.push_back(true);
+    life.reload(); // same password: no prompt
+    EXPECT_EQ(test::outlineOf(document.root()), "A\n");
+
+    writeNoteFile(path, "B", u"New");
+    ui.okCancel.push_back(true);
+    ui.passwords.push_back(std::nullopt);
+    frame.log.clear();
+    life.reload();
+    expectUntitledRich();
+    EXPECT_EQ(ui.passwordSetups.size(), 2u);
+}
+
+TEST_F(DesktopLifecycleTest, HandOffGoesOnAfterACancelledSaveCheck)
+{
+    const std::string path = dir.file("a.lrx");
+    writeNoteFile(path, "A");
+    addItem("Unsaved");
+    ui.yesNo.push_back(true);
+    ui.savePaths.push_back(std::nullopt);
+    EXPECT_EQ(life.copyDataOpen(path), 1);
+    EXPECT_EQ(document.path(), path);
+    EXPECT_TRUE(frame.logged("recent+:" + path));
 }
 
 TEST_F(DesktopLifecycleTest, EmptyNewPasswordRemovesTheProtectionAtTheNextSave)

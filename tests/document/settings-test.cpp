@@ -109,36 +109,33 @@ TEST(AppSettingsTest, SaveKeepsUnknownFlagBitsAndDeletesDefFileWhenNoFileIsOpen)
 TEST(DeviceSettingsTest, ReadingCorrectsOldAndOutOfRangeValues)
 {
     struct Case {
-        const char *name;
-        uint32_t stored;
+        const char *value;
+        std::optional<uint32_t> stored;
+        uint16_t DeviceSettings::*field;
         uint16_t expected;
     };
-    const Case fontSizes[] = {{"absent", 0xFFFFFFFF, 80}, {"index 3", 3, 100},
-                              {"index 0", 0, 70},         {"index 9", 9, 160},
-                              {"tenths 10", 10, 10},      {"high half ignored", 0x10050, 80}};
-    for (const Case &c : fontSizes) {
-        SCOPED_TRACE(c.name);
+    const Case cases[] = {
+        {"FontSize", std::nullopt, &DeviceSettings::fontSize, 80},
+        {"FontSize", 3, &DeviceSettings::fontSize, 100}, // an old size index
+        {"FontSize", 0, &DeviceSettings::fontSize, 70},
+        {"FontSize", 9, &DeviceSettings::fontSize, 160},
+        {"FontSize", 10, &DeviceSettings::fontSize, 10},
+        {"FontSize", 0x10050, &DeviceSettings::fontSize, 80}, // the high half does not count
+        {"SplitPct", std::nullopt, &DeviceSettings::splitPct, 60},
+        {"SplitPct", 34, &DeviceSettings::splitPct, 60},
+        {"SplitPct", 35, &DeviceSettings::splitPct, 35},
+        {"SplitPct", 85, &DeviceSettings::splitPct, 85},
+        {"SplitPct", 86, &DeviceSettings::splitPct, 60},
+        {"SplitPct", 90, &DeviceSettings::splitPct, 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.stored.value_or(0)));
         MemorySettingsStore store;
-        if (c.stored != 0xFFFFFFFF)
-            store.writeDword("", "FontSize", c.stored);
+        if (c.stored)
+            store.writeDword("", c.value, *c.stored);
         DeviceSettings settings;
         settings.load(store);
-        EXPECT_EQ(settings.fontSize, c.expected);
-    }
-    const Case splits[] = {{"absent", 0xFFFFFFFF, 60},
-                           {"34", 34, 60},
-                           {"35", 35, 35},
-                           {"85", 85, 85},
-                           {"86", 86, 60},
-                           {"90", 90, 60}};
-    for (const Case &c : splits) {
-        SCOPED_TRACE(c.name);
-        MemorySettingsStore store;
-        if (c.stored != 0xFFFFFFFF)
-            store.writeDword("", "SplitPct", c.stored);
-        DeviceSettings settings;
-        settings.load(store);
-        EXPECT_EQ(settings.splitPct, c.expected);
+        EXPECT_EQ(settings.*c.field, c.expected);
     }
     EXPECT_EQ(DeviceSettings::clampSplit(20), 35);
     EXPECT_EQ(DeviceSettings::clampSplit(99), 85);
