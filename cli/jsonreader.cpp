@@ -38,10 +38,10 @@ JsonReader::Token JsonReader::fail(std::string_view reason)
 
 JsonReader::Token JsonReader::close(char bracket)
 {
-    ++m_pos;
     const bool object = m_stack.back() == '{';
     if ((bracket == '}') != object)
         return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+    ++m_pos;
     m_stack.pop_back();
     m_expect = Expect::AfterValue;
     return object ? Token::EndObject : Token::EndArray;
