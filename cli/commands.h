@@ -41,5 +41,6 @@ int runNote(Arguments &args);
 int runConvertNotes(Arguments &args);
 int runExport(Arguments &args);
 int runImport(Arguments &args);
+int runFind(Arguments &args);
 
 } // namespace lumarind::cli

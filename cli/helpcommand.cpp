@@ -26,6 +26,10 @@ constexpr CommandHelp kHelp[] = {
      "KIND view, links or notes (text), xml, or items (a new note file); 'export help' lists the options"},
     {"import", "import KIND FILE [OPTIONS]",
      "KIND text (a new note file from an outline) or lrx (merge a note file); 'import help' lists the options"},
+    {"find", "find FILE.lrx [CRITERIA]",
+     "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
+     "--priority N, --category C, --before|--on|--after YYYY-MM-DD, --phrase T, --completed yes|no, "
+     "--colour N, --ignore-case"},
 };
 
 } // namespace

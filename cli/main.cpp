@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"convert-notes", lumarind::cli::runConvertNotes},
     {"export", lumarind::cli::runExport},
     {"import", lumarind::cli::runImport},
+    {"find", lumarind::cli::runFind},
 };
 // clang-format on
 

@@ -1,0 +1,148 @@
+#include "cli/commandsupport.h"
+#include "core/model/treewalk.h"
+#include "core/tree/itemfinder.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+namespace lumarind::cli {
+
+namespace {
+
+constexpr std::string_view kCommand = "find";
+
+std::optional<unsigned> parseNumber(const std::string &text, unsigned low, unsigned high)
+{
+    unsigned value = 0;
+    const char *end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A calendar date written YYYY-MM-DD.
+std::optional<CalendarTime> parseDate(const std::string &text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    auto year = parseNumber(text.substr(0, 4), 1601, 9999);
+    auto month = parseNumber(text.substr(5, 2), 1, 12);
+    auto day = parseNumber(text.substr(8, 2), 1, 31);
+    if (!year || !month || !day)
+        return std::nullopt;
+    static constexpr unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    if (*day > kDays[*month - 1] || (*month == 2 && *day == 29 && !leap))
+        return std::nullopt;
+    return CalendarTime::fromDate(int(*year), int(*month), int(*day));
+}
+
+} // namespace
+
+int runFind(Arguments &args)
+{
+    FindCriteria criteria;
+    std::vector<std::string> operands;
+    while (std::optional<std::string> arg = args.next()) {
+        const std::string option = *arg;
+        if (option == "--ignore-case") {
+            criteria.caseInsensitive = true;
+            continue;
+        }
+        if (option.size() < 2 || option[0] != '-') {
+            operands.push_back(option);
+            continue;
+        }
+        const bool takesValue = option == "--name" || option == "--priority" || option == "--category" ||
+                                option == "--before" || option == "--on" || option == "--after" ||
+                                option == "--phrase" || option == "--completed" || option == "--colour";
+        if (!takesValue)
+            return usageError(kCommand, "unknown option '" + option + "'");
+        std::optional<std::string> value = args.next();
+        if (!value)
+            return usageError(kCommand, option + " needs a value");
+        if (option == "--name") {
+            criteria.set(FindCriteria::ByName, !value->empty());
+            criteria.name = fromUtf8(*value);
+        } else if (option == "--phrase") {
+            criteria.set(FindCriteria::ByPhrase, !value->empty());
+            criteria.phrase = fromUtf8(*value);
+        } else if (option == "--category") {
+            criteria.set(FindCriteria::ByCategory);
+            criteria.category = fromUtf8(*value);
+        } else if (option == "--priority") {
+            auto priority = parseNumber(*value, 1, 20);
+            if (!priority)
+                return usageError(kCommand, "--priority needs a number from 1 to 20");
+            criteria.set(FindCriteria::ByPriority);
+            criteria.priority = static_cast<uint16_t>(*priority);
+        } else if (option == "--colour") {
+            auto colour = parseNumber(*value, 0, 27);
+            if (!colour)
+                return usageError(kCommand, "--colour needs a colour index from 0 to 27");
+            criteria.set(FindCriteria::ByColour);
+            criteria.colour = static_cast<uint16_t>(*colour);
+        } else if (option == "--completed") {
+            if (*value != "yes" && *value != "no")
+                return usageError(kCommand, "--completed needs yes or no");
+            criteria.set(FindCriteria::ByCompleted);
+            criteria.completed = *value == "yes" ? 100 : 0;
+        } else {
+            if (criteria.has(FindCriteria::ByDueDate))
+                return usageError(kCommand, "only one of --before, --on and --after can be given");
+            std::optional<CalendarTime> date = parseDate(*value);
+            if (!date)
+                return usageError(kCommand, option + " needs a date written YYYY-MM-DD");
+            criteria.set(FindCriteria::ByDueDate);
+            criteria.date = *date;
+            criteria.dateComparison = option == "--before" ? FindCriteria::LessThan
+                                      : option == "--on"   ? FindCriteria::EqualTo
+                                                           : FindCriteria::GreaterThan;
+        }
+    }
+    if (operands.size() != 1)
+        return usageError(kCommand, operands.empty() ? "missing file name" : "too many arguments");
+
+    NoteDocument document;
+    if (int result = loadNoteFile(operands[0], document))
+        return result;
+
+    // The file's own filters apply, as in the programs.
+    const ItemFinder finder(criteria, document.noteKind());
+    const std::vector<NoteItem *> results = finder.search(document, ViewFilter(document.display()));
+    if (results.empty()) {
+        std::fprintf(stderr, "No item matched the search criteria.\n");
+        return kExitFailure;
+    }
+    // Ids are 1-based pre-order positions, as in the JSON form.
+    std::unordered_map<const TreeNode *, size_t> ids;
+    ids.reserve(results.size());
+    for (const NoteItem *item : results)
+        ids.emplace(item, 0);
+    size_t position = 0;
+    forEachPreOrder(document.root(), [&](const TreeNode *node) {
+        ++position;
+        if (auto it = ids.find(node); it != ids.end())
+            it->second = position;
+    });
+    std::string text;
+    bool ok = true;
+    for (const NoteItem *item : results) {
+        text += std::to_string(ids[item]) + '\t' + toUtf8(item->name()) + '\n';
+        if (text.size() >= (1u << 20)) {
+            ok = ok && std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+            text.clear();
+        }
+    }
+    ok = ok && std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || !ok) {
+        std::fprintf(stderr, "lumarind: could not write to standard output\n");
+        return kExitFailure;
+    }
+    return 0;
+}
+
+} // namespace lumarind::cli
