@@ -37,6 +37,8 @@ int runDump(Arguments &args);
 int runBuild(Arguments &args);
 int runConvert(Arguments &args);
 int runInfo(Arguments &args);
+int runNote(Arguments &args);
+int runConvertNotes(Arguments &args);
 int runExport(Arguments &args);
 int runImport(Arguments &args);
 int runFind(Arguments &args);

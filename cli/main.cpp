@@ -21,6 +21,8 @@ const Command kCommands[] = {
     {"build", lumarind::cli::runBuild},
     {"convert", lumarind::cli::runConvert},
     {"info", lumarind::cli::runInfo},
+    {"note", lumarind::cli::runNote},
+    {"convert-notes", lumarind::cli::runConvertNotes},
     {"export", lumarind::cli::runExport},
     {"import", lumarind::cli::runImport},
     {"find", lumarind::cli::runFind},

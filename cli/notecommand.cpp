@@ -1,0 +1,176 @@
+// lumarind note export|import: one item's note to or from an RTF, text or ink note file.
+#include "cli/commandsupport.h"
+#include "core/model/treewalk.h"
+#include "core/platform/filesystem.h"
+#include "core/richnote/singlenotefile.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace lumarind::cli {
+
+namespace {
+
+constexpr std::string_view kUsage = "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
+                                    "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode]";
+
+int usage(std::string_view message)
+{
+    std::fprintf(stderr, "lumarind: %.*s\nUsage: lumarind %.*s\n", int(message.size()), message.data(),
+                 int(kUsage.size()), kUsage.data());
+    return kExitUsage;
+}
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "lumarind: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+std::string conversionMessage(ConversionError error)
+{
+    switch (error) {
+    case ConversionError::DamagedStream:
+        return "the note cannot be read: its data is damaged";
+    case ConversionError::NotRtf:
+        return "the file is not RTF";
+    case ConversionError::DamagedObject:
+        return "a drawing or voice recording in the file is damaged";
+    case ConversionError::EmptyFile:
+        return toUtf8(SingleNoteFile::kLoadFailedMessage);
+    }
+    return "the note cannot be converted";
+}
+
+// The item at a 1-based position in pre-order, or nullptr.
+NoteItem *itemAt(NoteDocument &document, size_t position)
+{
+    NoteItem *found = nullptr;
+    size_t index = 0;
+    forEachPreOrder(document.root(), [&](TreeNode *node) {
+        NoteItem *item = asItem(node);
+        if (item && ++index == position) {
+            found = item;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+struct NoteCommandLine {
+    std::vector<std::string> operands;
+    std::optional<std::string> output;
+    bool unicode = false;
+};
+
+std::optional<NoteCommandLine> parse(Arguments &args, bool takesOutput)
+{
+    NoteCommandLine line;
+    while (std::optional<std::string> arg = args.next()) {
+        if (takesOutput && (*arg == "-o" || *arg == "--output")) {
+            std::optional<std::string> value = args.next();
+            if (!value || value->empty() || line.output) {
+                usage(line.output ? "only one output file can be given" : *arg + " needs a file name");
+                return std::nullopt;
+            }
+            line.output = std::move(value);
+        } else if (*arg == "--unicode") {
+            line.unicode = true;
+        } else if (arg->size() > 1 && (*arg)[0] == '-') {
+            usage("unknown option '" + *arg + "'");
+            return std::nullopt;
+        } else {
+            line.operands.push_back(std::move(*arg));
+        }
+    }
+    return line;
+}
+
+std::optional<size_t> parsePosition(const std::string &text)
+{
+    size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0)
+        return std::nullopt;
+    return value;
+}
+
+int exportNote(Arguments &args)
+{
+    std::optional<NoteCommandLine> line = parse(args, true);
+    if (!line)
+        return kExitUsage;
+    if (line->operands.size() != 2)
+        return usage(line->operands.size() < 2 ? "missing file name or item ID" : "too many arguments");
+    if (!line->output)
+        return usage("the file to write is missing (-o OUT)");
+    std::optional<size_t> position = parsePosition(line->operands[1]);
+    if (!position)
+        return usage("the item ID must be a positive number");
+    std::optional<NoteFileFormat> format = SingleNoteFile::formatForPath(*line->output, line->unicode);
+    if (!format)
+        return usage("the output file must end in .rtf, .txt, .psw or .pwi");
+    NoteDocument document;
+    if (int result = loadNoteFile(line->operands[0], document))
+        return result;
+    NoteItem *item = itemAt(document, *position);
+    if (!item)
+        return usage("there is no item " + line->operands[1] + " in " + line->operands[0]);
+    auto bytes = SingleNoteFile::exportNote(*item, document.noteKind(), *format);
+    if (!bytes)
+        return fail(conversionMessage(bytes.error()));
+    SaveFile file(*line->output);
+    if (!file.open() || !file.write(*bytes) || !file.commit())
+        return fail("cannot write " + *line->output);
+    return 0;
+}
+
+int importNote(Arguments &args)
+{
+    std::optional<NoteCommandLine> line = parse(args, false);
+    if (!line)
+        return kExitUsage;
+    if (line->operands.size() != 3)
+        return usage(line->operands.size() < 3 ? "missing file name or item ID" : "too many arguments");
+    const std::string &path = line->operands[0];
+    const std::string &input = line->operands[2];
+    std::optional<size_t> position = parsePosition(line->operands[1]);
+    if (!position)
+        return usage("the item ID must be a positive number");
+    std::optional<std::string> bytes = readWholeFile(input);
+    // A text file that starts with the UTF-16 byte-order mark is Unicode text even without
+    // --unicode.
+    const bool unicode = line->unicode || (bytes && bytes->starts_with("\xFF\xFE"));
+    std::optional<NoteFileFormat> format = SingleNoteFile::formatForPath(input, unicode);
+    if (!format)
+        return usage("the note file must end in .rtf, .txt, .psw or .pwi");
+    if (!bytes)
+        return fail("cannot read " + input);
+    NoteDocument document;
+    if (int result = loadNoteFile(path, document))
+        return result;
+    NoteItem *item = itemAt(document, *position);
+    if (!item)
+        return usage("there is no item " + line->operands[1] + " in " + path);
+    auto note = SingleNoteFile::importNote(*bytes, *format, document.noteKind());
+    if (!note)
+        return fail(conversionMessage(note.error()));
+    item->setNote(std::move(*note));
+    document.setModified();
+    return writeDocument(document, path) ? 0 : saveFailed();
+}
+
+} // namespace
+
+int runNote(Arguments &args)
+{
+    std::optional<std::string> action = args.next();
+    if (action == "export")
+        return exportNote(args);
+    if (action == "import")
+        return importNote(args);
+    return usage(action ? "unknown note action '" + *action + "'" : "missing action (export or import)");
+}
+
+} // namespace lumarind::cli
