@@ -135,10 +135,14 @@ std::string RtfWriter::write(const RichText &text)
                 out += "\\highlight";
                 appendNumber(out, long(indexOf(colours, *f.background) + 1));
             }
-            if (out.size() != groupStart)
-                out += ' '; // ends the last control word; a space right after "{" would be text
+            const bool formatted = out.size() != groupStart;
+            if (formatted)
+                out += ' '; // ends the last control word
+            else
+                out.pop_back(); // text in the default format needs no group
             appendEscaped(out, run.text);
-            out += '}';
+            if (formatted)
+                out += '}';
         }
         out += "\\par\n";
     }
