@@ -98,6 +98,24 @@ bool DocumentLifecycle::openIntoFrame(const std::string &path)
     return ok;
 }
 
+void DocumentLifecycle::showUntitled()
+{
+    m_io.startUntitled();
+    m_frame.setTitle(desktopTitleText(std::string()));
+    finishOpen(false);
+}
+
+bool DocumentLifecycle::startUp(const std::string &commandLinePath, const std::string &defaultFile)
+{
+    if (commandLinePath.empty())
+        return !defaultFile.empty() && openIntoFrame(defaultFile);
+    saveCheck();
+    if (!openIntoFrame(commandLinePath))
+        return false;
+    m_frame.addRecentFile(commandLinePath);
+    return true;
+}
+
 void DocumentLifecycle::openCommand()
 {
     if (saveCheck() == SaveCheckResult::Cancelled)
@@ -194,9 +212,7 @@ bool DocumentLifecycle::dropOpen(const std::vector<std::string> &files)
 
 int DocumentLifecycle::copyDataOpen(const std::string &absolutePath)
 {
-    saveCheck();
-    if (openIntoFrame(absolutePath))
-        m_frame.addRecentFile(absolutePath);
+    startUp(absolutePath, std::string());
     return 1;
 }
 

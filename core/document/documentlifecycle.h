@@ -28,6 +28,13 @@ public:
     /// old files with absolute links are read.
     void setLinkBase(Text folder) { m_linkBase = std::move(folder); }
 
+    /// The frame's first document: an empty untitled rich-text one, Reload disabled.
+    void showUntitled();
+    /// Start-up: with no path on the command line the default file is opened when set
+    /// (recent files untouched); otherwise the absolute command-line path is opened like a
+    /// hand-off. True when a file opened.
+    bool startUp(const std::string &commandLinePath, const std::string &defaultFile);
+
     /// Stores the panes' edits, then saves: under newPath when given (Save As), otherwise
     /// as the document's state asks (untitled prompt, external-change dialog). A failed
     /// write is reported and answers Cancelled, so that callers that honour the result keep

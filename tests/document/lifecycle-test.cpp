@@ -95,6 +95,24 @@ TEST_F(DesktopLifecycleTest, OpenRefreshesTheFrameInOrder)
     EXPECT_FALSE(document.isModified());
 }
 
+TEST_F(DesktopLifecycleTest, StartUpOpensTheDefaultFileOnlyWithoutACommandLine)
+{
+    life.showUntitled();
+    EXPECT_EQ(frame.log, (std::vector<std::string>{"title:[Untitled] - Desktop Lumarind", "reload:off",
+                                                   "kind:rich", "view:0", "focus"}));
+    const std::string last = dir.file("last.lrx");
+    const std::string given = dir.file("given.lrx");
+    writeNoteFile(last, "Last");
+    writeNoteFile(given, "Given");
+    EXPECT_TRUE(life.startUp("", last));
+    EXPECT_EQ(document.path(), last);
+    EXPECT_FALSE(frame.logged("recent+:" + last));
+    EXPECT_TRUE(life.startUp(given, last));
+    EXPECT_EQ(document.path(), given);
+    EXPECT_TRUE(frame.logged("recent+:" + given));
+    EXPECT_FALSE(life.startUp("", ""));
+}
+
 TEST_F(DesktopLifecycleTest, TitledSaveWithoutChangesWritesAndRefreshesTheTime)
 {
     const std::string path = dir.file("a.lrx");
