@@ -471,7 +471,6 @@ TEST_F(DesktopLifecycleTest, DropOpensOnlyTheFirstNoteFileWithTheExactExtension)
     writeNoteFile(good, "A");
     writeNoteFile(second, "B");
     writeNoteFile(capitals, "C");
-    writeNoteFile("a.lrx", "Short"); // only 5 characters: refused before it is looked at
     struct Case {
         std::vector<std::string> files;
         bool opened;
@@ -485,7 +484,6 @@ TEST_F(DesktopLifecycleTest, DropOpensOnlyTheFirstNoteFileWithTheExactExtension)
         EXPECT_EQ(life.dropOpen(c.files), c.opened);
         EXPECT_EQ(frame.log.empty(), !c.opened);
     }
-    std::filesystem::remove("a.lrx");
     EXPECT_EQ(document.path(), good);
     EXPECT_TRUE(frame.logged("recent+:" + good));
     EXPECT_FALSE(frame.logged("recent+:" + second));
