@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -225,6 +226,9 @@ TEST_F(Commands, DumpThenBuildThroughFilesKeepsTheBytes)
     const std::string json = m_dir.file("sample.json");
     const std::string rebuilt = m_dir.file("rebuilt.lrx");
     ASSERT_EQ(run(runDump, {sample, "-o", json}).status, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(json.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the sample has a password, which the JSON holds in clear";
     const Outcome built = run(runBuild, {json, "-o", rebuilt});
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(readFileBytes(rebuilt), readFileBytes(sample));
