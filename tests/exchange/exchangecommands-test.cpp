@@ -1,0 +1,149 @@
+#include "cli/commands.h"
+#include "core/document/notefile.h"
+#include "core/platform/filesystem.h"
+#include "tests/exchange/exchangetestsupport.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace lumarind {
+namespace {
+
+int run(std::vector<std::string> args)
+{
+    const std::string command = args.front();
+    cli::Arguments arguments(std::vector<std::string>(args.begin() + 1, args.end()));
+    return command == "export" ? cli::runExport(arguments) : cli::runImport(arguments);
+}
+
+class ExchangeCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        NoteDocument doc;
+        doc.setNoteKind(NoteKind::Plain);
+        doc.root().setName(u"Plans");
+        auto items = test::buildMarkedOutline(doc, "Trip\n  Hotel*\nHome*");
+        items[0]->attributes().priority = 3;
+        items[0]->setPlainNoteText(u"note");
+        ASSERT_TRUE(writeDocument(doc, file));
+    }
+    std::string outline(const std::string &path)
+    {
+        NoteDocument doc;
+        EXPECT_EQ(readDocument(path, doc), ReadResult::Loaded);
+        return test::outlineOf(doc.root());
+    }
+
+    test::TempDir dir;
+    std::string file = dir.file("plans.lrx");
+    std::string out = dir.file("out");
+};
+
+TEST_F(ExchangeCommands, ExportOptionsReachTheWriters)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string start;
+    } cases[] = {
+        {{"view"}, "Plans\r\n Trip\r\n  Hotel*\r\n Home*\r\n"},
+        {{"view", "--indent", "1", "--unicode"}, "\xFF\xFE" + test::utf16le(u"Plans\r\n\tTrip")},
+        {{"view", "--view", "3"},
+         "Plans\r\n Priority 3\r\n  Trip\r\n Priority 10\r\n  Home*\r\n  Hotel*\r\n"},
+        {{"links", "--separator", "2"}, "Plans/Trip\r\n(None)\r\n\r\nPlans/Trip/Hotel*\r\n"},
+        {{"notes"}, "Plans:Trip\r\nnote\r\nPlans:Trip:Hotel*\r\n\r\n"},
+        {{"xml", "--encoding", "2"},
+         "\xFF\xFE" + test::utf16le(u"<?xml version=\"1.0\" encoding=\"UTF-16\" ?>")},
+        {{"xml"}, "<?xml version=\"1.0\" ?>\r\n<ROOT"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args{"export"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {file, "-o", out});
+        SCOPED_TRACE(testing::PrintToString(args));
+        ASSERT_EQ(run(args), 0);
+        EXPECT_EQ(test::readFileBytes(out).substr(0, c.start.size()), c.start);
+    }
+}
+
+TEST_F(ExchangeCommands, UsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"export"},
+        {"export", "pdf", file, "-o", out},
+        {"export", "view", file},
+        {"export", "view", file, "-o", out, "--indent", "7"},
+        {"export", "view", file, "-o", out, "--encoding", "1"},
+        {"export", "xml", file, "-o", out, "--unicode"},
+        {"export", "items", file, "-o", out},
+        {"export", "items", file, "-o", out, "--mode", "2"},
+        {"export", "items", file, "-o", out, "--mode", "3", "--select", "4"},
+        {"export", "items", file, "-o", out, "--mode", "0", "--select", "1"},
+        {"import", "text"},
+        {"import", "text", "a.txt", "--plain", "--rich"},
+        {"import", "lrx", file},
+        {"import", "lrx", file, file, "--under", "x"},
+        {"import", "lrx", file, file, "--under", "9"},
+        {"import", "csv", file},
+    };
+    for (const auto &args : cases)
+        EXPECT_EQ(run(args), cli::kExitUsage) << testing::PrintToString(args);
+    EXPECT_FALSE(fileExists(out));
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\nHome*\n");
+}
+
+TEST_F(ExchangeCommands, ItemsExportWithDeleteSavesTheFile)
+{
+    ASSERT_EQ(run({"export", "items", file, "-o", out, "--mode", "3", "--select", "3", "2"}), 0);
+    EXPECT_EQ(outline(out), "Hotel*\nHome*\n");
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\nHome*\n");
+    ASSERT_EQ(run({"export", "items", file, "-o", out, "--mode", "0", "--delete"}), 0);
+    EXPECT_EQ(outline(out), "Hotel*\nHome*\n");
+    EXPECT_EQ(outline(file), "Trip\n");
+    ASSERT_EQ(run({"export", "items", file, "-o", out, "--mode", "2", "--select", "1", "--delete"}), 0);
+    EXPECT_EQ(outline(out), "Trip\n");
+    EXPECT_EQ(outline(file), "");
+}
+
+TEST_F(ExchangeCommands, ImportText)
+{
+    const std::string text = dir.file("garden.txt");
+    test::writeFileBytes(text, "Garden\n\tSpring\n\t\tSow\n");
+    ASSERT_EQ(run({"import", "text", text}), 0);
+    EXPECT_EQ(outline(dir.file("garden.lrx")), "Spring\n  Sow\n");
+    // The note file named after the text is not replaced unless it is chosen with -o.
+    EXPECT_EQ(run({"import", "text", text, "--rich"}), 1);
+    ASSERT_EQ(run({"import", "text", text, "--rich", "-o", out}), 0);
+    NoteDocument doc;
+    ASSERT_EQ(readDocument(out, doc), ReadResult::Loaded);
+    EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
+
+    test::writeFileBytes(dir.file("bad.txt"), "Garden\nSpring\n");
+    EXPECT_EQ(run({"import", "text", dir.file("bad.txt")}), 1);
+    EXPECT_FALSE(fileExists(dir.file("bad.lrx")));
+    EXPECT_EQ(run({"import", "text", dir.file("missing.txt")}), 4);
+}
+
+TEST_F(ExchangeCommands, ImportNoteFile)
+{
+    NoteDocument other;
+    other.setNoteKind(NoteKind::Plain);
+    other.setPassword(u"pw");
+    test::buildOutline(other, "New");
+    const std::string otherPath = dir.file("other.lrx");
+    ASSERT_TRUE(writeDocument(other, otherPath));
+    EXPECT_EQ(run({"import", "lrx", file, otherPath}), 1);
+    EXPECT_EQ(run({"import", "lrx", file, otherPath, "--password", "wrong"}), 1);
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\nHome*\n");
+    ASSERT_EQ(run({"import", "lrx", file, otherPath, "--under", "1", "--password", "pw"}), 0);
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\n  New\nHome*\n");
+
+    other.setNoteKind(NoteKind::Rich);
+    ASSERT_TRUE(writeDocument(other, otherPath));
+    EXPECT_EQ(run({"import", "lrx", file, otherPath, "--password", "pw"}), 3);
+    EXPECT_EQ(run({"import", "lrx", file, dir.file("missing.lrx")}), 1);
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\n  New\nHome*\n");
+}
+
+} // namespace
+} // namespace lumarind
