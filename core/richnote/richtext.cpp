@@ -4,7 +4,14 @@ namespace lumarind {
 
 Text RichText::plainText() const
 {
+    size_t size = 0;
+    for (const Paragraph &paragraph : m_paragraphs) {
+        size += 2 + paragraph.listText.size() + 1;
+        for (const TextRun &run : paragraph.runs)
+            size += run.text.size();
+    }
     Text out;
+    out.reserve(size);
     bool first = true;
     for (const Paragraph &paragraph : m_paragraphs) {
         if (!first)
@@ -17,12 +24,14 @@ Text RichText::plainText() const
         for (const TextRun &run : paragraph.runs) {
             if (run.kind != TextRun::Kind::Characters)
                 continue;
-            for (char16_t c : run.text) {
-                if (c == u'\v')
-                    out += u"\r\n";
-                else
-                    out += c;
+            // Line breaks become CR LF; the text between them goes in whole.
+            TextView text = run.text;
+            for (size_t at = text.find(u'\v'); at != TextView::npos; at = text.find(u'\v')) {
+                out.append(text.substr(0, at));
+                out += u"\r\n";
+                text.remove_prefix(at + 1);
             }
+            out.append(text);
         }
     }
     return out;

@@ -313,7 +313,7 @@ private:
     void openParagraph();
     const CodePage *codePage(int number);
     int currentCodePage();
-    CharFormat currentFormat();
+    const CharFormat &currentFormat();
     void commitFontEntry();
     void commitColourEntry();
     void changeDestination(Dest dest);
@@ -376,7 +376,7 @@ int Parser::currentCodePage()
     return m_docCodePage;
 }
 
-CharFormat Parser::currentFormat()
+const CharFormat &Parser::currentFormat()
 {
     if (!m_formatDirty)
         return m_format;
