@@ -1,6 +1,6 @@
 #include "cli/commandsupport.h"
+#include "cli/textoutput.h"
 
-#include <cstdio>
 #include <string>
 
 namespace lumarind::cli {
@@ -58,24 +58,21 @@ int runInfo(Arguments &args)
         return result;
     const std::optional<uint32_t> version = noteFileVersion(path);
     const DisplayFlags &display = document.display();
-    std::printf("Version: %s\n", version ? std::to_string(*version).c_str() : "unknown");
-    std::printf("Title: %s\n", toUtf8(document.root().name()).c_str());
-    std::printf("Note kind: %s\n", document.noteKind() == NoteKind::Rich ? "rich" : "plain");
-    std::printf("Items: %zu\n", document.itemCount());
-    std::printf("Password: %s\n", yesNo(document.hasPassword())); // never the password itself
-    std::printf("View mode: %s\n", viewModeText(document.viewMode()).c_str());
-    std::printf("View order key: %s\n", orderKeyText(document.viewOrderKey()).c_str());
-    std::printf("View ascending: %s\n", yesNo(document.viewAscending()));
-    std::printf("Hide completed items: %s\n", yesNo(display.hideCompleted));
-    std::printf("Hide by status: %s\n", hideStatusText(display.hideStatusMask).c_str());
-    std::printf("Show due date: %s\n", yesNo(display.showDueDate));
-    std::printf("Show statistics: %s\n", yesNo(display.showStatistics));
-    std::printf("Note window: %s\n", yesNo(display.noteWindow));
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "lumarind: could not write to standard output\n");
-        return kExitFailure;
-    }
-    return 0;
+    TextOutput out;
+    out << "Version: " << (version ? std::to_string(*version) : "unknown") << "\n";
+    out << "Title: " << toUtf8(document.root().name()) << "\n";
+    out << "Note kind: " << (document.noteKind() == NoteKind::Rich ? "rich" : "plain") << "\n";
+    out << "Items: " << std::to_string(document.itemCount()) << "\n";
+    out << "Password: " << yesNo(document.hasPassword()) << "\n"; // never the password itself
+    out << "View mode: " << viewModeText(document.viewMode()) << "\n";
+    out << "View order key: " << orderKeyText(document.viewOrderKey()) << "\n";
+    out << "View ascending: " << yesNo(document.viewAscending()) << "\n";
+    out << "Hide completed items: " << yesNo(display.hideCompleted) << "\n";
+    out << "Hide by status: " << hideStatusText(display.hideStatusMask) << "\n";
+    out << "Show due date: " << yesNo(display.showDueDate) << "\n";
+    out << "Show statistics: " << yesNo(display.showStatistics) << "\n";
+    out << "Note window: " << yesNo(display.noteWindow) << "\n";
+    return out.finish();
 }
 
 } // namespace lumarind::cli

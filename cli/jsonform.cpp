@@ -295,15 +295,6 @@ constexpr std::string_view kItemFields[] = {
     "note",         "noteText",     "links",  "children",
 };
 
-/// Position of a field name in a table of ASCII names, or -1.
-template<size_t N> int fieldIndex(const std::string_view (&names)[N], TextView key)
-{
-    for (size_t i = 0; i < N; ++i)
-        if (std::equal(names[i].begin(), names[i].end(), key.begin(), key.end()))
-            return static_cast<int>(i);
-    return -1;
-}
-
 constexpr size_t kMaxPasswordLength = 15;
 constexpr size_t kMaxDurationTextLength = 7;
 constexpr int64_t kMaxU16 = 0xFFFF, kMaxU32 = 0xFFFFFFFF;
@@ -327,6 +318,12 @@ private:
     bool jsonFault();
     std::string itemPath(bool newElement) const;
     std::string path(std::string_view field) const;
+
+    static constexpr int kEndOfObject = -1, kRefused = -2;
+    /// The field that a token read inside an object names: its index in names (marked in
+    /// seen), kEndOfObject at the end of the object, or kRefused once an unknown or repeated
+    /// field or faulty JSON has been reported.
+    template<size_t N> int fieldOf(Token token, const std::string_view (&names)[N], uint32_t &seen);
 
     bool readInteger(std::string_view field, int64_t min, int64_t max, int64_t &out);
     template<typename T> bool readNumber(std::string_view field, int64_t min, int64_t max, T &out)
@@ -402,6 +399,29 @@ bool FormReader::jsonFault()
 {
     m_error = m_json.error();
     return false;
+}
+
+template<size_t N> int FormReader::fieldOf(Token token, const std::string_view (&names)[N], uint32_t &seen)
+{
+    if (token == Token::EndObject)
+        return kEndOfObject;
+    if (token != Token::Key) {
+        jsonFault();
+        return kRefused;
+    }
+    const TextView key = m_json.text();
+    for (size_t i = 0; i < N; ++i) {
+        if (!std::equal(names[i].begin(), names[i].end(), key.begin(), key.end()))
+            continue;
+        if (seen & (1u << i)) {
+            fail(names[i], "given twice");
+            return kRefused;
+        }
+        seen |= 1u << i;
+        return static_cast<int>(i);
+    }
+    fail(toUtf8(key), "unknown field");
+    return kRefused;
 }
 
 std::string FormReader::itemPath(bool newElement) const
@@ -572,18 +592,12 @@ bool FormReader::readTop()
     int64_t formatVersion = 0;
     Text format, noteKind;
     while (true) {
-        const Token token = m_json.next();
-        if (token == Token::EndObject)
+        const int field = fieldOf(m_json.next(), kTopFields, seen);
+        if (field == kEndOfObject)
             break;
-        if (token != Token::Key)
-            return jsonFault();
-        const int field = fieldIndex(kTopFields, m_json.text());
-        const std::string name = toUtf8(m_json.text());
-        if (field < 0)
-            return fail(name, "unknown field");
-        if (seen & (1u << field))
-            return fail(name, "given twice");
-        seen |= 1u << field;
+        if (field == kRefused)
+            return false;
+        const std::string_view name = kTopFields[field];
         bool ok = true;
         switch (static_cast<TopField>(field)) {
         case TopFormat:
@@ -660,23 +674,20 @@ bool FormReader::readTop()
 
 bool FormReader::readTitle()
 {
-    Token token = m_json.next();
+    const Token token = m_json.next();
     if (token == Token::Error)
         return jsonFault();
     if (token != Token::BeginObject)
         return fail("title", "must be an object");
     m_context = Context::Title;
     uint32_t seen = 0;
-    while ((token = m_json.next()) != Token::EndObject) {
-        if (token != Token::Key)
-            return jsonFault();
-        const int field = fieldIndex(kTitleFields, m_json.text());
-        const std::string name = toUtf8(m_json.text());
-        if (field < 0)
-            return fail(name, "unknown field");
-        if (seen & (1u << field))
-            return fail(name, "given twice");
-        seen |= 1u << field;
+    while (true) {
+        const int field = fieldOf(m_json.next(), kTitleFields, seen);
+        if (field == kEndOfObject)
+            break;
+        if (field == kRefused)
+            return false;
+        const std::string_view name = kTitleFields[field];
         bool ok = true;
         bool flag = false;
         uint16_t value = 0;
@@ -742,16 +753,13 @@ bool FormReader::readItems()
             level.seen = 0;
             continue;
         }
-        if (token == Token::EndObject) {
+        const int field = fieldOf(token, kItemFields, level.seen);
+        if (field == kEndOfObject) {
             level.open = nullptr;
             continue;
         }
-        const int field = fieldIndex(kItemFields, m_json.text());
-        if (field < 0)
-            return fail(toUtf8(m_json.text()), "unknown field");
-        if (level.seen & (1u << field))
-            return fail(toUtf8(m_json.text()), "given twice");
-        level.seen |= 1u << field;
+        if (field == kRefused)
+            return false;
         if (field == ItemChildren) {
             token = m_json.next();
             if (token == Token::Error)

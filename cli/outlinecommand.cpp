@@ -1,7 +1,7 @@
 #include "cli/commandsupport.h"
+#include "cli/textoutput.h"
 #include "core/model/treewalk.h"
 
-#include <cstdio>
 #include <string>
 
 namespace lumarind::cli {
@@ -16,33 +16,22 @@ int runOutline(Arguments &args)
         return result;
 
     const ListTitle &title = document.root();
-    std::string text = toUtf8(title.name()) + "\n";
-    bool ok = true;
+    TextOutput out;
+    out << toUtf8(title.name()) << "\n";
     forEachPreOrder(title, [&](const TreeNode *node) {
         const NoteItem *item = asItem(node);
         if (!item)
-            return true;
-        text.append(2 * (item->depth() - title.depth()), ' ');
+            return;
+        out << std::string(2 * (item->depth() - title.depth()), ' ');
         // The status box as the tree shows it: a check box or the percentage of a bar.
         const ItemAttributes &a = item->attributes();
         if (a.statusType == StatusCheckBox)
-            text += item->isCompleted() ? "[x] " : "[ ] ";
+            out << (item->isCompleted() ? "[x] " : "[ ] ");
         else if (a.statusType == StatusProgressBar)
-            text += "[" + std::to_string(a.percentComplete) + "%] ";
-        text += toUtf8(item->name());
-        text += '\n';
-        if (text.size() >= (1u << 20)) {
-            ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-            text.clear();
-        }
-        return ok;
+            out << "[" << std::to_string(a.percentComplete) << "%] ";
+        out << toUtf8(item->name()) << "\n";
     });
-    ok = ok && std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) != 0 || !ok) {
-        std::fprintf(stderr, "lumarind: could not write to standard output\n");
-        return kExitFailure;
-    }
-    return 0;
+    return out.finish();
 }
 
 } // namespace lumarind::cli
