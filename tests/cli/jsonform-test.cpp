@@ -173,14 +173,17 @@ TEST(JsonForm, MissingFieldsTakeTheDefaultsOfNewItems)
     EXPECT_EQ(last.links(), std::vector<Text>{itemLinkText(bee.handle())});
 }
 
+// The parent's fields after its "children" still belong to it.
 TEST(JsonForm, AutomaticProgressFollowsTheChildren)
 {
     NoteDocument built;
     auto result = readJsonForm(R"({"format": "lumarind-json", "formatVersion": 1, "items": [
-        {"autoUpdate": true, "percentComplete": 10, "children": [{"percentComplete": 100}, {"percentComplete": 0},
-                                                                 {"percentComplete": 50}]}]})",
+        {"percentComplete": 10, "children": [{"percentComplete": 100}, {"percentComplete": 0},
+                                             {"percentComplete": 50}], "autoUpdate": true, "name": "P"},
+        {"name": "Q"}]})",
                                built);
     ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(outlineOf(built.root()), "P\n  \n  \n  \nQ\n");
     EXPECT_EQ(built.root().children()[0]->percentComplete(), 50);
 }
 
