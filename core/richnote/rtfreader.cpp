@@ -350,19 +350,18 @@ private:
 const CodePage *Parser::codePage(int number)
 {
     auto it = m_codePages.find(number);
-    if (it != m_codePages.end())
+    if (it == m_codePages.end()) {
+        std::string name = number == 10000 ? "macintosh"
+                           : number == 437 ? "ibm-437"
+                           : number == 850 ? "ibm-850"
+                                           : std::to_string(number);
+        std::optional<CodePage> page = CodePage::open(name);
+        // An unknown code page is remembered as such, so that it is looked up only once.
+        it = m_codePages.emplace(number, page ? std::make_unique<CodePage>(std::move(*page)) : nullptr).first;
+    }
+    if (it->second)
         return it->second.get();
-    std::string name = number == 10000 ? "macintosh"
-                       : number == 437 ? "ibm-437"
-                       : number == 850 ? "ibm-850"
-                                       : std::to_string(number);
-    std::optional<CodePage> page = CodePage::open(name);
-    if (!page && number != 1252)
-        return codePage(1252);
-    auto &slot = m_codePages[number];
-    if (page)
-        slot = std::make_unique<CodePage>(std::move(*page));
-    return slot.get();
+    return number == 1252 ? nullptr : codePage(1252);
 }
 
 int Parser::currentCodePage()

@@ -103,6 +103,7 @@ const TextCase kTextCases[] = {
     {"SkipStopsAtGroupEnd", "{\\rtf1{\\uc3\\u233 a}b}", u"éb"},
     {"UcIsScoped", "{\\rtf1{\\uc2 x}\\u233 ab}", u"xéb"},
     {"AnsiCodePage1250", "{\\rtf1\\ansi\\ansicpg1250 \\'9a}", u"š"},
+    {"UnknownCodePageFallsBackTo1252", "{\\rtf1\\ansi\\ansicpg99999 \\'e9\\'e8}", u"éè"},
     {"MacCodePage", "{\\rtf1\\mac \\'8e}", u"é"},
     {"DefaultCharsetUsesDocumentPage", "{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset1 X;}}\\f0 \\'e1}",
      u"α"},
