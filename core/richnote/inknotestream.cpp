@@ -19,6 +19,14 @@ void writeChunk(ByteWriter &w, std::string_view type, std::string_view payload)
     w.bytes(payload.data(), payload.size());
 }
 
+std::string chunkOf(std::string_view type, std::string_view payload)
+{
+    std::string chunk;
+    ByteWriter w(chunk);
+    writeChunk(w, type, payload);
+    return chunk;
+}
+
 Result<bool, InkStreamError> readDrawing(std::string_view payload, InkDrawing &drawing)
 {
     ByteReader r(payload);
@@ -79,10 +87,7 @@ std::string InkNoteStream::drawingChunk(const InkDrawing &drawing)
             w.u32(static_cast<uint32_t>(p.y));
         }
     }
-    std::string chunk;
-    ByteWriter c(chunk);
-    writeChunk(c, kDraw, payload);
-    return chunk;
+    return chunkOf(kDraw, payload);
 }
 
 std::string InkNoteStream::voiceChunk(const VoiceClip &clip)
@@ -96,10 +101,7 @@ std::string InkNoteStream::voiceChunk(const VoiceClip &clip)
     w.bytes(mime.data(), mime.size());
     w.u32(static_cast<uint32_t>(clip.audio.size()));
     w.bytes(clip.audio.data(), clip.audio.size());
-    std::string chunk;
-    ByteWriter c(chunk);
-    writeChunk(c, kVoice, payload);
-    return chunk;
+    return chunkOf(kVoice, payload);
 }
 
 std::string InkNoteStream::write(const InkNote &note)
