@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace lumarind::cli {
 
@@ -41,6 +42,15 @@ struct ExportOptions {
     bool deleteAfter = false;
     bool helpShown = false;
 };
+
+// True when both paths name one existing file (writing the output would destroy the input).
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
 
 std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max)
 {
@@ -167,6 +177,10 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
         return false;
     }
     options.input = operands[0];
+    if (sameFile(options.input, options.output)) {
+        usage("the output file must not be the note file itself");
+        return false;
+    }
     if (kind->kind == ExportKind::Items) {
         if (!options.mode) {
             usage("--mode 0-3 is required");

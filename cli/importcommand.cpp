@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace lumarind::cli {
 
@@ -86,6 +87,11 @@ int importText(const std::vector<std::string> &rest)
     // Without -o the note file is named after the text file; an existing file of that name is
     // not replaced unless asked for with -o.
     const std::string target = output.value_or(importedNoteFilePath(input));
+    struct stat inputStat {
+    }, targetStat{};
+    if (::stat(input.c_str(), &inputStat) == 0 && ::stat(target.c_str(), &targetStat) == 0 &&
+        inputStat.st_dev == targetStat.st_dev && inputStat.st_ino == targetStat.st_ino)
+        return usage("the note file must not be the text file itself");
     if (!output && fileExists(target))
         return fail("lumarind: '" + target + "' already exists; choose the note file with -o");
 

@@ -35,18 +35,6 @@ void appendAscii(Text &out, std::string_view ascii)
     out.append(ascii.begin(), ascii.end());
 }
 
-void appendDecimal(Text &out, uint32_t value)
-{
-    char16_t digits[10];
-    size_t n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        out.push_back(digits[--n]);
-}
-
 void appendPadded(Text &out, uint32_t value, size_t width)
 {
     char16_t digits[10];
@@ -59,6 +47,11 @@ void appendPadded(Text &out, uint32_t value, size_t width)
         out.push_back(u'0');
     while (n > 0)
         out.push_back(digits[--n]);
+}
+
+void appendDecimal(Text &out, uint32_t value)
+{
+    appendPadded(out, value, 1);
 }
 
 void appendEscaped(Text &out, TextView text)
