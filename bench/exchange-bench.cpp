@@ -121,7 +121,8 @@ BENCHMARK(BM_ExportXml)
     ->Arg(XmlUtf16)
     ->Arg(XmlIso88591)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

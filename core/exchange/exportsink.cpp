@@ -30,6 +30,30 @@ void appendUtf16Le(std::string &out, TextView text)
     }
 }
 
+// True when the ANSI code page writes every ASCII character as its own byte (all Windows
+// ANSI code pages do), so that ASCII text can skip the converter.
+bool ansiKeepsAscii()
+{
+    static const bool keeps = [] {
+        Text ascii;
+        std::string bytes;
+        for (char16_t c = 1; c < 0x80; ++c) {
+            ascii.push_back(c);
+            bytes.push_back(static_cast<char>(c));
+        }
+        return CodePage::ansi().encode(ascii) == bytes;
+    }();
+    return keeps;
+}
+
+bool isAscii(TextView text)
+{
+    char16_t any = 0;
+    for (char16_t c : text)
+        any |= c;
+    return any < 0x80;
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -97,6 +121,14 @@ bool ExportSink::writeText(TextView text)
         return false;
     if (m_unicode) {
         appendUtf16Le(m_buffer, text);
+        return m_buffer.size() < kFlushBytes || flush();
+    }
+    if (isAscii(text) && ansiKeepsAscii()) {
+        if (!m_pendingText.empty()) {
+            m_buffer += CodePage::ansi().encode(m_pendingText);
+            m_pendingText.clear();
+        }
+        m_buffer.append(text.begin(), text.end());
         return m_buffer.size() < kFlushBytes || flush();
     }
     m_pendingText.append(text);
