@@ -131,11 +131,12 @@ TEST(TextExport, AnsiOutputUsesTheCodePageAndSubstitutes)
 {
     NoteDocument doc;
     doc.root().setName(u"Caf\u00e9 \u20ac");
-    test::buildOutline(doc, "x");
+    test::buildOutline(doc, "x\nascii");
     static_cast<NoteItem *>(doc.root().children()[0].get())->setName(u"\u65e5\U0001F600");
-    EXPECT_EQ(viewOf(doc.root(), 0), "Caf\xE9 \x80\r\n??\r\n");
+    // ASCII lines after converted ones keep their place.
+    EXPECT_EQ(viewOf(doc.root(), 0), "Caf\xE9 \x80\r\n??\r\nascii\r\n");
     EXPECT_EQ(viewOf(doc.root(), 0, true),
-              "\xFF\xFE" + test::utf16le(u"Caf\u00e9 \u20ac\r\n\u65e5\U0001F600\r\n"));
+              "\xFF\xFE" + test::utf16le(u"Caf\u00e9 \u20ac\r\n\u65e5\U0001F600\r\nascii\r\n"));
 }
 
 TEST(TextExport, FileIsCreatedAndReplaced)
