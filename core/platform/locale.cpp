@@ -137,6 +137,26 @@ std::string Locale::sortKey(TextView text) const
     return key;
 }
 
+void Locale::appendSortKey(TextView text, std::string &out) const
+{
+    if (!d->collator) {
+        out += sortKey(text);
+        return;
+    }
+    icu::UnicodeString s(false, text.data(), static_cast<int32_t>(text.size()));
+    const size_t start = out.size();
+    size_t room = text.size() * 4 + 16;
+    out.resize(start + room);
+    int32_t n = d->collator->getSortKey(s, reinterpret_cast<uint8_t *>(out.data() + start),
+                                        static_cast<int32_t>(room));
+    if (n > static_cast<int32_t>(room)) {
+        room = static_cast<size_t>(n);
+        out.resize(start + room);
+        n = d->collator->getSortKey(s, reinterpret_cast<uint8_t *>(out.data() + start), n);
+    }
+    out.resize(start + (n > 0 ? static_cast<size_t>(n - 1) : 0)); // without the terminating zero byte
+}
+
 Text Locale::toLower(TextView text) const
 {
     // Plain ASCII needs no locale: map it directly, which keeps searches over many names fast.

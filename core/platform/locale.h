@@ -29,6 +29,9 @@ public:
     int compare(TextView a, TextView b) const;
     /// A byte key whose plain byte order is compare()'s order; build once, sort many times.
     std::string sortKey(TextView text) const;
+    /// Appends sortKey(text) to out without a separate allocation (for keying many texts
+    /// into one buffer).
+    void appendSortKey(TextView text, std::string &out) const;
     /// Lower-case mapping of the whole text for case-insensitive matching.
     Text toLower(TextView text) const;
 

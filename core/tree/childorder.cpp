@@ -36,17 +36,37 @@ uint64_t numericKey(const TreeNode &node, uint16_t key)
     }
 }
 
-template<typename Key, typename Less>
-std::vector<size_t> stablePermutation(const std::vector<Key> &keys, bool ascending, Less less)
+// A node's place in the sort: its key (a number, or the first bytes of its collation key
+// in big-endian order), the rest of a collation key, and its index, which breaks ties so
+// that equal nodes keep their order (a stable result from an unstable sort).
+struct SortEntry {
+    uint64_t key;
+    uint32_t restOffset;
+    uint32_t restSize;
+    uint32_t index;
+};
+
+std::vector<size_t> permutationOf(std::vector<SortEntry> &entries, const std::string &rest, bool ascending)
 {
-    std::vector<size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    if (ascending)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
-    else
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return less(keys[b], keys[a]); });
+    auto compareRest = [&rest](const SortEntry &a, const SortEntry &b) {
+        const int c = std::memcmp(rest.data() + a.restOffset, rest.data() + b.restOffset,
+                                  std::min(a.restSize, b.restSize));
+        return c != 0 ? c : (a.restSize < b.restSize ? -1 : a.restSize > b.restSize ? 1 : 0);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry &a, const SortEntry &b) {
+        if (a.key != b.key)
+            return ascending ? a.key < b.key : a.key > b.key;
+        if (a.restSize | b.restSize) {
+            const int c = compareRest(a, b);
+            if (c != 0)
+                return ascending ? c < 0 : c > 0;
+        }
+        return a.index < b.index;
+    });
+    std::vector<size_t> order;
+    order.reserve(entries.size());
+    for (const SortEntry &entry : entries)
+        order.push_back(entry.index);
     return order;
 }
 
@@ -55,28 +75,38 @@ std::vector<size_t> stablePermutation(const std::vector<Key> &keys, bool ascendi
 std::vector<size_t> ChildOrder::sortedPermutation(std::span<TreeNode *const> nodes, uint16_t key,
                                                   bool ascending, const Locale &locale)
 {
+    std::vector<SortEntry> entries;
+    entries.reserve(nodes.size());
+    std::string rest;
     if (key == OrderByName || key == OrderByCategory) {
-        std::vector<std::string> keys;
-        keys.reserve(nodes.size());
-        for (const TreeNode *node : nodes)
-            keys.push_back(
-                locale.sortKey(key == OrderByName ? TextView(node->name()) : TextView(node->category())));
-        return stablePermutation(keys, ascending, [](const std::string &a, const std::string &b) {
-            // Collation keys order as unsigned bytes.
-            const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-            return c < 0 || (c == 0 && a.size() < b.size());
-        });
+        std::string collationKey;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            collationKey.clear();
+            const TreeNode &node = *nodes[i];
+            if (key == OrderByName)
+                locale.appendSortKey(node.name(), collationKey);
+            else
+                locale.appendSortKey(node.category(), collationKey);
+            uint64_t prefix = 0;
+            const size_t head = std::min<size_t>(8, collationKey.size());
+            for (size_t b = 0; b < 8; ++b)
+                prefix = (prefix << 8) | (b < head ? static_cast<uint8_t>(collationKey[b]) : 0u);
+            // Collation keys hold no zero bytes, so a short key padded with zeros sorts before
+            // every longer key that starts with it; equal prefixes go on with the rest.
+            const uint32_t offset = static_cast<uint32_t>(rest.size());
+            if (collationKey.size() > 8)
+                rest.append(collationKey, 8, std::string::npos);
+            entries.push_back(
+                {prefix, offset, static_cast<uint32_t>(rest.size() - offset), static_cast<uint32_t>(i)});
+        }
+        return permutationOf(entries, rest, ascending);
     }
-    if (!isSortingKey(key)) {
-        std::vector<size_t> order(nodes.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        return order;
-    }
-    std::vector<uint64_t> keys;
-    keys.reserve(nodes.size());
-    for (const TreeNode *node : nodes)
-        keys.push_back(numericKey(*node, key));
-    return stablePermutation(keys, ascending, [](uint64_t a, uint64_t b) { return a < b; });
+    for (size_t i = 0; i < nodes.size(); ++i)
+        entries.push_back(
+            {isSortingKey(key) ? numericKey(*nodes[i], key) : 0, 0, 0, static_cast<uint32_t>(i)});
+    if (!isSortingKey(key))
+        ascending = true; // Manual: the index alone keeps the order
+    return permutationOf(entries, rest, ascending);
 }
 
 void ChildOrder::sortNodes(std::vector<TreeNode *> &nodes, uint16_t key, bool ascending, const Locale &locale)

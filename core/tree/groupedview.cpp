@@ -65,18 +65,36 @@ GroupNode *GroupedView::findGroup(const Text &name) const
 
 GroupNode *GroupedView::groupFor(NoteItem &item, bool &created)
 {
+    created = false;
+    const ItemAttributes &a = item.attributes();
+    // Dates and priorities map to their group by number, without building the name.
+    uint32_t key = 0;
+    if (m_mode == ByCategory) {
+        const Text &name = a.category.empty() ? m_noCategory : a.category;
+        if (auto it = m_byName.find(name); it != m_byName.end())
+            return it->second;
+    } else {
+        key = m_mode == ByDueDate ? (a.dueDate.isSet() ? (uint32_t(a.dueDate.year) << 16) |
+                                                             (uint32_t(a.dueDate.month) << 8) | a.dueDate.day
+                                                       : 0)
+                                  : a.priority;
+        if (auto it = m_byKey.find(key); it != m_byKey.end())
+            return it->second;
+    }
     Text name = groupNameOf(item);
-    auto it = m_byName.find(name);
-    if (it != m_byName.end()) {
-        created = false;
+    if (auto it = m_byName.find(name); it != m_byName.end()) {
+        if (m_mode != ByCategory)
+            m_byKey.emplace(key, it->second);
         return it->second;
     }
     auto group = std::make_unique<GroupNode>(name, stateImage(m_mode));
-    group->setPriority(item.attributes().priority);
-    group->setCategory(item.attributes().category);
-    group->setDueDate(item.attributes().dueDate);
+    group->setPriority(a.priority);
+    group->setCategory(a.category);
+    group->setDueDate(a.dueDate);
     auto *raw = static_cast<GroupNode *>(m_title->insertChild(std::move(group)));
     m_byName.emplace(std::move(name), raw);
+    if (m_mode != ByCategory)
+        m_byKey.emplace(key, raw);
     created = true;
     return raw;
 }

@@ -71,6 +71,8 @@ private:
     bool m_ascending;
     std::unique_ptr<ListTitle> m_title;
     std::unordered_map<Text, GroupNode *> m_byName;
+    std::unordered_map<uint32_t, GroupNode *> m_byKey; // by day or priority
+    const Text m_noCategory{kNoCategory};
     std::unordered_map<uint32_t, Text> m_dayNames; // long dates by year, month and day
 };
 

@@ -41,7 +41,7 @@ void RowList::appendRow(TreeNode *node)
         m_blocks.back()->rows.reserve(kBlockRows);
     }
     m_blocks.back()->rows.push_back(node);
-    m_blockOf.emplace(node, m_blocks.back().get());
+    m_blockOf.set(node, m_blocks.back().get());
     ++m_size;
 }
 
@@ -77,7 +77,7 @@ void RowList::rebuild(TreeNode &title, Layout layout)
     m_selection = selection;
     std::vector<TreeNode *> rows;
     appendShownChildren(title, rows);
-    m_blockOf.reserve(rows.size() + 1);
+    m_blockOf.reset(rows.size() + 1);
     appendRow(&title);
     for (TreeNode *row : rows)
         appendRow(row);
@@ -107,10 +107,10 @@ TreeNode *RowList::at(size_t index) const
 
 bool RowList::locate(const TreeNode *node, Position &pos) const
 {
-    auto it = m_blockOf.find(node);
-    if (it == m_blockOf.end())
+    Block *const *found = m_blockOf.find(node);
+    if (!found)
         return false;
-    const Block &block = *it->second;
+    const Block &block = **found;
     pos.block = block.ordinal;
     pos.offset =
         static_cast<size_t>(std::find(block.rows.begin(), block.rows.end(), node) - block.rows.begin());
@@ -152,7 +152,7 @@ void RowList::insertAfter(Position pos, std::vector<TreeNode *> rows)
     if (block.rows.size() + rows.size() <= 2 * kBlockRows) {
         block.rows.insert(at, rows.begin(), rows.end());
         for (TreeNode *row : rows)
-            m_blockOf[row] = &block;
+            m_blockOf.set(row, &block);
         return;
     }
     // Split: the head stays, the new rows fill fresh blocks, the tail gets its own block.
@@ -164,14 +164,14 @@ void RowList::insertAfter(Position pos, std::vector<TreeNode *> rows)
         fresh->rows.assign(rows.begin() + static_cast<std::ptrdiff_t>(i),
                            rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), i + kBlockRows)));
         for (TreeNode *row : fresh->rows)
-            m_blockOf[row] = fresh.get();
+            m_blockOf.set(row, fresh.get());
         added.push_back(std::move(fresh));
     }
     if (!tail.empty()) {
         auto rest = std::make_unique<Block>();
         rest->rows = std::move(tail);
         for (TreeNode *row : rest->rows)
-            m_blockOf[row] = rest.get();
+            m_blockOf.set(row, rest.get());
         added.push_back(std::move(rest));
     }
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(pos.block + 1),

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/model/treenode.h"
+#include "core/tree/pointermap.h"
 #include "core/tree/viewfilter.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace lumarind {
@@ -41,7 +41,7 @@ public:
     TreeNode *at(size_t index) const;
     /// The row of a node, or npos when it has none.
     size_t indexOf(const TreeNode *node) const;
-    bool contains(const TreeNode *node) const { return m_blockOf.count(node) != 0; }
+    bool contains(const TreeNode *node) const { return m_blockOf.contains(node); }
     /// All rows in order (for painting and tests; costs a copy of the list).
     std::vector<TreeNode *> rows() const;
 
@@ -92,7 +92,7 @@ private:
     const std::vector<size_t> &starts() const;
 
     std::vector<std::unique_ptr<Block>> m_blocks;
-    std::unordered_map<const TreeNode *, Block *> m_blockOf;
+    PointerMap<Block *> m_blockOf;
     mutable std::vector<size_t> m_starts; // first row index of each block, rebuilt on demand
     mutable bool m_startsValid = false;
     size_t m_size = 0;

@@ -2,7 +2,9 @@
 #include "core/tree/childorder.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace lumarind {
 namespace {
@@ -109,6 +111,40 @@ TEST(ChildOrder, EqualNamesKeepTheirRelativeOrder)
     EXPECT_EQ(document.root().children()[1].get(), items[0]);
     EXPECT_EQ(document.root().children()[2].get(), items[1]);
     EXPECT_EQ(document.root().children()[3].get(), items[2]);
+}
+
+// Names that share long prefixes, differ in case or accents, or are prefixes of each other
+// must come out in the order of the locale's own comparison, in both directions.
+TEST(ChildOrder, KeyOrderAgreesWithLocaleComparison)
+{
+    const Locale locale("en_US");
+    const char16_t *parts[] = {u"a", u"A", u"\u00e9", u"e", u"E", u"z", u"-", u" ", u"1", u"abcdefgh"};
+    std::mt19937 random(11);
+    NoteDocument document;
+    for (int i = 0; i < 600; ++i) {
+        Text name;
+        for (int k = random() % 6; k >= 0; --k)
+            name += parts[random() % std::size(parts)];
+        document.root().insertChild(std::make_unique<NoteItem>(name));
+    }
+    for (bool ascending : {true, false}) {
+        document.root().setAscending(ascending);
+        std::vector<const TreeNode *> before;
+        for (const auto &child : document.root().children())
+            before.push_back(child.get());
+        ChildOrder::apply(document.root(), OrderByName, locale);
+        const auto &children = document.root().children();
+        for (size_t i = 1; i < children.size(); ++i) {
+            const int c = locale.compare(children[i - 1]->name(), children[i]->name());
+            ASSERT_TRUE(ascending ? c <= 0 : c >= 0)
+                << toUtf8(children[i - 1]->name()) << " / " << toUtf8(children[i]->name());
+            if (c == 0) {
+                auto position = [&](const TreeNode *n) { return std::find(before.begin(), before.end(), n); };
+                ASSERT_LT(position(children[i - 1].get()), position(children[i].get()))
+                    << "ties keep their order";
+            }
+        }
+    }
 }
 
 } // namespace
