@@ -1,5 +1,7 @@
 #include "core/exchange/textexport.h"
+#include "core/exchange/xmlexport.h"
 #include "core/model/groupnode.h"
+#include "core/richnote/richnoteconverter.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -111,6 +113,26 @@ TEST(TextExport, AllNotesWritesPlainTextUpToTheFirstZero)
     MemorySink out;
     ASSERT_TRUE(writeAllNotes(out.sink, doc.root(), NoteKind::Plain, 0));
     EXPECT_EQ(out.bytes, "N:Cut\r\nkept\r\nN:Ends with break\r\nline\r\n\r\nN:None\r\n\r\n");
+}
+
+// Rich notes export as their text; a damaged one as an empty text, in both the notes and the
+// XML export.
+TEST(TextExport, RichNotesExportAsTheirText)
+{
+    NoteDocument doc;
+    doc.setNoteKind(NoteKind::Rich);
+    doc.root().setName(u"N");
+    auto items = test::buildOutline(doc, "Rich\nDamaged");
+    items[0]->setNote(RichNoteConverter::fromPlainText(u"first\r\nsecond"));
+    items[1]->setNote(std::vector<uint8_t>{1, 2, 3});
+    MemorySink notes;
+    ASSERT_TRUE(writeAllNotes(notes.sink, doc.root(), doc.noteKind(), 0));
+    EXPECT_EQ(notes.bytes, "N:Rich\r\nfirst\r\nsecond\r\nN:Damaged\r\n\r\n");
+    MemorySink xml;
+    ASSERT_TRUE(writeXmlDocument(xml.sink, doc.root(), doc.noteKind(), XmlUtf8));
+    EXPECT_NE(xml.bytes.find("<NAME>Rich</NAME>"), std::string::npos);
+    EXPECT_NE(xml.bytes.find("<![CDATA[\r\nfirst\r\nsecond\r\n]]>"), std::string::npos);
+    EXPECT_NE(xml.bytes.find("<![CDATA[\r\n\r\n]]>"), std::string::npos);
 }
 
 TEST(TextExport, EmptyDocument)
