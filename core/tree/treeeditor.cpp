@@ -4,12 +4,21 @@
 #include "core/tree/childorder.h"
 #include "core/tree/editcommands.h"
 #include "core/tree/itemfinder.h"
+#include "core/tree/pointermap.h"
 
 #include <algorithm>
 
 namespace lumarind {
 
 namespace {
+
+bool isInTree(const TreeNode &node, const TreeNode &root)
+{
+    const TreeNode *top = &node;
+    while (top->parent())
+        top = top->parent();
+    return top == &root;
+}
 
 // Clones the children of source, in order and at any depth, under copy (which must be
 // childless). Iterative: a deep subtree must not overflow the stack.
@@ -298,7 +307,14 @@ bool TreeEditor::rename(TreeNode &node, Text name)
 void TreeEditor::forgetSubtree(TreeNode &removed, TreeNode *formerParent)
 {
     m_mark.forgetSubtree(removed);
-    std::erase_if(m_results, [&](const NoteItem *item) { return isSelfOrDescendant(item, &removed); });
+    if (!m_results.empty()) {
+        // One pass over the removed nodes keeps this linear however deep the tree is.
+        PointerMap<bool> gone;
+        gone.reset(countDescendants(removed) + 1);
+        gone.set(&removed, true);
+        forEachPreOrder(removed, [&](TreeNode *node) { gone.set(node, true); });
+        std::erase_if(m_results, [&](const NoteItem *item) { return gone.contains(item); });
+    }
     if (isSelfOrDescendant(m_document.currentItem(), &removed))
         m_document.setCurrentItem(formerParent ? formerParent : &m_document.root());
     if (selection() && isSelfOrDescendant(selection(), &removed))
@@ -433,7 +449,7 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
 {
     if (m_view || !m_mark.allowsPasteOn(&target))
         return nullptr;
-    if (&target != &m_document.root() && !m_document.containsItem(&target))
+    if (!isInTree(target, m_document.root()))
         return nullptr;
     NoteItem *marked = m_mark.item();
     NoteItem *pasted = nullptr;
@@ -458,7 +474,7 @@ bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
     if (m_view || !item.parent() || isSelfOrDescendant(&target, &item) ||
         target.kind() == NodeKind::GroupNode)
         return false;
-    if (&target != &m_document.root() && !m_document.containsItem(&target))
+    if (!isInTree(target, m_document.root()))
         return false;
     m_rows.collapse(item);
     moveWithin(item, target, TreeNode::npos);

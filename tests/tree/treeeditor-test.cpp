@@ -325,6 +325,30 @@ TEST_F(TreeEditorTest, SwitchingViewsKeepsTheItemSelected)
     EXPECT_EQ(document.currentItem(), item("c"));
 }
 
+TEST_F(TreeEditorTest, ReplacedTreeOpensInItsStoredView)
+{
+    build("a\n  b\nc");
+    editor.switchView(ByCategory);
+    // A new tree arrives while a grouped view of the old one is shown.
+    editor.forgetTree();
+    auto root = std::make_unique<ListTitle>(u"Loaded");
+    TreeNode *x = root->insertChild(std::make_unique<NoteItem>(u"x"));
+    TreeNode *y = x->insertChild(std::make_unique<NoteItem>(u"y"));
+    static_cast<NoteItem *>(y)->attributes().category = u"Work";
+    root->insertChild(std::make_unique<NoteItem>(u"z"));
+    document.setRoot(std::move(root));
+    document.setViewMode(ByCategory);
+    document.setCurrentItem(y);
+    editor.documentReplaced();
+    EXPECT_EQ(rowNames(editor.rows()), "Loaded [No Category] Work y");
+    EXPECT_EQ(editor.selection(), y);
+
+    document.setViewMode(DefaultView);
+    editor.documentReplaced();
+    EXPECT_EQ(rowNames(editor.rows()), "Loaded x y z");
+    EXPECT_EQ(editor.selection(), y);
+}
+
 TEST_F(TreeEditorTest, GroupedViewFollowsEdits)
 {
     build("a\nb");
