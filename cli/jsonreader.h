@@ -31,6 +31,7 @@ public:
         Error
     };
 
+    /// Reads from json, which must outlive the reader (it is not copied).
     explicit JsonReader(std::string_view json);
 
     /// The next token. After Key or String the text is in text(); after Number see integer().

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     lumarind::cli::Arguments args(argc, argv);
     if (!args.applyGlobalOptions())
         return lumarind::cli::kExitUsage;
-    std::string_view name = args.next().value_or("help");
+    const std::string name = args.next().value_or("help");
     for (const Command &command : kCommands)
         if (name == command.name)
             return command.run(args);

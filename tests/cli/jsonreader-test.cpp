@@ -135,7 +135,8 @@ TEST(JsonReader, SkipsDeeplyNestedValues)
     EXPECT_EQ(reader.next(), Token::EndArray);
     EXPECT_EQ(reader.next(), Token::End);
 
-    JsonReader unclosed(std::string(kDepth, '['));
+    const std::string open(kDepth, '[');
+    JsonReader unclosed(open);
     EXPECT_FALSE(unclosed.skipValue(unclosed.next()));
 }
 
