@@ -98,7 +98,11 @@ std::string CodePage::nameForLanguage(std::string_view language)
         {" zh-hant zh-tw zh-hk zh-mo ", "windows-950"},
         {" ko ", "windows-949"},
     };
-    std::string key = " " + std::string(language) + " ";
+    std::string key;
+    key.reserve(language.size() + 2);
+    key.push_back(' ');
+    key.append(language);
+    key.push_back(' ');
     for (auto &c : key)
         c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto &row : table)
