@@ -4,25 +4,9 @@
 
 namespace lumarind {
 
-namespace {
-
-bool isAscii(TextView text)
-{
-    for (char16_t c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 ItemFinder::ItemFinder(const FindCriteria &criteria, NoteKind noteKind, const Locale &locale)
     : m_criteria(criteria), m_noteKind(noteKind), m_locale(locale)
 {
-    // Turkish, Azeri and Lithuanian lower-case some ASCII letters differently.
-    const std::string &name = locale.name();
-    const std::string language = name.substr(0, name.find_first_of("_-@."));
-    m_asciiLowerIsSafe = language != "tr" && language != "az" && language != "lt";
     if (m_criteria.caseInsensitive) {
         m_criteria.name = lower(m_criteria.name);
         m_criteria.phrase = lower(m_criteria.phrase);
@@ -32,13 +16,6 @@ ItemFinder::ItemFinder(const FindCriteria &criteria, NoteKind noteKind, const Lo
 
 Text ItemFinder::lower(TextView text) const
 {
-    if (m_asciiLowerIsSafe && isAscii(text)) {
-        Text out(text);
-        for (char16_t &c : out)
-            if (c >= u'A' && c <= u'Z')
-                c = static_cast<char16_t>(c + (u'a' - u'A'));
-        return out;
-    }
     return m_locale.toLower(text);
 }
 

@@ -29,7 +29,6 @@ private:
     FindCriteria m_criteria;
     NoteKind m_noteKind;
     const Locale &m_locale;
-    bool m_asciiLowerIsSafe; // the locale lower-cases ASCII letters the plain way
 };
 
 } // namespace lumarind

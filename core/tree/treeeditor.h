@@ -25,7 +25,7 @@ enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
 /// the mark and the document's current item before it is destroyed.
 ///
 /// Before the document's tree is replaced (open, new, reload) call forgetTree(); after it,
-/// documentReplaced().
+/// documentReplaced(). The document must outlive the editor.
 class TreeEditor {
 public:
     explicit TreeEditor(NoteDocument &document, const Locale &locale = Locale::current());
