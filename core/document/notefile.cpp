@@ -40,7 +40,8 @@ public:
         writeHeader(header);
         const NoteItem *current = asItem(currentItem);
         m_out.u32(current ? numberFor(current->handle()) : 0);
-        writeBase(title);
+        m_titleDepth = title.depth();
+        writeBase(title, title.depth());
         bool ok = flushIfFull();
         forEachPreOrder(title, [&](TreeNode *node) {
             if (const NoteItem *item = asItem(node))
@@ -74,11 +75,13 @@ private:
         m_out.u32(d.hideStatusMask & (HideNoStatus | HideCheckBox | HideProgressBar));
     }
 
-    void writeBase(const TreeNode &node)
+    // Items are written with their depth below the title: a title read with a depth other
+    // than 0 (or a subtree's title) still gives level 1 to its children.
+    void writeBase(const TreeNode &node, uint32_t depth)
     {
         m_out.u16(node.icon());
         m_out.string(node.name());
-        m_out.u32(node.depth());
+        m_out.u32(depth);
         m_out.u32((node.expandedFlag() ? NodeExpanded : 0) | (node.ascending() ? NodeAscending : 0));
         m_out.u16(node.childOrderKey());
     }
@@ -92,9 +95,10 @@ private:
     void writeItem(const NoteItem &item)
     {
         const ItemAttributes &a = item.attributes();
-        m_out.u32(item.depth());
+        const uint32_t level = item.depth() - m_titleDepth;
+        m_out.u32(level);
         m_out.u32(numberFor(item.handle()));
-        writeBase(item);
+        writeBase(item, level);
         m_out.string(a.durationText);
         m_out.u16(a.colour);
         writeTime(a.created);
@@ -132,6 +136,7 @@ private:
     ByteWriter m_out;
     std::unordered_map<ItemHandle, uint32_t> m_numbers;
     uint32_t m_nextNumber = 1;
+    uint32_t m_titleDepth = 0;
 };
 
 bool writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce)

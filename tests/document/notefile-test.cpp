@@ -204,6 +204,18 @@ TEST(NoteFile, LevelPlacement)
     }
 }
 
+TEST(NoteFile, TitleWithADepthOtherThanZeroWritesLevelsFromOne)
+{
+    const std::string file =
+        Bytes().header(501, kDefaultFlags, 0).base(0, u"T", 3, 0x2, 15).item(1, 1, u"a").data;
+    NoteDocument doc;
+    ASSERT_EQ(read(file, doc), ReadResult::Loaded);
+    EXPECT_EQ(doc.root().depth(), 3u); // the title keeps the depth read
+    NoteDocument back;
+    ASSERT_EQ(read(serializeDocument(doc), back), ReadResult::Loaded);
+    EXPECT_EQ(test::outlineOf(back.root()), "a\n");
+}
+
 TEST(NoteFile, Version500ReadsCreationDateOrderAsManual)
 {
     const std::string file = Bytes()
