@@ -62,4 +62,23 @@ bool EditCommands::isEnabled(EditCommand command, const EditContext &context)
     return false;
 }
 
+bool EditCommands::isEnabledInItemMenu(EditCommand command, const EditContext &context)
+{
+    const TreeNode *s = context.selection;
+    if (!s || s->kind() == NodeKind::GroupNode)
+        return false;
+    if (s->kind() == NodeKind::ListTitle) {
+        const bool defaultView = context.viewMode == DefaultView;
+        const bool allowed =
+            defaultView
+                ? command == EditCommand::Rename || command == EditCommand::ApplyAttributes ||
+                      command == EditCommand::OrderChildrenBy || command == EditCommand::OrderManual ||
+                      command == EditCommand::AscendingDescending || command == EditCommand::Paste
+                : command == EditCommand::OrderChildrenBy || command == EditCommand::AscendingDescending;
+        if (!allowed)
+            return false;
+    }
+    return isEnabled(command, context);
+}
+
 } // namespace lumarind

@@ -46,6 +46,10 @@ struct EditContext {
 class EditCommands {
 public:
     static bool isEnabled(EditCommand command, const EditContext &context);
+    /// The same question for the item context menu, which is stricter on non-items: on a
+    /// group heading everything is off; on the list title only Rename and Apply Attributes
+    /// (default view) and the ordering entries (grouped view) stay.
+    static bool isEnabledInItemMenu(EditCommand command, const EditContext &context);
 };
 
 } // namespace lumarind

@@ -88,6 +88,31 @@ TEST_F(EditCommandsTest, SelectionAndViewRules)
     EXPECT_TRUE(enabled(C::AscendingDescending, "a"));
 }
 
+TEST_F(EditCommandsTest, ItemMenuIsStricterOnTitleAndHeadings)
+{
+    using C = EditCommand;
+    auto inMenu = [&](C command, const char *selection, uint16_t view) {
+        return EditCommands::isEnabledInItemMenu(command, {byName.at(selection), view, &mark, &document});
+    };
+    struct Case {
+        C command;
+        const char *selection;
+        uint16_t view;
+        bool enabled;
+    } cases[] = {
+        {C::Rename, "G", ByPriority, false},           {C::AddChild, "G", ByPriority, false},
+        {C::ClearNote, "G", ByPriority, false},        {C::Rename, "T", DefaultView, true},
+        {C::ApplyAttributes, "T", DefaultView, true},  {C::AddChild, "T", DefaultView, false},
+        {C::ClearNote, "T", DefaultView, false},       {C::OrderChildrenBy, "T", DefaultView, true},
+        {C::Rename, "T", ByCategory, false},           {C::OrderChildrenBy, "T", ByCategory, true},
+        {C::OrderManual, "T", ByCategory, false},      {C::AddChild, "a", DefaultView, true},
+        {C::ApplyAttributes, "x", DefaultView, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(inMenu(c.command, c.selection, c.view), c.enabled)
+            << "command " << int(c.command) << " on '" << c.selection << "' view " << c.view;
+}
+
 TEST_F(EditCommandsTest, PasteRule)
 {
     struct Case {
