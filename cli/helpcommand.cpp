@@ -25,7 +25,13 @@ constexpr CommandHelp kHelp[] = {
     {"export", "export KIND FILE.lrx -o OUT [OPTIONS]",
      "KIND view, links or notes (text), xml, or items (a new note file); 'export help' lists the options"},
     {"import", "import KIND FILE [OPTIONS]",
-     "KIND text (a new note file from an outline) or lrx (merge a note file); 'import help' lists the options"},
+     "KIND text (a new note file from an outline) or lrx (merge a note file); 'import help' lists the "
+     "options"},
+    {"note", "note export|import FILE.lrx ID ...",
+     "export one item's note (-o OUT.rtf|OUT.txt [--unicode]) or import it from IN.rtf|IN.txt (saves "
+     "FILE.lrx)"},
+    {"convert-notes", "convert-notes FILE.lrx --to plain|rich",
+     "convert every note of the file to plain or rich text and save it"},
     {"find", "find FILE.lrx [CRITERIA]",
      "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
      "--priority N, --category C, --before|--on|--after YYYY-MM-DD, --phrase T, --completed yes|no, "

@@ -170,6 +170,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         return fail(exchangetexts::kImportNoteKindDiffers, 3);
     case NoteImportStatus::Cancelled:
     case NoteImportStatus::BadTarget:
+    case NoteImportStatus::ConversionFailed: // the command line refuses other kinds first
         return kExitFailure;
     }
     if (!writeDocument(document, operands[0]))

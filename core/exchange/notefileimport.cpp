@@ -1,11 +1,12 @@
 #include "core/exchange/notefileimport.h"
 
 #include "core/document/notefile.h"
+#include "core/richnote/noteconversion.h"
 
 namespace lumarind {
 
 NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
-                                ImportPrompt &prompt)
+                                ImportPrompt &prompt, NoteKindRule kindRule)
 {
     if (!under)
         under = &document.root();
@@ -21,15 +22,17 @@ NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document,
     default:
         return NoteImportStatus::CannotLoad;
     }
-    if (imported.noteKind != document.noteKind())
+    if (imported.noteKind != document.noteKind() && kindRule == NoteKindRule::Refuse)
         return NoteImportStatus::NoteKindDiffers;
     if (!imported.password.empty() && !prompt.verifyPassword(imported.password))
         return NoteImportStatus::Cancelled;
+    if (imported.noteKind != document.noteKind() &&
+        !NoteConversion::convertTree(*imported.title, imported.noteKind, document.noteKind()))
+        return NoteImportStatus::ConversionFailed;
 
     document.setModified(true);
-    ListTitle &title = *imported.title;
-    while (!title.children().empty())
-        under->insertChild(title.removeChild(title.children().front().get()));
+    for (auto &item : imported.title->takeChildren())
+        under->insertChild(std::move(item));
     for (const Text &category : imported.categories)
         document.addCategory(category);
     return NoteImportStatus::Imported;

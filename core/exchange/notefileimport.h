@@ -14,16 +14,21 @@ enum class NoteImportStatus : int {
     NotCurrentVersion = 2, ///< only version 501 files can be imported
     NoteKindDiffers = 3,   ///< plain-text file into a rich-text document or the reverse
     Cancelled = 4,         ///< the password prompt was cancelled
+    ConversionFailed = 6,  ///< a note could not be converted to the document's kind
     BadTarget = 5,         ///< under is neither the list title nor an item of the document
 };
 
+/// What a merge does with a file whose note kind differs from the document's: the desktop
+/// refuses it, the handheld converts its notes to the document's kind.
+enum class NoteKindRule { Refuse, Convert };
+
 /// Merges the items of another note file into the document: read in import mode, refused on
-/// a differing note kind, a password verified through the prompt, then every top-level item
-/// appended (with its subtree, in order) as the last children of under (the list title when
-/// nullptr). The file's categories join the document's list; item links among the read
-/// items already point at the new items. Marks the document modified. Nothing changes unless
-/// the result is Imported.
+/// a differing note kind (or its notes converted, see NoteKindRule), a password verified through the prompt,
+/// then every top-level item appended (with its subtree, in order) as the last children of under (the list
+/// title when nullptr). The file's categories join the document's list; item links among the read items
+/// already point at the new items. Marks the document modified. Nothing changes unless the result is
+/// Imported.
 NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
-                                ImportPrompt &prompt);
+                                ImportPrompt &prompt, NoteKindRule kindRule = NoteKindRule::Refuse);
 
 } // namespace lumarind

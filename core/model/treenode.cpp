@@ -46,7 +46,8 @@ TreeNode *TreeNode::insertChild(std::unique_ptr<TreeNode> node, size_t index)
 
 std::unique_ptr<TreeNode> TreeNode::removeChild(TreeNode *node)
 {
-    auto it = std::find_if(m_children.begin(), m_children.end(), [node](const auto &c) { return c.get() == node; });
+    auto it =
+        std::find_if(m_children.begin(), m_children.end(), [node](const auto &c) { return c.get() == node; });
     if (it == m_children.end())
         return nullptr;
     std::unique_ptr<TreeNode> owned = std::move(*it);
@@ -55,6 +56,16 @@ std::unique_ptr<TreeNode> TreeNode::removeChild(TreeNode *node)
     if (m_children.empty())
         m_expanded = false;
     return owned;
+}
+
+std::vector<std::unique_ptr<TreeNode>> TreeNode::takeChildren()
+{
+    std::vector<std::unique_ptr<TreeNode>> taken = std::move(m_children);
+    m_children.clear();
+    for (auto &child : taken)
+        child->m_parent = nullptr;
+    m_expanded = false;
+    return taken;
 }
 
 bool TreeNode::permuteChildren(const std::vector<size_t> &order)

@@ -69,6 +69,9 @@ public:
     /// Removes the node from the children and hands it back (not destroyed; progress is not
     /// recomputed). When the last child goes the node collapses. nullptr when absent.
     std::unique_ptr<TreeNode> removeChild(TreeNode *node);
+    /// Removes all children at once and hands them back in order (for moving many children:
+    /// removing them one by one from the front would cost quadratic time). Collapses the node.
+    std::vector<std::unique_ptr<TreeNode>> takeChildren();
     /// Puts the owned children into a new order: order[i] is the current index of the child
     /// that goes to position i. False (and nothing changes) unless order is a permutation.
     bool permuteChildren(const std::vector<size_t> &order);
@@ -126,8 +129,8 @@ private:
     uint32_t m_depth = 0;
     Text m_name;
     std::vector<std::unique_ptr<TreeNode>> m_children; // Owned.
-    TreeNode *m_parent = nullptr;                       // Not owned.
-    GroupNode *m_viewGroup = nullptr;                   // Not owned.
+    TreeNode *m_parent = nullptr;                      // Not owned.
+    GroupNode *m_viewGroup = nullptr;                  // Not owned.
 };
 
 /// Recomputes every automatic progress value of a tree, children before parents.

@@ -1,5 +1,6 @@
 #include "core/document/notefile.h"
 #include "core/exchange/notefileimport.h"
+#include "core/richnote/richnoteconverter.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -61,6 +62,29 @@ TEST_F(NoteFileImport, AppendsTheItemsUnderTheSelectedNode)
 
     ASSERT_EQ(importNoteFile(dir.file("other.lrx"), target, nullptr, prompt), NoteImportStatus::Imported);
     EXPECT_EQ(test::outlineOf(target.root()), "A\n  A1\n  X\n    X1\n  Y\nB\nX\n  X1\nY\n");
+}
+
+TEST_F(NoteFileImport, HandheldRuleConvertsTheNotesToTheDocumentsKind)
+{
+    NoteDocument rich;
+    rich.setNoteKind(NoteKind::Rich);
+    auto items = test::buildOutline(rich, "R\n  S");
+    items[1]->setNote(RichNoteConverter::fromPlainText(u"from the handheld"));
+    const std::string path = save(rich, "rich.lrx");
+    ScriptedPrompt prompt(true);
+    ASSERT_EQ(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert),
+              NoteImportStatus::Imported);
+    const NoteItem *s = asItem(target.root().children().back()->childAt(0));
+    EXPECT_EQ(s->plainNoteText(), u"from the handheld");
+    EXPECT_EQ(target.noteKind(), NoteKind::Plain);
+
+    // A damaged rich note cannot be converted: nothing is merged.
+    items[0]->setNote(std::vector<uint8_t>{1, 2, 3});
+    ASSERT_TRUE(writeDocument(rich, path));
+    const std::string before = test::outlineOf(target.root());
+    EXPECT_EQ(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert),
+              NoteImportStatus::ConversionFailed);
+    EXPECT_EQ(test::outlineOf(target.root()), before);
 }
 
 TEST_F(NoteFileImport, PasswordIsVerifiedThroughThePrompt)
