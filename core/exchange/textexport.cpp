@@ -15,32 +15,17 @@ constexpr TextView kLineEnd = u"\r\n";
 constexpr std::array<TextView, 7> kIndentUnits = {u"", u"\t", u" ", u"  ", u"   ", u"    ", u"     "};
 constexpr std::array<TextView, 6> kSeparators = {u":", u"\\", u"/", u",", u"|", u"-"};
 
-// Visits the nodes under root in pre-order through childCount()/childAt(), so that grouped
-// headings show their members, with each node's depth below root (children of root are at
-// 1). descend(node, depth) decides whether the walk enters a node's children; visit(node,
-// depth) returns false to stop.
+// The shown nodes under root in pre-order with their depth below root (see
+// walkShownPreOrder); descend(node, depth) decides whether the walk enters a node's
+// children, visit(node, depth) returns false to stop.
 template<typename Descend, typename Visit>
 bool walkShown(const TreeNode &root, Descend &&descend, Visit &&visit)
 {
-    struct Frame {
-        const TreeNode *node;
-        size_t next;
-    };
-    std::vector<Frame> stack{{&root, 0}};
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        if (top.next == top.node->childCount()) {
-            stack.pop_back();
-            continue;
-        }
-        const TreeNode *child = top.node->childAt(top.next++);
-        const size_t depth = stack.size();
-        if (!visit(child, depth))
-            return false;
-        if (child->hasChildren() && descend(child, depth))
-            stack.push_back({child, 0});
-    }
-    return true;
+    return walkShownPreOrder(root, [&](const TreeNode *node, size_t depth) {
+        if (!visit(node, depth))
+            return WalkStep::Stop;
+        return descend(node, depth) ? WalkStep::Continue : WalkStep::SkipChildren;
+    });
 }
 
 // Walks the items of a document tree with their paths: prefix is the title followed by the

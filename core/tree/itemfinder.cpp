@@ -1,5 +1,6 @@
 #include "core/tree/itemfinder.h"
 
+#include "core/model/treewalk.h"
 #include "core/richnote/noteplaintext.h"
 
 namespace lumarind {
@@ -64,26 +65,13 @@ std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const V
     // Pre-order walk that leaves out whole subtrees under a hidden item: their items are
     // never listed, whatever they match.
     std::vector<NoteItem *> results;
-    struct Frame {
-        const TreeNode *node;
-        size_t next;
-    };
-    std::vector<Frame> stack{{&document.root(), 0}};
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        const auto &children = top.node->children();
-        if (top.next == children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        TreeNode *child = children[top.next++].get();
-        if (!filter.isVisible(*child))
-            continue;
-        if (NoteItem *item = asItem(child); item && matches(*item))
+    walkShownPreOrder(document.root(), [&](TreeNode *node, size_t) {
+        if (!filter.isVisible(*node))
+            return WalkStep::SkipChildren;
+        if (NoteItem *item = asItem(node); item && matches(*item))
             results.push_back(item);
-        if (!child->children().empty())
-            stack.push_back({child, 0});
-    }
+        return WalkStep::Continue;
+    });
     return results;
 }
 
