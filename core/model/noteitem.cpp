@@ -5,10 +5,16 @@
 
 namespace lumarind {
 
-std::atomic<ItemHandle> NoteItem::s_nextHandle{1};
+uint32_t NoteItem::nextHandle()
+{
+    static std::atomic<uint32_t> next{1};
+    uint32_t handle = next.fetch_add(1, std::memory_order_relaxed);
+    while (handle == 0) // the sequence wrapped: 0 is never a handle
+        handle = next.fetch_add(1, std::memory_order_relaxed);
+    return handle;
+}
 
-NoteItem::NoteItem(ForReadingTag)
-    : TreeNode(NodeKind::NoteItem), m_handle(s_nextHandle.fetch_add(1, std::memory_order_relaxed))
+NoteItem::NoteItem(ForReadingTag) : TreeNode(NodeKind::NoteItem), m_handle(nextHandle())
 {
     setIcon(kNewItemIcon);
 }

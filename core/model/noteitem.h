@@ -12,7 +12,9 @@
 namespace lumarind {
 
 /// Identifies one live NoteItem for as long as it exists in this process. Unique per item,
-/// stable across edits, never 0, printed in decimal. Item links hold it in memory as
+/// stable across edits, never 0, printed in decimal. Handles are handed out in sequence;
+/// after four billion items in one process the sequence starts again (skipping 0). Item links hold it in
+/// memory as
 /// "!" followed by the number; files hold a RecordId instead.
 using ItemHandle = int64_t;
 
@@ -23,17 +25,17 @@ enum DurationUnit : uint16_t { Minutes = 0, Hours = 1, Days = 2, Weeks = 3, Mont
 /// Attributes copies parts of one). Defaults are those of a new item.
 struct ItemAttributes {
     Text durationText;               ///< at most 7 characters as typed
+    Text category;                   ///< empty = none
+    CalendarTime created;            ///< set to now by NoteItem's constructor
+    CalendarTime dueDate;            ///< unset = no task/due date
     uint16_t durationUnit = Minutes; ///< not stored in note files
     uint16_t colour = 0;             ///< index into the item colour palette; 0 = no colour
-    CalendarTime created;            ///< set to now by NoteItem's constructor
     uint16_t percentComplete = 0;    ///< 0-100; 100 = completed
     uint16_t statusType = StatusCheckBox;
+    uint16_t priority = 10; ///< 1-20
     bool showIcon = true;
     bool autoUpdate = false; ///< percent complete follows the children
     bool italic = false;
-    Text category;          ///< empty = none
-    uint16_t priority = 10; ///< 1-20
-    CalendarTime dueDate;   ///< unset = no task/due date
 
     bool operator==(const ItemAttributes &) const = default;
 };
@@ -102,8 +104,8 @@ public:
 private:
     struct ForReadingTag {};
     explicit NoteItem(ForReadingTag);
-    static std::atomic<ItemHandle> s_nextHandle;
-    ItemHandle m_handle;
+    static uint32_t nextHandle();
+    uint32_t m_handle; // first, so that it fits into the padding at the end of TreeNode
     ItemAttributes m_attributes;
     // Most items have neither a note nor links: both live in one block allocated on first
     // use, which keeps a loaded item small.

@@ -10,7 +10,7 @@
 namespace lumarind {
 
 /// What a node is; stored in every node. Code that needs a NoteItem tests for NoteItem.
-enum class NodeKind : uint32_t { ListTitle = 0, NoteItem = 1, GroupNode = 2 };
+enum class NodeKind : uint8_t { ListTitle = 0, NoteItem = 1, GroupNode = 2 };
 
 /// Keys by which a node orders its children (the command numbers minus 3100).
 enum ChildOrderKey : uint16_t {
@@ -121,16 +121,18 @@ protected:
     void copyBaseTo(TreeNode &copy) const;
 
 private:
-    NodeKind m_kind;
-    uint16_t m_icon = 0;
-    uint16_t m_childOrderKey = OrderManual;
-    bool m_expanded = false;
-    bool m_ascending = true;
-    uint32_t m_depth = 0;
+    // Large members first and the small ones last, so that a derived class can place its
+    // first small members in the tail padding: a loaded item stays small.
     Text m_name;
     std::vector<std::unique_ptr<TreeNode>> m_children; // Owned.
     TreeNode *m_parent = nullptr;                      // Not owned.
     GroupNode *m_viewGroup = nullptr;                  // Not owned.
+    uint32_t m_depth = 0;
+    uint16_t m_icon = 0;
+    uint16_t m_childOrderKey = OrderManual;
+    NodeKind m_kind;
+    bool m_expanded = false;
+    bool m_ascending = true;
 };
 
 /// Recomputes every automatic progress value of a tree, children before parents.
