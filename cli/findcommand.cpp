@@ -1,4 +1,5 @@
 #include "cli/commandsupport.h"
+#include "cli/textoutput.h"
 #include "core/model/treewalk.h"
 #include "core/tree/itemfinder.h"
 
@@ -128,21 +129,10 @@ int runFind(Arguments &args)
         if (auto it = ids.find(node); it != ids.end())
             it->second = position;
     });
-    std::string text;
-    bool ok = true;
-    for (const NoteItem *item : results) {
-        text += std::to_string(ids[item]) + '\t' + toUtf8(item->name()) + '\n';
-        if (text.size() >= (1u << 20)) {
-            ok = ok && std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-            text.clear();
-        }
-    }
-    ok = ok && std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) != 0 || !ok) {
-        std::fprintf(stderr, "lumarind: could not write to standard output\n");
-        return kExitFailure;
-    }
-    return 0;
+    TextOutput out;
+    for (const NoteItem *item : results)
+        out << std::to_string(ids[item]) << "\t" << toUtf8(item->name()) << "\n";
+    return out.finish();
 }
 
 } // namespace lumarind::cli

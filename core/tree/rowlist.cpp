@@ -47,25 +47,13 @@ void RowList::appendRow(TreeNode *node)
 
 void RowList::appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) const
 {
-    // Pre-order over the expanded part below node, without recursion. In the grouped layout
-    // only headings open; the items under them are shown flat.
-    struct Frame {
-        TreeNode *node;
-        size_t next;
-    };
-    std::vector<Frame> stack{{&node, 0}};
-    while (!stack.empty()) {
-        Frame &top = stack.back();
-        if (top.next == top.node->childCount()) {
-            stack.pop_back();
-            continue;
-        }
-        TreeNode *child = top.node->childAt(top.next++);
+    // Pre-order over the expanded part below node. In the grouped layout only headings
+    // open; the items under them are shown flat.
+    walkShownPreOrder(node, [&](TreeNode *child, size_t) {
         out.push_back(child);
         const bool opens = m_layout == Layout::Default || child->kind() == NodeKind::GroupNode;
-        if (opens && child->isExpanded())
-            stack.push_back({child, 0});
-    }
+        return opens && child->isExpanded() ? WalkStep::Continue : WalkStep::SkipChildren;
+    });
 }
 
 void RowList::rebuild(TreeNode &title, Layout layout)
