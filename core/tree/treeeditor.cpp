@@ -534,16 +534,19 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
         return false;
     item.attributes().priority = priority;
     m_document.setModified();
+    // The tree keeps its order in every view, so a parent ordered by priority re-sorts even
+    // while a grouped view is shown.
+    TreeNode *parent = item.parent();
+    const bool resort = parent && parent->childOrderKey() == OrderByPriority;
+    if (resort)
+        ChildOrder::reapply(*parent, m_locale);
     if (m_view) {
         select(&item);
         rebuildGroupedView();
         return true;
     }
-    TreeNode *parent = item.parent();
-    if (parent && parent->childOrderKey() == OrderByPriority) {
-        ChildOrder::reapply(*parent, m_locale);
+    if (resort)
         m_rows.refreshChildren(*parent);
-    }
     return true;
 }
 

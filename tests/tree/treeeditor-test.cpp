@@ -396,6 +396,11 @@ TEST_F(TreeEditorTest, PriorityCommand)
     editor.setPriority(*item("b"), 1);
     EXPECT_EQ(rowNames(editor.rows()), "T Priority 1 a b Priority 10");
     EXPECT_EQ(editor.selection(), item("b"));
+    // The parent's Priority order is re-applied in a grouped view too.
+    item("p")->setChildOrderKey(OrderByPriority);
+    editor.setPriority(*item("b"), 15);
+    EXPECT_EQ(outlineOf(document.root()), "p\n  a\n  b\n");
+    EXPECT_EQ(editor.selection(), item("b"));
 }
 
 TEST_F(TreeEditorTest, FilterToggleCollapsesAndExpandAllShowsOpenChildren)
