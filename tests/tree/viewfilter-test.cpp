@@ -78,6 +78,19 @@ TEST(RowText, DueDateColumnFollowsLocaleOrder)
     Text de = RowText::dueDateColumn(item, Locale("de_DE"));
     EXPECT_LT(us.find(u'3'), us.find(u'7'));
     EXPECT_LT(de.find(u'7'), de.find(u'3'));
+    // Leading zeros, separator and order as the locale's short date writes them.
+    const struct {
+        const char *locale;
+        int month, day;
+        std::u16string_view expected;
+    } cases[] = {
+        {"en_US", 3, 7, u"3/7"},     {"en_US", 12, 24, u"12/24"}, {"de_DE", 3, 7, u"07.03"},
+        {"de_DE", 12, 24, u"24.12"}, {"en_GB", 3, 7, u"07/03"},   {"ja_JP", 3, 7, u"03/07"},
+    };
+    for (const auto &c : cases) {
+        item.attributes().dueDate = CalendarTime::fromDate(2024, c.month, c.day);
+        EXPECT_EQ(RowText::dueDateColumn(item, Locale(c.locale)), c.expected) << c.locale << " " << c.month;
+    }
 }
 
 } // namespace
