@@ -93,24 +93,31 @@ void DeviceLifecycle::setPassword()
 bool DeviceLifecycle::handOff(const std::string &absolutePath)
 {
     if (m_open) {
-        save();
+        // A document that could not be written stays open: replacing it would lose the
+        // changes that the save message just reported.
+        if (!save())
+            return false;
         m_screens.closeDocumentScreen();
         reset();
     }
     return open(absolutePath);
 }
 
-void DeviceLifecycle::closeWithOk()
+bool DeviceLifecycle::closeWithOk()
 {
     if (!m_open)
-        return;
-    save(); // the screen loses activation as it closes
+        return true;
+    // The screen loses activation as it closes, which saves. When that write fails the
+    // document stays open, so that the changes can still be saved under another name.
+    if (!save())
+        return false;
     const std::string path = m_document.path();
     m_screens.closeDocumentScreen();
     reset();
     m_settings.defFile.clear();
     m_settings.save(m_store);
     m_screens.refreshFileList(path);
+    return true;
 }
 
 void DeviceLifecycle::quit()

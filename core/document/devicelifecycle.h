@@ -35,11 +35,13 @@ public:
     void saveAs();
     void setPassword();
     /// A path from a second instance: the open document is saved and closed, then the
-    /// file is opened.
+    /// file is opened. When the open document cannot be saved it stays open and the
+    /// hand-off answers false.
     bool handOff(const std::string &absolutePath);
     /// OK on the document screen: saves, closes the screen, clears DefFile and shows the
-    /// list with the closed file selected.
-    void closeWithOk();
+    /// list with the closed file selected. False, with the document left open, when the
+    /// save failed.
+    bool closeWithOk();
     /// The program ends: an open document is saved and remembered in DefFile.
     void quit();
 
