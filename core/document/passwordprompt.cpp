@@ -2,11 +2,27 @@
 
 namespace lumarind {
 
+namespace {
+
+/// The dialog's edits hold at most kPasswordMaxLength characters; a longer entry is cut as
+/// the edit would cut it, so a password set here can always be typed again.
+std::optional<PasswordEntry> limited(std::optional<PasswordEntry> entry)
+{
+    if (entry) {
+        for (Text *field : {&entry->password, &entry->newPassword, &entry->confirmPassword})
+            if (field->size() > kPasswordMaxLength)
+                field->resize(kPasswordMaxLength);
+    }
+    return entry;
+}
+
+} // namespace
+
 bool PasswordPrompt::verify(const Text &filePassword)
 {
     const PasswordDialogSetup setup{PasswordMode::Verify, m_texts.passwordVerify, true, false};
     for (;;) {
-        std::optional<PasswordEntry> entry = m_ui.askPassword(setup);
+        std::optional<PasswordEntry> entry = limited(m_ui.askPassword(setup));
         if (!entry)
             return false;
         if (entry->password == filePassword)
@@ -20,7 +36,7 @@ std::optional<Text> PasswordPrompt::change(const Text &currentPassword)
     const bool protectedNow = !currentPassword.empty();
     const PasswordDialogSetup setup{PasswordMode::Set, m_texts.passwordSet, protectedNow, true};
     for (;;) {
-        std::optional<PasswordEntry> entry = m_ui.askPassword(setup);
+        std::optional<PasswordEntry> entry = limited(m_ui.askPassword(setup));
         if (!entry)
             return std::nullopt;
         if (protectedNow && entry->password != currentPassword) {

@@ -8,7 +8,8 @@
 namespace lumarind {
 
 /// The rules of the password dialog: which fields are open and when an OK is refused (the
-/// dialog then stays open). Passwords are compared exactly, character by character.
+/// dialog then stays open). Passwords are compared exactly, character by character; each
+/// field counts only its first kPasswordMaxLength characters, as the dialog's edits do.
 class PasswordPrompt {
 public:
     PasswordPrompt(LifecycleUi &ui, const LifecycleTexts &texts) : m_ui(ui), m_texts(texts) {}
