@@ -109,10 +109,13 @@ bool DocumentLifecycle::startUp(const std::string &commandLinePath, const std::s
 {
     if (commandLinePath.empty())
         return !defaultFile.empty() && openIntoFrame(defaultFile);
+    // The path as typed names a file relative to the current folder; the document, the
+    // recent files and DefFile keep it absolute so that it still names that file later.
+    const std::string path = absolutePath(commandLinePath);
     saveCheck();
-    if (!openIntoFrame(commandLinePath))
+    if (!openIntoFrame(path))
         return false;
-    m_frame.addRecentFile(commandLinePath);
+    m_frame.addRecentFile(path);
     return true;
 }
 

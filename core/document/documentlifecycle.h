@@ -31,8 +31,8 @@ public:
     /// The frame's first document: an empty untitled rich-text one, Reload disabled.
     void showUntitled();
     /// Start-up: with no path on the command line the default file is opened when set
-    /// (recent files untouched); otherwise the absolute command-line path is opened like a
-    /// hand-off. True when a file opened.
+    /// (recent files untouched); otherwise the command-line path, made absolute against the
+    /// current folder, is opened like a hand-off. True when a file opened.
     bool startUp(const std::string &commandLinePath, const std::string &defaultFile);
 
     /// Stores the panes' edits, then saves: under newPath when given (Save As), otherwise
