@@ -111,6 +111,14 @@ TEST_F(DesktopLifecycleTest, StartUpOpensTheDefaultFileOnlyWithoutACommandLine)
     EXPECT_EQ(document.path(), given);
     EXPECT_TRUE(frame.logged("recent+:" + given));
     EXPECT_FALSE(life.startUp("", ""));
+
+    // A path typed relative to the current folder is kept absolute.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const bool opened = life.startUp("given.lrx", "");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(document.path(), given);
 }
 
 TEST_F(DesktopLifecycleTest, TitledSaveWithoutChangesWritesAndRefreshesTheTime)
@@ -161,6 +169,7 @@ TEST_F(DesktopLifecycleTest, UntitledModifiedDocumentAsksBeforeSaving)
             ui.savePaths.push_back(c.chooseName ? std::optional(path) : std::nullopt);
         EXPECT_EQ(life.saveCheck(), c.result);
         EXPECT_EQ(ui.messages.back(), u"File (Untitled) has been changed. Do you want to save changes?");
+        EXPECT_EQ(ui.icons.back(), MessageIcon::Question);
         EXPECT_EQ(fileExists(path), c.written);
         EXPECT_EQ(document.path(), c.written ? path : "");
         EXPECT_EQ(frame.logged("recent+:" + path), c.written);
@@ -249,6 +258,7 @@ TEST_F(DesktopLifecycleTest, FailedSaveLeavesFileDocumentAndPathAsTheyWere)
     // Save As into a folder that does not exist.
     EXPECT_EQ(life.saveCheck(dir.file("missing/b.lrx")), SaveCheckResult::Cancelled);
     EXPECT_EQ(ui.messages.back(), kDesktopSaveFailed);
+    EXPECT_EQ(ui.icons.back(), MessageIcon::Stop);
     EXPECT_EQ(document.path(), path);
     EXPECT_TRUE(document.isModified());
     EXPECT_FALSE(frame.logged("recent+:" + dir.file("missing/b.lrx")));
@@ -320,6 +330,7 @@ TEST_F(DesktopLifecycleTest, LoadFailuresLeaveAnUntitledRichDocument)
         frame.log.clear();
         EXPECT_FALSE(life.openIntoFrame(path));
         EXPECT_EQ(ui.messages.back(), c.message);
+        EXPECT_EQ(ui.icons.back(), MessageIcon::Stop);
         expectUntitledRich();
 
         // Reload of a file that turned bad after it was opened ends the same way.
@@ -346,6 +357,7 @@ TEST_F(DesktopLifecycleTest, ReloadDropsUnsavedChangesOnlyAfterOk)
     ui.okCancel.push_back(false);
     life.reload();
     EXPECT_EQ(ui.messages.back(), u"Unsaved changes will be lost. Click OK to continue.");
+    EXPECT_EQ(ui.icons.back(), MessageIcon::Exclamation);
     EXPECT_EQ(test::outlineOf(document.root()), "A\nMem\n");
     EXPECT_TRUE(frame.log.empty());
 
@@ -366,6 +378,7 @@ TEST_F(DesktopLifecycleTest, ProtectedFileAsksUntilRightOrCancelled)
     ui.passwords.push_back(entry(u"Pw"));
     EXPECT_TRUE(life.openIntoFrame(path));
     EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), Text(kWrongPassword)), 3);
+    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(3, MessageIcon::Stop));
     EXPECT_EQ(test::outlineOf(document.root()), "Secret\n");
     EXPECT_FALSE(ui.passwordSetups.front().newFieldsEnabled);
 
@@ -449,6 +462,12 @@ TEST(PasswordPromptTest, RefusesWrongOldPasswordsAndMismatchesUntilCorrect)
          std::nullopt},
         {"remove", u"old", {entry(u"old", u"", u"")}, {}, u""},
         {"cancel", u"old", {std::nullopt}, {}, std::nullopt},
+        // The edits hold 15 characters: whatever lies beyond them is not part of the entry.
+        {"entries cut to 15 characters",
+         Text(15, u'p'),
+         {entry(Text(15, u'p') + u"x", Text(15, u'n') + u"1", Text(15, u'n') + u"2")},
+         {},
+         Text(15, u'n')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -557,7 +576,7 @@ TEST_F(DeviceLifecycleTest, DefFileReopensUntilClosedWithOk)
     ScriptedScreens nextScreens;
     DeviceLifecycle second(nextDocument, ui, nextScreens, next, store);
     ASSERT_TRUE(second.startUp(""));
-    second.closeWithOk();
+    EXPECT_TRUE(second.closeWithOk());
     EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(nextScreens.log, (std::vector<std::string>{"show", "close", "list:" + path}));
     EXPECT_EQ(store.readString("", "DefFile"), u"");
@@ -596,6 +615,30 @@ TEST_F(DeviceLifecycleTest, SaveUsesTheSelectionAndReportsFailureInTheHandheldWo
     life.saveAs();
     EXPECT_EQ(ui.messages.back(), *deviceString(DeviceStrSaveFailed));
     EXPECT_EQ(document.path(), path);
+}
+
+TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
+{
+    const std::string path = dir.file("a.lrx");
+    const std::string other = dir.file("b.lrx");
+    writeNoteFile(path, "A");
+    writeNoteFile(other, "B");
+    settings.defFile = path;
+    ASSERT_TRUE(life.startUp(""));
+    document.root().insertChild(std::make_unique<NoteItem>(u"Unsaved"));
+    // The file's place has become a folder, so no write can replace it.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+
+    EXPECT_FALSE(life.handOff(other));
+    EXPECT_FALSE(life.closeWithOk());
+    EXPECT_EQ(ui.messages, std::vector<Text>(2, *deviceString(DeviceStrSaveFailed)));
+    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(2, MessageIcon::Stop));
+    EXPECT_TRUE(life.isOpen());
+    EXPECT_EQ(test::outlineOf(document.root()), "A\nUnsaved\n");
+    EXPECT_EQ(document.path(), path);
+    EXPECT_EQ(settings.defFile, path);
+    EXPECT_EQ(screens.log, std::vector<std::string>{"show"});
 }
 
 TEST_F(DeviceLifecycleTest, HandOffSavesTheOpenDocumentFirst)

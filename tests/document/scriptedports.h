@@ -21,22 +21,23 @@ public:
     std::deque<std::optional<PasswordEntry>> passwords;
 
     std::vector<Text> messages;
+    std::vector<MessageIcon> icons; ///< the icon of each message, in step with messages
     std::vector<PasswordDialogSetup> passwordSetups;
     std::vector<NoteKind> noteKindPresets;
     int externalChangeAsked = 0;
     int waitDepth = 0;
 
-    bool askYesNo(const Text &message, MessageIcon) override
+    bool askYesNo(const Text &message, MessageIcon icon) override
     {
-        messages.push_back(message);
+        record(message, icon);
         return take(yesNo, false, "Yes/No");
     }
-    bool askOkCancel(const Text &message, MessageIcon) override
+    bool askOkCancel(const Text &message, MessageIcon icon) override
     {
-        messages.push_back(message);
+        record(message, icon);
         return take(okCancel, false, "OK/Cancel");
     }
-    void showMessage(const Text &message, MessageIcon) override { messages.push_back(message); }
+    void showMessage(const Text &message, MessageIcon icon) override { record(message, icon); }
     std::optional<std::string> chooseSavePath() override { return take(savePaths, {}, "save dialog"); }
     std::optional<std::string> chooseOpenPath() override { return take(openPaths, {}, "open dialog"); }
     std::optional<NoteKind> chooseNoteKind(NoteKind preset) override
@@ -68,6 +69,11 @@ public:
     }
 
 private:
+    void record(const Text &message, MessageIcon icon)
+    {
+        messages.push_back(message);
+        icons.push_back(icon);
+    }
     template<typename T> T take(std::deque<T> &queue, T fallback, const char *what)
     {
         if (queue.empty()) {
