@@ -247,11 +247,15 @@ void RowList::refreshChildren(TreeNode &node)
         rebuild(node, m_layout);
         return;
     }
+    // In the grouped layout only headings have rows below them; the rows after an item are
+    // its group's other items.
+    if (m_layout == Layout::Grouped && node.kind() != NodeKind::GroupNode)
+        return;
     Position pos;
     if (!locate(&node, pos))
         return;
     removeBelow(pos, node);
-    if (!node.isExpanded() || (m_layout == Layout::Grouped && node.kind() != NodeKind::GroupNode))
+    if (!node.isExpanded())
         return;
     locate(&node, pos);
     std::vector<TreeNode *> rows;

@@ -155,6 +155,10 @@ TEST_F(RowListTest, GroupedLayoutListsItemsFlatUnderOpenGroups)
     EXPECT_EQ(rowNames(rows), "V Priority 1 B x Priority 10 A a1 a2 b1 C");
     EXPECT_TRUE(rows.collapse(*view.group(0)));
     EXPECT_EQ(rowNames(rows), "V Priority 1 Priority 10 A a1 a2 b1 C");
+    // An item's children are not shown here, so refreshing them leaves its group's rows.
+    item("A")->setExpanded(true);
+    rows.refreshChildren(*item("A"));
+    EXPECT_EQ(rowNames(rows), "V Priority 1 Priority 10 A a1 a2 b1 C");
     rows.clear();
 }
 
