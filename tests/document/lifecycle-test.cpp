@@ -482,6 +482,40 @@ TEST(PasswordPromptTest, RefusesWrongOldPasswordsAndMismatchesUntilCorrect)
     }
 }
 
+TEST(LifecycleTextsTest, HandheldStringTableAndPasswordMessages)
+{
+    struct Case {
+        int number;
+        std::optional<Text> text;
+    };
+    const Case cases[] = {
+        {DeviceStrCaption, u"Lumarind"},
+        {38, u"Unable to save file. Please make sure there is enough disk space."},
+        {39, u"This file was created either prior to version 5.0 or by a newer version. These file formats "
+             u"are not supported."},
+        {40, u"Unable to load file. The file may be corrupted."},
+        {47, u"This Lumarind file is protected with a password. Please enter a valid password."},
+        {48, u"Enter a new password to protect this file. If this file already has a password, please enter "
+             u"it to change."},
+        {49, kWrongPassword},
+        {50, kMismatch},
+        {70, u"File '%s' does not exist."},
+        {41, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(deviceString(c.number), c.text) << c.number;
+
+    // The desktop opens its dialog with the same two messages.
+    ScriptedUi ui;
+    ui.passwords = {std::nullopt, std::nullopt};
+    PasswordPrompt prompt(ui, LifecycleTexts::desktop());
+    EXPECT_FALSE(prompt.verify(u"x"));
+    EXPECT_EQ(prompt.change(u""), std::nullopt);
+    ASSERT_EQ(ui.passwordSetups.size(), 2u);
+    EXPECT_EQ(ui.passwordSetups[0].message, deviceString(47));
+    EXPECT_EQ(ui.passwordSetups[1].message, deviceString(48));
+}
+
 TEST_F(DesktopLifecycleTest, DropOpensOnlyTheFirstNoteFileWithTheExactExtension)
 {
     const std::string good = dir.file("a.lrx");
