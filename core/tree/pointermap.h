@@ -24,10 +24,10 @@ public:
     }
     void clear() { reset(0); }
 
-    /// The value of key, or nullptr.
+    /// The value of key, or nullptr (always for a null key, which would match an empty slot).
     Value *find(const void *key)
     {
-        if (m_slots.empty())
+        if (m_slots.empty() || !key)
             return nullptr;
         for (size_t i = home(key);; i = (i + 1) & m_mask) {
             if (m_slots[i].key == key)
@@ -39,9 +39,11 @@ public:
     const Value *find(const void *key) const { return const_cast<PointerMap *>(this)->find(key); }
     bool contains(const void *key) const { return find(key) != nullptr; }
 
-    /// Inserts or replaces.
+    /// Inserts or replaces; a null key is ignored.
     void set(const void *key, Value value)
     {
+        if (!key)
+            return;
         if (2 * (m_size + 1) > m_slots.size())
             grow();
         size_t i = home(key);
@@ -55,7 +57,7 @@ public:
     /// Removes key; false when it was absent.
     bool erase(const void *key)
     {
-        if (m_slots.empty())
+        if (m_slots.empty() || !key)
             return false;
         size_t i = home(key);
         while (m_slots[i].key != key) {

@@ -112,6 +112,12 @@ TEST_F(RowListTest, NavigationSkipsHiddenRowsButHomeAndEndDoNot)
     EXPECT_EQ(rows.nextVisible(filter), nullptr);
     EXPECT_EQ(rows.firstRow(), &document.root());
     EXPECT_EQ(rows.lastRow(), item("C"));
+    // Without a selection Up and Down have nowhere to start from.
+    rows.select(nullptr);
+    EXPECT_FALSE(rows.contains(nullptr));
+    EXPECT_EQ(rows.indexOf(nullptr), RowList::npos);
+    EXPECT_EQ(rows.nextVisible(filter), nullptr);
+    EXPECT_EQ(rows.previousVisible(filter), nullptr);
 }
 
 TEST_F(RowListTest, RevealExpandsAncestorsAndSelects)
