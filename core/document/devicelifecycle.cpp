@@ -23,6 +23,19 @@ void DeviceLifecycle::storeEdits()
         m_screens.storePendingEdits(static_cast<NoteItem &>(node));
 }
 
+bool DeviceLifecycle::closeOpenDocument()
+{
+    if (!m_open)
+        return true;
+    // A document that could not be written stays open: replacing it would lose the changes
+    // that the save message just reported.
+    if (!save())
+        return false;
+    m_screens.closeDocumentScreen();
+    reset();
+    return true;
+}
+
 bool DeviceLifecycle::startUp(const std::string &commandLine)
 {
     if (!commandLine.empty())
@@ -32,6 +45,9 @@ bool DeviceLifecycle::startUp(const std::string &commandLine)
 
 bool DeviceLifecycle::open(const std::string &path)
 {
+    // There is only one document and one document screen.
+    if (!closeOpenDocument())
+        return false;
     const ReadResult result = m_io.read(path, m_linkBase);
     if (result != ReadResult::Loaded) {
         m_io.showLoadFailure(result, path);
@@ -55,7 +71,7 @@ void DeviceLifecycle::newDocument()
     if (!path)
         return;
     std::optional<NoteKind> kind = m_ui.chooseNoteKind(NoteKind::Rich);
-    if (!kind)
+    if (!kind || !closeOpenDocument())
         return;
     m_document.clear();
     m_document.newDocument(*path, *kind);
@@ -92,14 +108,6 @@ void DeviceLifecycle::setPassword()
 
 bool DeviceLifecycle::handOff(const std::string &absolutePath)
 {
-    if (m_open) {
-        // A document that could not be written stays open: replacing it would lose the
-        // changes that the save message just reported.
-        if (!save())
-            return false;
-        m_screens.closeDocumentScreen();
-        reset();
-    }
     return open(absolutePath);
 }
 

@@ -23,10 +23,12 @@ public:
     /// then DefFile is opened when set. True when a document opened.
     bool startUp(const std::string &commandLine);
     /// Opens a file (from the list or DefFile): reads it, asks for its password, shows the
-    /// document screen. On failure the message is shown and the list stays.
+    /// document screen. On failure the message is shown and the list stays. An open document
+    /// is saved and closed first; when it cannot be saved it stays open and nothing is read.
     bool open(const std::string &path);
     /// New on the file list: a file name, the note type (rich preset), then an empty
-    /// document under that name (written by the first save).
+    /// document under that name (written by the first save). An open document is saved and
+    /// closed first, and stays when that save fails.
     void newDocument();
     /// Save, and the auto-save when the document screen loses activation: stores the
     /// selection and the note pane's edits, then writes. False when the write failed.
@@ -47,6 +49,8 @@ public:
 
 private:
     void reset();
+    /// Saves and closes the open document, if any; false (document kept) when the save failed.
+    bool closeOpenDocument();
     void storeEdits();
 
     NoteDocument &m_document;

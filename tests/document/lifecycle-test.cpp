@@ -665,9 +665,10 @@ TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
     std::filesystem::create_directory(path);
 
     EXPECT_FALSE(life.handOff(other));
+    EXPECT_FALSE(life.open(other));
     EXPECT_FALSE(life.closeWithOk());
-    EXPECT_EQ(ui.messages, std::vector<Text>(2, *deviceString(DeviceStrSaveFailed)));
-    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(2, MessageIcon::Stop));
+    EXPECT_EQ(ui.messages, std::vector<Text>(3, *deviceString(DeviceStrSaveFailed)));
+    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(3, MessageIcon::Stop));
     EXPECT_TRUE(life.isOpen());
     EXPECT_EQ(test::outlineOf(document.root()), "A\nUnsaved\n");
     EXPECT_EQ(document.path(), path);
@@ -687,6 +688,12 @@ TEST_F(DeviceLifecycleTest, HandOffSavesTheOpenDocumentFirst)
     EXPECT_EQ(diskOutline(first), "A\nAdded\n");
     EXPECT_EQ(test::outlineOf(document.root()), "B\n");
     EXPECT_EQ(screens.log, (std::vector<std::string>{"show", "close", "show"}));
+
+    // Opening from the list while a document is open goes the same way: never two screens.
+    document.root().insertChild(std::make_unique<NoteItem>(u"More"));
+    EXPECT_TRUE(life.open(first));
+    EXPECT_EQ(diskOutline(second), "B\nMore\n");
+    EXPECT_EQ(screens.log, (std::vector<std::string>{"show", "close", "show", "close", "show"}));
 }
 
 TEST_F(DeviceLifecycleTest, NewPresetsRichText)
