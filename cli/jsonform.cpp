@@ -915,9 +915,11 @@ bool FormReader::resolve()
 
 void FormReader::install(NoteDocument &document)
 {
-    // The title's depth is set only now so that the items keep depths from 1, which is what
-    // the note file's level fields are written from.
+    // Items were appended while the title still had depth 0, and "title" may come after
+    // "items" in the text: set the title's depth now and every item's below it, since the
+    // note file writer takes an item's level as its depth below the title.
     m_title->setDepth(m_titleDepth);
+    forEachPreOrder(*m_title, [](TreeNode *node) { node->setDepth(node->parent()->depth() + 1); });
     recomputeAllProgress(*m_title);
     document.clear();
     document.setRoot(std::move(m_title));

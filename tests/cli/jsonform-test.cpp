@@ -32,6 +32,7 @@ void fillEveryField(NoteDocument &document, NoteKind kind)
     title.setIcon(7);
     title.setAscending(false);
     title.setChildOrderKey(OrderByName);
+    title.setDepth(2); // before the items, which then lie at depths 3 and more
 
     std::vector<NoteItem *> items = buildOutline(document, "A\n  B\n    C\n  D\nE\n  F\n    G");
     NoteItem &a = *items[0], &b = *items[1], &c = *items[2], &d = *items[3], &e = *items[4], &f = *items[5];
