@@ -295,7 +295,8 @@ TEST(NoteFile, Version410IsConverted)
         file.time(Bytes::kCreated).u32(level).u32(id).u32(percent);
     };
     record(0x1 | 0x4, u"first", 0xFCE4, 1, 10, 0); // completed, expanded; icon wraps to 0
-    file.u32(2).fixed(u"!11", 260).fixed(u"/partner/docs/a.txt", 260).u32(0);
+    file.u32(4).fixed(u"!11", 260).fixed(u"/partner/docs/a.txt", 260).fixed(u"/partnerX/b.txt", 260);
+    file.fixed(u"/partner", 260).u32(0);
     record(0x10 | 0x80 | 0x100, u"second", 0, 3, 11, 30); // current, progress bar, level jump of two
     file.u32(0).u32(4).data.append("a\0b\0", 4);
 
@@ -322,7 +323,9 @@ TEST(NoteFile, Version410IsConverted)
     EXPECT_EQ(second->percentComplete(), 30);
     EXPECT_TRUE(first->isExpanded());
     EXPECT_EQ(doc.findItem(itemLinkHandle(first->links()[0])), second);
-    EXPECT_EQ(first->links()[1], u"docs/a.txt"); // made relative to the link base
+    EXPECT_EQ(first->links()[1], u"docs/a.txt");      // made relative to the link base
+    EXPECT_EQ(first->links()[2], u"/partnerX/b.txt"); // not under the base: only its name starts alike
+    EXPECT_EQ(first->links()[3], u"/partner");        // the base folder itself
     EXPECT_EQ(second->plainNoteText(), u"ab");
     EXPECT_EQ(doc.currentItem(), second);
     EXPECT_EQ(doc.categories(), std::vector<Text>{u"Cat"});
