@@ -73,7 +73,8 @@ void NoteItem::updateOwnProgress()
 {
     if (!m_attributes.autoUpdate || children().empty())
         return;
-    unsigned sum = 0;
+    // Values read from a file may exceed 100; a wide sum cannot overflow for any child count.
+    uint64_t sum = 0;
     for (const auto &child : children())
         sum += child->percentComplete();
     m_attributes.percentComplete = static_cast<uint16_t>(sum / children().size());

@@ -77,6 +77,20 @@ TEST(TreeNode, AutomaticProgressIsTheFlooredAverageAndClimbs)
     }
 }
 
+// Files can carry values above 100; the average of very many such children must not wrap.
+TEST(TreeNode, AutomaticProgressOfManyLargeValuesDoesNotOverflow)
+{
+    NoteDocument doc;
+    NoteItem *parent = addChild(doc.root(), u"p", 0, true);
+    for (int i = 0; i < 65537; ++i) {
+        auto child = NoteItem::forReading();
+        child->attributes().percentComplete = 0xFFFF;
+        parent->appendLoadedChild(std::move(child));
+    }
+    recomputeAllProgress(doc.root());
+    EXPECT_EQ(parent->percentComplete(), 0xFFFF);
+}
+
 TEST(TreeNode, StatusClick)
 {
     NoteDocument doc;
