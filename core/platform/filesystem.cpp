@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
@@ -189,6 +190,15 @@ SaveFile::~SaveFile()
 
 bool SaveFile::open()
 {
+    // Saving through a symbolic link replaces the file it points to: renaming over the link
+    // itself would cut it off and leave the real file with the old content.
+    struct stat st {};
+    if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = ::realpath(m_target.c_str(), nullptr)) {
+            m_target = real;
+            std::free(real);
+        }
+    }
     std::string pattern = directoryOf(m_target) + "/.lrx-XXXXXX";
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {

@@ -42,6 +42,17 @@ TEST(FileSystem, SaveFileReplacesAtomicallyAndKeepsPermissions)
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Through a symbolic link the file it points to gets the content; the link stays.
+    const std::string link = dir.file("link.lrx");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    SaveFile viaLink(link);
+    ASSERT_TRUE(viaLink.open());
+    EXPECT_TRUE(viaLink.write("linked"));
+    EXPECT_TRUE(viaLink.commit());
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::readFileBytes(path), "linked");
 }
 
 TEST(FileSystem, SaveFileFailuresLeaveTheTargetAlone)
