@@ -1,4 +1,5 @@
 #include "core/model/notedocument.h"
+#include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ TEST(NoteDocument, ClearAndNewKeepTheDisplayFlags)
     EXPECT_EQ(doc.fileTime(), 0u);
     EXPECT_TRUE(doc.display().hideCompleted);
     EXPECT_TRUE(doc.display().showStatistics);
+
+    // Under the path of an existing file: its write time, and a clean unprotected document.
+    test::TempDir dir;
+    const std::string path = dir.file("a.lrx");
+    test::writeFileBytes(path, "x");
+    doc.setPassword(u"pw");
+    doc.setViewAscending(false);
+    doc.setModified();
+    doc.newDocument(path, NoteKind::Rich);
+    EXPECT_EQ(doc.path(), path);
+    EXPECT_EQ(doc.fileTime(), lastWriteTime(path).value());
+    EXPECT_TRUE(doc.password().empty());
+    EXPECT_TRUE(doc.viewAscending());
+    EXPECT_FALSE(doc.isModified());
 }
 
 TEST(NoteDocument, FindsItemsByHandleAndObject)
