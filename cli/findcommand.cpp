@@ -112,7 +112,10 @@ int runFind(Arguments &args)
         return result;
 
     // The file's own filters apply, as in the programs.
-    const ItemFinder finder(criteria, document.noteKind());
+    ItemFinder finder(criteria, document.noteKind());
+    finder.setUnsearchableNoteHandler([](const NoteItem &item) {
+        std::fprintf(stderr, "%s\n", toUtf8(unsearchableNoteMessage(item)).c_str());
+    });
     const std::vector<NoteItem *> results = finder.search(document, ViewFilter(document.display()));
     if (results.empty()) {
         std::fprintf(stderr, "No item matched the search criteria.\n");

@@ -6,11 +6,18 @@ namespace lumarind {
 
 Text notePlainText(const NoteItem &item, NoteKind kind)
 {
+    // A note that cannot be read exports as an empty text.
+    return tryNotePlainText(item, kind).value_or(Text());
+}
+
+std::optional<Text> tryNotePlainText(const NoteItem &item, NoteKind kind)
+{
     if (kind == NoteKind::Plain)
         return item.plainNoteText();
-    // A note that cannot be read searches and exports as an empty text.
     auto text = RichNoteConverter::toPlainText(item.note());
-    return text ? std::move(*text) : Text();
+    if (!text)
+        return std::nullopt;
+    return std::move(*text);
 }
 
 } // namespace lumarind

@@ -51,7 +51,13 @@ bool ItemFinder::matches(const NoteItem &item) const
     if (c.has(FindCriteria::ByPhrase) && !c.phrase.empty()) {
         if (item.noteLength() == 0)
             return false;
-        Text text = notePlainText(item, m_noteKind);
+        std::optional<Text> converted = tryNotePlainText(item, m_noteKind);
+        if (!converted) {
+            if (m_unsearchable)
+                m_unsearchable(item);
+            return false;
+        }
+        Text text = std::move(*converted);
         if (c.caseInsensitive)
             text = lower(text);
         if (text.find(c.phrase) == Text::npos)
@@ -73,6 +79,11 @@ std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const V
         return WalkStep::Continue;
     });
     return results;
+}
+
+Text unsearchableNoteMessage(const NoteItem &item)
+{
+    return u"Lumarind is unable to search the note of '" + item.name() + u"'. This item will be skipped.";
 }
 
 } // namespace lumarind

@@ -1,3 +1,4 @@
+#include "core/richnote/richnoteconverter.h"
 #include "core/tree/itemfinder.h"
 #include "tests/support/testsupport.h"
 
@@ -94,6 +95,30 @@ TEST_F(ItemFinderTest, HiddenItemsAndTheirDescendantsAreLeftOut)
     FindCriteria any;
     EXPECT_EQ(found(any, ViewFilter(true, 0)), "NOTED plain");
     EXPECT_EQ(found(any, ViewFilter(false, HideProgressBar)), "Note Notes other NOTED plain");
+}
+
+TEST(ItemFinderRichNotes, PhraseSearchReadsRichNotesAndSkipsDamagedOnes)
+{
+    NoteDocument document;
+    document.setNoteKind(NoteKind::Rich);
+    auto items = test::buildOutline(document, "good\ndamaged\nalso good");
+    items[0]->setNote(RichNoteConverter::fromPlainText(u"the garden plan"));
+    items[1]->setNote(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 't', 'r', 'e', 'a', 'm'});
+    items[2]->setNote(RichNoteConverter::fromPlainText(u"Garden chairs"));
+    FindCriteria criteria;
+    criteria.flags = FindCriteria::ByPhrase;
+    criteria.phrase = u"garden";
+    criteria.caseInsensitive = true;
+    ItemFinder finder(criteria, NoteKind::Rich, Locale("en_US"));
+    std::vector<Text> told;
+    finder.setUnsearchableNoteHandler(
+        [&](const NoteItem &item) { told.push_back(unsearchableNoteMessage(item)); });
+    const auto results = finder.search(document, ViewFilter());
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], items[0]);
+    EXPECT_EQ(results[1], items[2]);
+    EXPECT_EQ(told, std::vector<Text>{
+                        u"Lumarind is unable to search the note of 'damaged'. This item will be skipped."});
 }
 
 TEST(ItemFinderLocale, TurkishLowerCaseGoesThroughTheLocale)
