@@ -2,9 +2,14 @@
 #include "cli/textoutput.h"
 #include "core/model/treewalk.h"
 
+#include <algorithm>
 #include <string>
 
 namespace lumarind::cli {
+
+namespace {
+constexpr size_t kMaxIndentLevels = 32;
+} // namespace
 
 int runOutline(Arguments &args)
 {
@@ -22,7 +27,9 @@ int runOutline(Arguments &args)
         const NoteItem *item = asItem(node);
         if (!item)
             return;
-        out << std::string(2 * (item->depth() - title.depth()), ' ');
+        // Indentation stops growing after kMaxIndentLevels levels, as in the JSON form: a
+        // chain of 100,000 levels would otherwise print some ten gigabytes of spaces.
+        out << std::string(2 * std::min<size_t>(item->depth() - title.depth(), kMaxIndentLevels), ' ');
         // The status box as the tree shows it: a check box or the percentage of a bar.
         const ItemAttributes &a = item->attributes();
         if (a.statusType == StatusCheckBox)

@@ -220,6 +220,21 @@ TEST_F(Commands, InfoAndOutlineDescribeTheFile)
     EXPECT_EQ(outline.out, "Sample\n  [ ] A\n    [x] B\n    [25%] C\n  D\n");
 }
 
+TEST_F(Commands, OutlineIndentationStopsGrowingOnDeepTrees)
+{
+    NoteDocument document;
+    TreeNode *tip = &document.root();
+    for (int i = 0; i < 40; ++i)
+        tip = tip->insertChild(std::make_unique<NoteItem>(u"x"));
+    static_cast<NoteItem *>(tip)->attributes().statusType = StatusNone;
+    const std::string path = m_dir.file("deep.lrx");
+    ASSERT_TRUE(writeDocument(document, path));
+    const Outcome outline = run(runOutline, {path});
+    EXPECT_EQ(outline.status, 0);
+    EXPECT_EQ(outline.out.substr(0, 20), "Note Tree\n  [ ] x\n  ");
+    EXPECT_TRUE(outline.out.ends_with("\n" + std::string(64, ' ') + "x\n")); // depth 40, indented as 32
+}
+
 TEST_F(Commands, DumpThenBuildThroughFilesKeepsTheBytes)
 {
     const std::string sample = writeSample();
