@@ -314,6 +314,8 @@ private:
     const CodePage *codePage(int number);
     int currentCodePage();
     const CharFormat &currentFormat();
+    void decodeEntryName();
+    bool entryHasName() const { return !m_entryName.empty() || !m_entryFace.empty(); }
     void commitFontEntry();
     void commitColourEntry();
     void changeDestination(Dest dest);
@@ -334,7 +336,8 @@ private:
     // Font table entry being read.
     int m_entryFont = -1;
     int m_entryCodePage = 0;
-    std::string m_entryName;
+    std::string m_entryName; // bytes of the name not yet decoded
+    Text m_entryFace;        // the name decoded so far (bytes before a \uN character)
     // Colour table being read.
     std::vector<std::optional<RgbColour>> m_colours;
     int m_red = -1, m_green = -1, m_blue = -1;
@@ -433,6 +436,10 @@ void Parser::addUnit(char16_t c)
         m_doc.appendText(TextView(&c, 1), currentFormat());
     } else if (d == Dest::ListText) {
         m_listText.push_back(c);
+    } else if (d == Dest::FontTable && c >= 0x20) {
+        // A face name written with \uN (names outside the document's code page).
+        decodeEntryName();
+        m_entryFace.push_back(c);
     }
 }
 
@@ -477,21 +484,24 @@ void Parser::flush()
     }
 }
 
+void Parser::decodeEntryName()
+{
+    if (m_entryName.empty())
+        return;
+    bool ascii = std::all_of(m_entryName.begin(), m_entryName.end(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii) {
+        m_entryFace.append(m_entryName.begin(), m_entryName.end());
+    } else if (const CodePage *page = codePage(m_entryCodePage > 0 ? m_entryCodePage : m_docCodePage)) {
+        m_entryFace += page->decode(m_entryName);
+    }
+    m_entryName.clear();
+}
+
 void Parser::commitFontEntry()
 {
     if (m_entryFont >= 0) {
-        const CodePage *page = nullptr;
-        bool ascii =
-            std::all_of(m_entryName.begin(), m_entryName.end(), [](char c) { return (c & 0x80) == 0; });
-        Text face;
-        if (ascii) {
-            face.assign(m_entryName.begin(), m_entryName.end());
-        } else {
-            int cp = m_entryCodePage > 0 ? m_entryCodePage : m_docCodePage;
-            page = codePage(cp);
-            if (page)
-                face = page->decode(m_entryName);
-        }
+        decodeEntryName();
+        Text face = std::move(m_entryFace);
         while (!face.empty() && face.back() == u' ')
             face.pop_back();
         while (!face.empty() && face.front() == u' ')
@@ -504,6 +514,7 @@ void Parser::commitFontEntry()
     m_entryFont = -1;
     m_entryCodePage = 0;
     m_entryName.clear();
+    m_entryFace.clear();
 }
 
 void Parser::commitColourEntry()
@@ -557,7 +568,7 @@ void Parser::closeGroup()
     flush();
     m_unicodeSkipLeft = 0;
     Group closing = top();
-    if (closing.dest == Dest::FontTable && m_entryFont >= 0 && !m_entryName.empty())
+    if (closing.dest == Dest::FontTable && m_entryFont >= 0 && entryHasName())
         commitFontEntry();
     m_groups.pop_back();
     m_formatDirty = true;
@@ -565,6 +576,7 @@ void Parser::closeGroup()
     if (closing.dest == Dest::FontTable && parent != Dest::FontTable) {
         m_entryFont = -1;
         m_entryName.clear();
+        m_entryFace.clear();
     }
     if (parent != Dest::Text)
         return;
@@ -705,11 +717,12 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         break;
     case Word::Font:
         if (dest == Dest::FontTable) {
-            if (m_entryFont >= 0 && !m_entryName.empty())
+            if (m_entryFont >= 0 && entryHasName())
                 commitFontEntry();
             m_entryFont = static_cast<int>(clampedParam(0, 1 << 20));
             m_entryCodePage = 0;
             m_entryName.clear();
+            m_entryFace.clear();
         } else {
             flush();
             g.font = static_cast<int>(clampedParam(0, 1 << 20));

@@ -99,6 +99,9 @@ RichText fullDocument(bool astral = true)
     doc.appendText(u"Plain {braces} and \\ backslash ", plain);
     doc.appendText(u"bold", bold);
     doc.appendText(u" then fancy", fancy);
+    CharFormat eastern; // a face name outside the document's code page
+    eastern.font = u"MS 明朝 Café";
+    doc.appendText(u" eastern", eastern);
     doc.paragraphs().emplace_back();
     doc.appendText(astral ? u"café Ωmega 日本 😀\tafter tab\vnext line"
                           : u"café Ωmega 日本\tafter tab\vnext line",
