@@ -13,6 +13,10 @@ int run(std::vector<std::string> args)
 {
     const std::string command = args.front();
     cli::Arguments arguments(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "note")
+        return cli::runNote(arguments);
+    if (command == "convert-notes")
+        return cli::runConvertNotes(arguments);
     return command == "export" ? cli::runExport(arguments) : cli::runImport(arguments);
 }
 
@@ -146,6 +150,61 @@ TEST_F(ExchangeCommands, ImportNoteFile)
     EXPECT_EQ(run({"import", "lrx", file, otherPath, "--password", "pw"}), 3);
     EXPECT_EQ(run({"import", "lrx", file, dir.file("missing.lrx")}), 1);
     EXPECT_EQ(outline(file), "Trip\n  Hotel*\n  New\nHome*\n");
+}
+
+// One item's note goes out in each single-note format and comes back into another item.
+TEST_F(ExchangeCommands, NoteExportAndImport)
+{
+    struct Case {
+        std::string file;
+        std::vector<std::string> options;
+        std::string bytes; // the file's start
+    } cases[] = {
+        {"n.txt", {}, "note"},
+        {"n.txt", {"--unicode"}, test::utf16le(u"note")}, // no byte-order mark
+        {"n.rtf", {}, "{\\rtf1"},
+        {"n.psw", {}, "LRIK"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file + testing::PrintToString(c.options));
+        const std::string path = dir.file(c.file);
+        std::vector<std::string> args{"note", "export", file, "1", "-o", path};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(args), 0);
+        EXPECT_EQ(test::readFileBytes(path).substr(0, c.bytes.size()), c.bytes);
+        args = {"note", "import", file, "3", path};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(args), 0);
+        NoteDocument doc;
+        ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+        EXPECT_EQ(asItem(doc.root().children()[1].get())->plainNoteText(), u"note");
+    }
+    test::writeFileBytes(dir.file("bad.rtf"), "not rtf");
+    EXPECT_EQ(run({"note", "import", file, "3", dir.file("bad.rtf")}), 1);
+    EXPECT_EQ(run({"note", "export", file, "9", "-o", dir.file("x.txt")}), cli::kExitUsage);
+    EXPECT_EQ(run({"note", "export", file, "1", "-o", dir.file("x.doc")}), cli::kExitUsage);
+}
+
+// Convert Notes changes the kind both ways and keeps the text; a note that cannot be
+// converted leaves the file as it was.
+TEST_F(ExchangeCommands, ConvertNotes)
+{
+    ASSERT_EQ(run({"convert-notes", file, "--to", "rich"}), 0);
+    NoteDocument doc;
+    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
+    ASSERT_EQ(run({"convert-notes", file, "--to", "plain"}), 0);
+    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
+    EXPECT_EQ(asItem(doc.root().children()[0].get())->plainNoteText(), u"note");
+
+    doc.setNoteKind(NoteKind::Rich);
+    asItem(doc.root().children()[1].get())->setNote(std::vector<uint8_t>{1, 2, 3});
+    ASSERT_TRUE(writeDocument(doc, file));
+    const std::string before = test::readFileBytes(file);
+    EXPECT_EQ(run({"convert-notes", file, "--to", "plain"}), 1);
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_EQ(run({"convert-notes", file}), cli::kExitUsage);
 }
 
 } // namespace
