@@ -109,7 +109,8 @@ TEST(ItemFinderRichNotes, PhraseSearchReadsRichNotesAndSkipsDamagedOnes)
     criteria.flags = FindCriteria::ByPhrase;
     criteria.phrase = u"garden";
     criteria.caseInsensitive = true;
-    ItemFinder finder(criteria, NoteKind::Rich, Locale("en_US"));
+    const Locale locale("en_US"); // the finder keeps a reference to it
+    ItemFinder finder(criteria, NoteKind::Rich, locale);
     std::vector<Text> told;
     finder.setUnsearchableNoteHandler(
         [&](const NoteItem &item) { told.push_back(unsearchableNoteMessage(item)); });
