@@ -8,8 +8,7 @@ namespace lumarind::bench {
 std::unique_ptr<NoteDocument> generateDocument(const GeneratedShape &shape)
 {
     auto document = std::make_unique<NoteDocument>();
-    document->newDocument({}, shape.withNotes ? NoteKind::Plain : NoteKind::Rich);
-    document->setNoteKind(NoteKind::Plain);
+    document->newDocument({}, NoteKind::Plain); // the generated notes are plain text
     std::mt19937 random(shape.seed);
     static const char16_t *const categories[] = {u"",      u"Work",    u"Home",   u"Travel",
                                                  u"Ideas", u"Errands", u"Reading"};
