@@ -1,14 +1,12 @@
 #include "widgets/aboutdialog.h"
 
 #include "core/document/programtexts.h"
+#include "widgets/applicationicon.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QStyle>
 
 namespace lumarind {
 
@@ -18,11 +16,8 @@ void showAboutDialog(QWidget *parent)
     dialog.setObjectName(QStringLiteral("aboutDialog"));
     dialog.setWindowTitle(QObject::tr("About"));
 
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = dialog.style()->standardIcon(QStyle::SP_MessageBoxInformation);
     auto *picture = new QLabel;
-    picture->setPixmap(icon.pixmap(64, 64));
+    picture->setPixmap(applicationIcon().pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop);
 
     auto *name = new QLabel(QObject::tr("Desktop Lumarind"));

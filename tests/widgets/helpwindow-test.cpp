@@ -1,4 +1,5 @@
 #include "widgets/aboutdialog.h"
+#include "widgets/applicationicon.h"
 #include "widgets/helpwindow.h"
 
 #include <QApplication>
@@ -90,6 +91,7 @@ private slots:
 
     void aboutShowsNameAndVersion()
     {
+        QCOMPARE(lumarind::applicationIcon().availableSizes().size(), 4);
         QString name, version;
         QTimer::singleShot(0, this, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
