@@ -17,9 +17,10 @@ QImage picture(const QIcon &icon)
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+/// The build places the bundle and the order file beside the test program.
 QString builtBundleDir()
 {
-    return QFileInfo(QStringLiteral(LUMARIND_TEST_ICON_BUNDLE)).absolutePath();
+    return QCoreApplication::applicationDirPath();
 }
 
 } // namespace
@@ -56,7 +57,7 @@ private slots:
         QTest::newRow("missing") << QByteArray() << false << QStringLiteral("is missing");
         QTest::newRow("garbage") << QByteArray("not a resource bundle at all, just text\n") << true
                                  << QStringLiteral("is damaged");
-        QFile built(QStringLiteral(LUMARIND_TEST_ICON_BUNDLE));
+        QFile built(builtBundleDir() + QLatin1Char('/') + QString::fromLatin1(IconBundle::kBundleFileName));
         QVERIFY(built.open(QIODevice::ReadOnly));
         const QByteArray bytes = built.readAll();
         QTest::newRow("truncated") << bytes.left(bytes.size() / 2) << true << QStringLiteral("is damaged");
