@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/document/appsettings.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace lumarind {
+
+class ColourComboBox;
+
+/// The "Options..." dialog of the desktop program. It shows the current settings; OK copies
+/// every control back into the settings (the caller then saves the store and refreshes the
+/// frame), Cancel leaves them as they were.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(AppSettings &settings, QWidget *parent = nullptr);
+
+    void accept() override;
+
+private:
+    void showSettings();
+
+    AppSettings &m_settings;
+    QComboBox *m_fontSize = nullptr;
+    QCheckBox *m_bold = nullptr;
+    QCheckBox *m_normalFontForCompleted = nullptr;
+    ColourComboBox *m_progressColour = nullptr;
+    QComboBox *m_xmlEncoding = nullptr;
+    QRadioButton *m_currentViewItems = nullptr;
+    QRadioButton *m_allItems = nullptr;
+    QCheckBox *m_includeLinks = nullptr;
+    QCheckBox *m_includeNotes = nullptr;
+    QComboBox *m_indent = nullptr;
+    QCheckBox *m_caseSensitiveFind = nullptr;
+    QCheckBox *m_deleteAfterExport = nullptr;
+    QCheckBox *m_oneInstance = nullptr;
+};
+
+} // namespace lumarind
