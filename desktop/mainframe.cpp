@@ -598,6 +598,7 @@ void MainFrame::setTitle(const Text &title)
 void MainFrame::setReloadEnabled(bool enabled)
 {
     m_reloadEnabled = enabled;
+    updateCommandStates();
 }
 
 void MainFrame::setNoteKind(NoteKind)
