@@ -70,10 +70,11 @@ int main(int argc, char *argv[])
     frame.show();
     frame.startUp(path);
 
-    // Start-up measurements end as soon as the tree is on screen.
+    // Start-up measurements end as soon as the tree is on screen, without the close flow
+    // (Qt's quit closes the window, which saves the document).
     if (qEnvironmentVariableIsSet("LUMARIND_QUIT_WHEN_SHOWN"))
-        QObject::connect(&frame.treeView(), &RowListView::painted, &app, &QApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &frame.treeView(), &RowListView::painted, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
 
     return app.exec();
 }
