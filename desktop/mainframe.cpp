@@ -164,6 +164,20 @@ void MainFrame::createActions()
         addAction(action); // accelerators work for commands without a menu entry too
         m_actions.insert(id, action);
     }
+    // Radio entries of one choice share a group so that they are drawn as radio buttons; the
+    // states still come from the command states (none may be chosen).
+    const auto radioGroup = [this](std::initializer_list<std::pair<int, int>> ranges) {
+        auto *group = new QActionGroup(this);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (const auto &[first, last] : ranges)
+            for (int id = first; id <= last; ++id)
+                if (QAction *action = m_actions.value(id))
+                    group->addAction(action);
+    };
+    radioGroup({{ViewDefault, ViewByPriority}});
+    radioGroup({{PriorityFirst, PriorityLast}});
+    radioGroup({{OrderFirst, OrderLast}, {OrderByManual, OrderByManual}});
+    radioGroup({{OrderAscending, OrderDescending}});
 #ifndef LUMARIND_HAVE_DESKTOP_PARTS
     // Options, Help and About come with their dialogs.
     for (int id : {Options, HelpTopics, About})

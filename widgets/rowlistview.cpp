@@ -152,8 +152,9 @@ void RowListView::paintEvent(QPaintEvent *)
             painter.fontMetrics().elidedText(name, Qt::ElideRight, textRect.width() - 4);
         if (selected) {
             const QRect hit(x - 2, y, painter.fontMetrics().horizontalAdvance(shownName) + 4, m_rowHeight);
-            painter.fillRect(hit, pal.color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
-            painter.setPen(pal.color(QPalette::HighlightedText));
+            const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+            painter.fillRect(hit, pal.color(group, QPalette::Highlight));
+            painter.setPen(pal.color(group, QPalette::HighlightedText));
         } else {
             painter.setPen(pal.color(QPalette::Text));
         }
