@@ -220,6 +220,49 @@ private slots:
         QVERIFY(!f.frame->action(FileReload)->isEnabled());
     }
 
+    // Coming back to the window after another program changed the file asks what to do,
+    // once for each change on disk.
+    void externalChangeIsAskedOnActivation()
+    {
+        const QString path = copyOfExample(QStringLiteral("shared.lrx"));
+        const auto changeOnDisk = [&](const Text &name) {
+            NoteDocument other;
+            QCOMPARE(readDocument(path.toStdString(), other), ReadResult::Loaded);
+            other.root().childAt(0)->setName(name);
+            QVERIFY(writeDocument(other, path.toStdString()));
+        };
+        Fixture f;
+        f.start(path.toStdString());
+        QWidget elsewhere;
+        const auto leaveAndComeBack = [&] {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            f.frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+            QTest::qWait(50);
+        };
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QTest::qWait(50);
+        QCOMPARE(f.ui->externalChangeAsked, 0);
+
+        changeOnDisk(u"Changed elsewhere");
+        f.ui->externalChoices = {ExternalChangeChoice::SaveAs};
+        f.ui->savePaths = {std::nullopt};
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 1);
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 1);
+
+        changeOnDisk(u"Changed again");
+        f.ui->externalChoices = {ExternalChangeChoice::Reload};
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 2);
+        QCOMPARE(f.frame->document().root().childAt(0)->name(), Text(u"Changed again"));
+        QCOMPARE(titleOf(*f.frame), QStringLiteral("shared.lrx - Desktop Lumarind"));
+    }
+
     // Saving an untitled document names it; the title bar shows the new name at once.
     void titleFollowsThePathAfterSave()
     {

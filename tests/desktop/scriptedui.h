@@ -13,6 +13,8 @@ class ScriptedUi final : public LifecycleUi {
 public:
     std::deque<bool> yesNo;
     std::deque<std::optional<std::string>> savePaths, openPaths;
+    std::deque<ExternalChangeChoice> externalChoices;
+    int externalChangeAsked = 0;
     std::vector<Text> messages;
     std::vector<MessageIcon> icons;
     int waitDepth = 0;
@@ -36,7 +38,8 @@ public:
     }
     ExternalChangeChoice askExternalChange() override
     {
-        return unexpected(ExternalChangeChoice::Overwrite, "external change");
+        ++externalChangeAsked;
+        return take(externalChoices, ExternalChangeChoice::Overwrite, "external change");
     }
     std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &) override
     {
