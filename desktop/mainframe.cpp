@@ -475,7 +475,7 @@ void MainFrame::runCommand(int id)
         return;
     }
     case HelpTopics:
-        HelpWindow::showTopic(QStringLiteral("Overview.html"), this);
+        HelpWindow::showTopic(QLatin1String(HelpWindow::kHomeTopic), this);
         return;
     case About:
         showAboutDialog(this);
