@@ -17,6 +17,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+#include "widgets/helpwindow.h"
+#endif
+
 namespace lumarind {
 
 namespace {
@@ -182,6 +186,12 @@ public:
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+        // The help page says what the password does and does not protect.
+        buttons->addButton(QDialogButtonBox::Help);
+        connect(buttons, &QDialogButtonBox::helpRequested, this,
+                [this] { HelpWindow::showTopic(QStringLiteral("Password.html"), this); });
+#endif
         layout->addWidget(buttons);
         (setup.passwordEnabled ? m_password : m_new)->setFocus();
         setMinimumWidth(400);

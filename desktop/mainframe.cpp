@@ -406,6 +406,12 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
     activateWindow();
     if (absolutePath.empty())
         return;
+    // A flow that waits in one of its dialogs holds on to the document; the handed-over
+    // file is opened once that dialog has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(250, this, [this, absolutePath] { takeHandOff(absolutePath); });
+        return;
+    }
     m_lifecycle.copyDataOpen(absolutePath);
     documentChanged();
 }
