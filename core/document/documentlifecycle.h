@@ -65,6 +65,10 @@ public:
     /// path to remember as the file to open at the next start (empty for none).
     std::string closeDocument();
 
+    /// True when the titled document's file was changed by someone else since it was loaded
+    /// or saved (the save check would ask the external-change question).
+    bool changedOnDisk() const { return !m_document.isUntitled() && m_io.changedOnDisk(m_document.path()); }
+
     const LifecycleTexts &texts() const { return m_texts; }
 
 private:

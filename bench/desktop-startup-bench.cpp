@@ -1,0 +1,99 @@
+// From the start of the desktop program to its main window on screen with the tree
+// painted, for generated outlines of 100,000 and 1,000,000 items (a third of them with a
+// 1 KB note). Run with QT_QPA_PLATFORM=offscreen. Each run is a fresh process; the time is
+// the wall time until it quits after the first paint of the tree, "maxrss_MiB" the largest
+// resident size of the runs.
+#include "bench/support/generateddocument.h"
+#include "core/document/notefile.h"
+#include "core/model/treewalk.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace lumarind;
+
+namespace {
+
+std::string makeOutline(size_t items)
+{
+    const std::string path =
+        "/tmp/lumarind-startup-" + std::to_string(getpid()) + "-" + std::to_string(items) + ".lrx";
+    auto document = bench::generateDocument({items, false});
+    // A 1 KB plain note: 511 characters and the terminating zero, UTF-16LE.
+    std::vector<uint8_t> note(1024, 0);
+    for (size_t i = 0; i + 2 < note.size(); i += 2)
+        note[i] = uint8_t('a' + (i / 2) % 26);
+    size_t n = 0;
+    forEachPreOrder(document->root(), [&](TreeNode *node) {
+        if (node->isItem() && n++ % 3 == 0)
+            static_cast<NoteItem *>(node)->setNote(std::vector<uint8_t>(note));
+    });
+    if (!writeDocument(*document, path))
+        std::abort();
+    return path;
+}
+
+/// Runs the program on the file until it quits after its first paint; the resident peak
+/// in KiB goes to maxRssKiB.
+bool runOnce(const std::string &program, const std::string &file, long &maxRssKiB)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.emplace_back("LUMARIND_QUIT_WHEN_SHOWN=1");
+    env.emplace_back("XDG_CONFIG_HOME=/tmp/lumarind-startup-bench-config");
+    std::vector<char *> envp;
+    for (std::string &s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = file;
+    char *argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return false;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return false;
+    maxRssKiB = std::max(maxRssKiB, usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_StartUpToPaintedTree(benchmark::State &state)
+{
+    const std::string program = LUMARIND_DESKTOP_PROGRAM;
+    const std::string file = makeOutline(size_t(state.range(0)));
+    long maxRss = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!runOnce(program, file, maxRss)) {
+            state.SkipWithError("the program did not start and quit");
+            break;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["maxrss_MiB"] = double(maxRss) / 1024.0;
+    std::filesystem::remove(file);
+}
+
+} // namespace
+
+BENCHMARK(BM_StartUpToPaintedTree)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToPaintedTree)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,175 @@
+#include "desktop/commandstate.h"
+
+#include "core/document/appsettings.h"
+#include "core/tree/editcommands.h"
+#include "desktop/commandids.h"
+
+namespace lumarind {
+
+using namespace cmd;
+
+namespace {
+
+/// The tree rule that decides a command, when one does.
+std::optional<EditCommand> editCommandOf(int id)
+{
+    if (id >= PriorityFirst && id <= PriorityLast)
+        return EditCommand::Priority;
+    if (id >= OrderFirst && id <= OrderLast)
+        return EditCommand::OrderChildrenBy;
+    switch (id) {
+    case AddSibling:
+        return EditCommand::AddSibling;
+    case AddChild:
+        return EditCommand::AddChild;
+    case Modify:
+        return EditCommand::Modify;
+    case Rename:
+        return EditCommand::Rename;
+    case Delete:
+        return EditCommand::Delete;
+    case CreateCopy:
+        return EditCommand::CreateCopy;
+    case MoveUp:
+        return EditCommand::MoveUp;
+    case MoveDown:
+        return EditCommand::MoveDown;
+    case UpALevel:
+        return EditCommand::UpALevel;
+    case DownALevel:
+        return EditCommand::DownALevel;
+    case Move:
+        return EditCommand::Move;
+    case Copy:
+        return EditCommand::Copy;
+    case Paste:
+        return EditCommand::Paste;
+    case ClearNote:
+        return EditCommand::ClearNote;
+    case OrderByManual:
+        return EditCommand::OrderManual;
+    case OrderAscending:
+    case OrderDescending:
+        return EditCommand::AscendingDescending;
+    case ChangeIcon:
+        return EditCommand::ChangeIcon;
+    case ChangeColour:
+        return EditCommand::ChangeColour;
+    case ShowIcon:
+        return EditCommand::ShowIcon;
+    case ItalicStyle:
+        return EditCommand::ItalicStyle;
+    case ApplyAttributes:
+        return EditCommand::ApplyAttributes;
+    default:
+        return std::nullopt;
+    }
+}
+
+EditContext contextOf(const TreeEditor &editor)
+{
+    return EditContext{editor.selection(), editor.document().viewMode(), &editor.mark(), &editor.document()};
+}
+
+bool checkedOf(int id, const TreeEditor &editor, const FrameFlags &frame)
+{
+    const NoteDocument &doc = editor.document();
+    const DisplayFlags &display = doc.display();
+    const TreeNode *s = editor.selection();
+    const NoteItem *item = s && s->isItem() ? static_cast<const NoteItem *>(s) : nullptr;
+    // Ordering shows the node's own order in the default view and the view's order otherwise.
+    const bool defaultView = doc.viewMode() == DefaultView;
+    const uint16_t orderKey =
+        defaultView ? (s ? s->childOrderKey() : uint16_t(lumarind::OrderManual)) : doc.viewOrderKey();
+    const bool ascending = defaultView ? (s && s->ascending()) : doc.viewAscending();
+    if (id >= PriorityFirst && id <= PriorityLast)
+        return item && item->attributes().priority == id - PriorityFirst + 1;
+    if ((id >= OrderFirst && id <= OrderLast) || id == OrderByManual)
+        return orderKey == id - OrderFirst;
+    switch (id) {
+    case ViewDefault:
+    case ViewByCategory:
+    case ViewByDueDate:
+    case ViewByPriority:
+        return doc.viewMode() == id - ViewDefault;
+    case HideCompleted:
+        return display.hideCompleted;
+    case HideByNoStatus:
+        return display.hideStatusMask & lumarind::HideNoStatus;
+    case HideByCheckBox:
+        return display.hideStatusMask & lumarind::HideCheckBox;
+    case HideByProgressBar:
+        return display.hideStatusMask & lumarind::HideProgressBar;
+    case ShowStatistics:
+        return display.showStatistics;
+    case ShowDueDate:
+        return display.showDueDate;
+    case ViewToolbar:
+        return frame.uiElements & AppSettings::ShowToolbar;
+    case ViewStatusBar:
+        return frame.uiElements & AppSettings::ShowStatusBar;
+    case ViewLinksPane:
+        return frame.uiElements & AppSettings::ShowLinksPane;
+    case ShowIcon:
+        return item && item->attributes().showIcon;
+    case ItalicStyle:
+        return item && item->attributes().italic;
+    case OrderAscending:
+        return orderKey != lumarind::OrderManual && ascending;
+    case OrderDescending:
+        return orderKey != lumarind::OrderManual && !ascending;
+    default:
+        return false;
+    }
+}
+
+/// The frame's own rules for the commands that no tree rule decides.
+bool frameEnabled(int id, const TreeEditor &editor, const FrameFlags &frame)
+{
+    const NoteDocument &doc = editor.document();
+    const TreeNode *s = editor.selection();
+    const bool defaultView = doc.viewMode() == DefaultView;
+    switch (id) {
+    case FileReload:
+        return frame.reloadEnabled;
+    case ImportNote:
+    case ExportNote:
+        return s && s->isItem();
+    case ExportItems:
+        return defaultView && doc.root().hasChildren();
+    case ExportXml:
+    case ExportLinks:
+    case ExportAllNotes:
+        return defaultView;
+    case FilePrint:
+    case FilePrintPreview:
+    case FilePageSetup:
+    case PrintNote:
+        return !frame.printPreview;
+    case FindResults:
+        return editor.lastCriteria().has_value();
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+CommandState CommandStates::of(int id, const TreeEditor &editor, const FrameFlags &frame)
+{
+    const std::optional<EditCommand> rule = editCommandOf(id);
+    const bool enabled =
+        rule ? EditCommands::isEnabled(*rule, contextOf(editor)) : frameEnabled(id, editor, frame);
+    return CommandState{enabled, checkedOf(id, editor, frame)};
+}
+
+CommandState CommandStates::inItemMenu(int id, const TreeEditor &editor, const FrameFlags &frame)
+{
+    const std::optional<EditCommand> rule = editCommandOf(id);
+    if (!rule)
+        return of(id, editor, frame);
+    return CommandState{EditCommands::isEnabledInItemMenu(*rule, contextOf(editor)),
+                        checkedOf(id, editor, frame)};
+}
+
+} // namespace lumarind

@@ -1,0 +1,292 @@
+#include "desktop/lifecycledialogs.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+#include "widgets/helpwindow.h"
+#endif
+
+namespace lumarind {
+
+namespace {
+
+QString qText(const Text &text)
+{
+    return QString::fromStdU16String(text);
+}
+
+Text toText(const QString &text)
+{
+    return text.toStdU16String();
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Stop:
+        return QMessageBox::Critical;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton runBox(QWidget *parent, const QString &text, MessageIcon icon,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(boxIcon(icon), QString::fromLatin1(kDesktopCaption), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+/// "Note Type...": plain or rich notes for a new file.
+class NoteTypeDialog final : public QDialog {
+public:
+    NoteTypeDialog(NoteKind preset, QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(tr("Note Type..."));
+        auto *layout = new QVBoxLayout(this);
+        m_plain = new QRadioButton(tr("&Plain Text Note"), this);
+        m_rich = new QRadioButton(tr("&Rich Text Note"), this);
+        const auto explain = [this](const char *text) {
+            auto *label = new QLabel(tr(text), this);
+            label->setWordWrap(true);
+            label->setContentsMargins(24, 0, 0, 8);
+            return label;
+        };
+        layout->addWidget(m_plain);
+        layout->addWidget(
+            explain("This type of note does not support voice, and drawing.  It can be edited using "
+                    "the desktop version, and it uses less storage."));
+        layout->addWidget(m_rich);
+        layout->addWidget(
+            explain("This type of note supports voice, and drawing.  It can be edited using the "
+                    "desktop version but editing notes with voice recordings are NOT supported."));
+        (preset == NoteKind::Rich ? m_rich : m_plain)->setChecked(true);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        setMinimumWidth(420);
+    }
+    NoteKind kind() const { return m_rich->isChecked() ? NoteKind::Rich : NoteKind::Plain; }
+
+private:
+    QRadioButton *m_plain;
+    QRadioButton *m_rich;
+};
+
+/// The question shown when the file changed on disk since it was loaded. One of the three
+/// buttons must be chosen: Esc and the close box do nothing.
+class ExternalChangeDialog final : public QDialog {
+public:
+    explicit ExternalChangeDialog(QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(tr("Lumarind"));
+        setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+        auto *layout = new QVBoxLayout(this);
+        auto *top = new QHBoxLayout;
+        auto *icon = new QLabel(this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        top->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        for (const char *text :
+             {"The file has been updated externally such as by ActiveSync.\n\nClick Reload will "
+              "load the updated file but changes made on the desktop version will be lost.",
+              "Click Save As to save changes to a new file.",
+              "Click Overwrite to overwrite changes made externally."}) {
+            auto *label = new QLabel(tr(text), this);
+            label->setWordWrap(true);
+            texts->addWidget(label);
+        }
+        top->addLayout(texts, 1);
+        layout->addLayout(top);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        const auto button = [&](const char *text, ExternalChangeChoice choice) {
+            auto *b = new QPushButton(tr(text), this);
+            connect(b, &QPushButton::clicked, this, [this, choice] {
+                m_choice = choice;
+                accept();
+            });
+            row->addWidget(b);
+            return b;
+        };
+        button("&Reload", ExternalChangeChoice::Reload);
+        QPushButton *saveAs = button("Save &As...", ExternalChangeChoice::SaveAs);
+        button("&Overwrite", ExternalChangeChoice::Overwrite);
+        saveAs->setDefault(true);
+        saveAs->setFocus();
+        layout->addLayout(row);
+        setMinimumWidth(440);
+    }
+    ExternalChangeChoice choice() const { return m_choice; }
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+
+private:
+    ExternalChangeChoice m_choice = ExternalChangeChoice::SaveAs;
+};
+
+/// "Password...": verify a file's password, or set, change or remove it.
+class PasswordDialog final : public QDialog {
+public:
+    PasswordDialog(const PasswordDialogSetup &setup, QWidget *parent) : QDialog(parent)
+    {
+        setWindowTitle(tr("Password..."));
+        auto *layout = new QVBoxLayout(this);
+        auto *top = new QHBoxLayout;
+        auto *icon = new QLabel(this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+        icon->setAlignment(Qt::AlignTop);
+        top->addWidget(icon);
+        auto *message = new QLabel(qText(setup.message), this);
+        message->setWordWrap(true);
+        top->addWidget(message, 1);
+        layout->addLayout(top);
+        auto *form = new QFormLayout;
+        const auto field = [&](const char *label, bool enabled) {
+            auto *edit = new QLineEdit(this);
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setMaxLength(int(kPasswordMaxLength));
+            edit->setEnabled(enabled);
+            auto *l = new QLabel(tr(label), this);
+            l->setBuddy(edit);
+            l->setEnabled(enabled);
+            form->addRow(l, edit);
+            return edit;
+        };
+        m_password = field("&Password:", setup.passwordEnabled);
+        m_new = field("&New Password:", setup.newFieldsEnabled);
+        m_confirm = field("&Confirm Password:", setup.newFieldsEnabled);
+        layout->addLayout(form);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+        // The help page says what the password does and does not protect.
+        buttons->addButton(QDialogButtonBox::Help);
+        connect(buttons, &QDialogButtonBox::helpRequested, this,
+                [this] { HelpWindow::showTopic(QStringLiteral("Password.html"), this); });
+#endif
+        layout->addWidget(buttons);
+        (setup.passwordEnabled ? m_password : m_new)->setFocus();
+        setMinimumWidth(400);
+    }
+    PasswordEntry entry() const
+    {
+        return PasswordEntry{toText(m_password->text()), toText(m_new->text()), toText(m_confirm->text())};
+    }
+
+private:
+    QLineEdit *m_password;
+    QLineEdit *m_new;
+    QLineEdit *m_confirm;
+};
+
+std::optional<std::string> runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromLatin1(kNoteFileFilter));
+    dialog.setDefaultSuffix(QString::fromLatin1(kNoteFileSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst().toStdString();
+}
+
+} // namespace
+
+void showDesktopMessage(QWidget *parent, const QString &text, MessageIcon icon)
+{
+    runBox(parent, text, icon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool askDesktopYesNo(QWidget *parent, const QString &text, MessageIcon icon)
+{
+    return runBox(parent, text, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
+}
+
+bool DesktopLifecycleUi::askYesNo(const Text &message, MessageIcon icon)
+{
+    return askDesktopYesNo(m_parent, qText(message), icon);
+}
+
+bool DesktopLifecycleUi::askOkCancel(const Text &message, MessageIcon icon)
+{
+    return runBox(m_parent, qText(message), icon, QMessageBox::Ok | QMessageBox::Cancel,
+                  QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void DesktopLifecycleUi::showMessage(const Text &message, MessageIcon icon)
+{
+    showDesktopMessage(m_parent, qText(message), icon);
+}
+
+std::optional<std::string> DesktopLifecycleUi::chooseSavePath()
+{
+    return runFileDialog(m_parent, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> DesktopLifecycleUi::chooseOpenPath()
+{
+    return runFileDialog(m_parent, QFileDialog::AcceptOpen);
+}
+
+std::optional<NoteKind> DesktopLifecycleUi::chooseNoteKind(NoteKind preset)
+{
+    NoteTypeDialog dialog(preset, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.kind();
+}
+
+ExternalChangeChoice DesktopLifecycleUi::askExternalChange()
+{
+    ExternalChangeDialog dialog(m_parent);
+    dialog.exec();
+    return dialog.choice();
+}
+
+std::optional<PasswordEntry> DesktopLifecycleUi::askPassword(const PasswordDialogSetup &setup)
+{
+    PasswordDialog dialog(setup, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.entry();
+}
+
+void DesktopLifecycleUi::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace lumarind

@@ -1,0 +1,80 @@
+#include "core/document/appsettings.h"
+#include "core/document/handoff.h"
+#include "desktop/mainframe.h"
+#include "desktop/singleinstance.h"
+#include "widgets/qsettingsstore.h"
+#include "widgets/rowlistview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QTimer>
+#include <cstdlib>
+
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+#include "widgets/iconbundle.h"
+
+#include <cstdio>
+#endif
+
+using namespace lumarind;
+
+namespace {
+
+/// The desktop takes its whole command line as one path.
+std::string commandLinePath(const QStringList &arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QLatin1String(QSettingsStore::kOrganisation));
+    QApplication::setApplicationName(QStringLiteral("Desktop Lumarind"));
+    QApplication::setApplicationVersion(QStringLiteral(LUMARIND_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("lumarind-desktop"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+    // 1. Settings.
+    std::unique_ptr<QSettingsStore> store = QSettingsStore::forDesktop();
+    AppSettings settings;
+    settings.load(*store);
+
+    // 2. One instance per user when asked: a later start hands its command line over.
+    const std::string path = commandLinePath(QApplication::arguments());
+    SingleInstance instance;
+    if (settings.inst1) {
+        const QString name = SingleInstance::serverName(store->fileName());
+        HandOff handOff{fromUtf8(path), QDir::currentPath().toStdString()};
+        if (SingleInstance::handToRunning(name, handOff))
+            return 0;
+        instance.listen(name);
+    }
+
+    // 3. The item icons beside the program.
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+    QString iconError;
+    const IconBundle icons = IconBundle::load(QCoreApplication::applicationDirPath(), &iconError);
+    if (!iconError.isEmpty())
+        std::fprintf(stderr, "lumarind-desktop: %s\n", qPrintable(iconError));
+#endif
+
+    // 4. The main frame, then the first document.
+    MainFrame frame(settings, *store);
+    QObject::connect(&instance, &SingleInstance::handedOff, &frame,
+                     [&frame](const HandOff &handOff) { frame.takeHandOff(handOff.absoluteTarget()); });
+    frame.show();
+    frame.startUp(path);
+
+    // Start-up measurements end as soon as the tree is on screen, without the close flow
+    // (Qt's quit closes the window, which saves the document).
+    if (qEnvironmentVariableIsSet("LUMARIND_QUIT_WHEN_SHOWN"))
+        QObject::connect(
+            &frame.treeView(), &RowListView::painted, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
+
+    return app.exec();
+}

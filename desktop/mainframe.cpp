@@ -1,0 +1,737 @@
+#include "desktop/mainframe.h"
+
+#include "core/document/partnerfolder.h"
+#include "core/document/programtexts.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/locale.h"
+#include "core/tree/attributecommands.h"
+#include "desktop/commandtable.h"
+#include "desktop/lifecycledialogs.h"
+#include "widgets/rowlistview.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+#include "desktop/options/optionsdialog.h"
+#include "widgets/aboutdialog.h"
+#include "widgets/helpwindow.h"
+#endif
+
+namespace lumarind {
+
+using namespace cmd;
+
+namespace {
+
+QString qText(const Text &text)
+{
+    return QString::fromStdU16String(text);
+}
+
+QString qString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+/// The setting that remembers where the window was.
+constexpr const char *kWindowPlacement = "WindowPlacement";
+
+/// Pictures for the toolbar when the icon theme lacks one.
+QIcon fallbackIcon(int id, const QStyle *style)
+{
+    switch (id) {
+    case FileNew:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case FileOpen:
+        return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case FileSave:
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case Delete:
+        return style->standardIcon(QStyle::SP_TrashIcon);
+    case MoveUp:
+        return style->standardIcon(QStyle::SP_ArrowUp);
+    case MoveDown:
+        return style->standardIcon(QStyle::SP_ArrowDown);
+    case UpALevel:
+        return style->standardIcon(QStyle::SP_ArrowLeft);
+    case DownALevel:
+        return style->standardIcon(QStyle::SP_ArrowRight);
+    default:
+        return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    }
+}
+
+QIcon themeIcon(const CommandInfo &info, const QStyle *style)
+{
+    const QString name = qString(info.themeIcon);
+    QIcon icon = QIcon::fromTheme(name + QLatin1String("-symbolic"), QIcon::fromTheme(name));
+    return icon.isNull() ? fallbackIcon(info.id, style) : icon;
+}
+
+/// A pane of the right side with its caption; the body is filled by the note and links
+/// panes.
+QWidget *makePane(const QString &caption, QWidget *parent, QToolButton **closeButton = nullptr)
+{
+    auto *pane = new QWidget(parent);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *header = new QWidget(pane);
+    header->setBackgroundRole(QPalette::Button);
+    header->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(6, 2, 2, 2);
+    row->addWidget(new QLabel(caption, header));
+    row->addStretch();
+    if (closeButton) {
+        *closeButton = new QToolButton(header);
+        (*closeButton)->setIcon(pane->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        (*closeButton)->setAutoRaise(true);
+        (*closeButton)->setToolTip(QObject::tr("Close"));
+        row->addWidget(*closeButton);
+    }
+    layout->addWidget(header);
+    auto *body = new QWidget(pane);
+    body->setBackgroundRole(QPalette::Base);
+    body->setAutoFillBackground(true);
+    body->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(body, 1);
+    return pane;
+}
+
+} // namespace
+
+MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_ptr<LifecycleUi> ui,
+                     QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_store(store), m_editor(m_document),
+      m_ui(ui ? std::move(ui) : std::make_unique<DesktopLifecycleUi>(this)),
+      m_lifecycle(m_document, *m_ui, *this)
+{
+    m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
+    createActions();
+    createMenus();
+    createToolbar();
+    createPanes();
+    createStatusBar();
+    applyUiElements();
+    applySettings();
+    if (std::optional<std::vector<uint8_t>> placement = m_store.readBinary("", kWindowPlacement))
+        restoreGeometry(
+            QByteArray(reinterpret_cast<const char *>(placement->data()), qsizetype(placement->size())));
+    else
+        resize(900, 600);
+
+    m_recent.load(m_store);
+    rebuildRecentMenu();
+    m_lifecycle.showUntitled();
+    setAcceptDrops(true);
+    documentChanged();
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::createActions()
+{
+    for (const CommandInfo &info : CommandTable::commands()) {
+        auto *action = new QAction(qString(info.label()), this);
+        const std::string_view shortcut = info.shortcut();
+        if (!shortcut.empty())
+            action->setShortcut(QKeySequence(qString(shortcut), QKeySequence::PortableText));
+        action->setStatusTip(qString(info.statusPrompt()));
+        action->setToolTip(qString(info.tooltip()));
+        action->setCheckable(info.check != CommandCheck::None);
+        if (!info.themeIcon.empty())
+            action->setIcon(themeIcon(info, style()));
+        // Pictures belong to the toolbar; the menus stay text only.
+        action->setIconVisibleInMenu(false);
+        const int id = info.id;
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        addAction(action); // accelerators work for commands without a menu entry too
+        m_actions.insert(id, action);
+    }
+    // Radio entries of one choice share a group so that they are drawn as radio buttons; the
+    // states still come from the command states (none may be chosen).
+    const auto radioGroup = [this](std::initializer_list<std::pair<int, int>> ranges) {
+        auto *group = new QActionGroup(this);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (const auto &[first, last] : ranges)
+            for (int id = first; id <= last; ++id)
+                if (QAction *action = m_actions.value(id))
+                    group->addAction(action);
+    };
+    radioGroup({{ViewDefault, ViewByPriority}});
+    radioGroup({{PriorityFirst, PriorityLast}});
+    radioGroup({{OrderFirst, OrderLast}, {OrderByManual, OrderByManual}});
+    radioGroup({{OrderAscending, OrderDescending}});
+#ifndef LUMARIND_HAVE_DESKTOP_PARTS
+    // Options, Help and About come with their dialogs.
+    for (int id : {Options, HelpTopics, About})
+        m_actions[id]->setVisible(false);
+#endif
+}
+
+void MainFrame::fillMenu(QMenu *menu, std::span<const MenuEntry> entries)
+{
+    std::vector<QMenu *> stack{menu};
+    for (const MenuEntry &entry : entries) {
+        QMenu *current = stack.back();
+        switch (entry.kind) {
+        case MenuEntry::Command:
+            current->addAction(m_actions.value(entry.id));
+            break;
+        case MenuEntry::Separator:
+            current->addSeparator();
+            break;
+        case MenuEntry::Submenu:
+            stack.push_back(current->addMenu(qString(entry.title)));
+            break;
+        case MenuEntry::EndSubmenu:
+            stack.pop_back();
+            break;
+        case MenuEntry::RecentFiles:
+            m_recentAnchor = current->addSeparator();
+            break;
+        }
+    }
+}
+
+void MainFrame::createMenus()
+{
+    for (const CommandTable::Menu &menu : CommandTable::menuBar()) {
+        QMenu *qmenu = menuBar()->addMenu(qString(menu.title));
+        if (!m_fileMenu)
+            m_fileMenu = qmenu;
+        fillMenu(qmenu, menu.entries);
+        connect(qmenu, &QMenu::aboutToShow, this, &MainFrame::updateCommandStates);
+    }
+}
+
+void MainFrame::createToolbar()
+{
+    m_toolbar = addToolBar(tr("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setMovable(false);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    for (int id : CommandTable::toolbar()) {
+        if (id == 0)
+            m_toolbar->addSeparator();
+        else
+            m_toolbar->addAction(m_actions.value(id));
+    }
+}
+
+void MainFrame::createPanes()
+{
+    m_tree = new RowListView(m_editor, this);
+    m_vertSplit = new QSplitter(Qt::Horizontal, this);
+    m_vertSplit->setChildrenCollapsible(false);
+    m_horzSplit = new QSplitter(Qt::Vertical, m_vertSplit);
+    m_horzSplit->setChildrenCollapsible(false);
+    m_notePane = makePane(tr("Note"), m_horzSplit);
+    QToolButton *closeLinks = nullptr;
+    m_linksPane = makePane(tr("Links"), m_horzSplit, &closeLinks);
+    connect(closeLinks, &QToolButton::clicked, this, [this] { runCommand(ViewLinksPane); });
+    m_vertSplit->insertWidget(0, m_tree);
+    m_vertSplit->setStretchFactor(0, 0);
+    m_vertSplit->setStretchFactor(1, 1);
+    m_horzSplit->setStretchFactor(0, 0);
+    m_horzSplit->setStretchFactor(1, 1);
+    m_vertSplit->setSizes({m_settings.vertSplit, 10000});
+    m_horzSplit->setSizes({m_settings.horzSplit, 10000});
+    setCentralWidget(m_vertSplit);
+
+    connect(m_tree, &RowListView::selectionChanged, this, &MainFrame::selectionChanged);
+    connect(m_tree, &RowListView::contextMenuRequested, this, &MainFrame::showItemMenu);
+}
+
+void MainFrame::createStatusBar()
+{
+    m_ready = new QLabel(tr("Ready"), this);
+    m_created = new QLabel(this);
+    statusBar()->addWidget(m_ready, 1);
+    statusBar()->addPermanentWidget(m_created);
+}
+
+void MainFrame::applyUiElements()
+{
+    // Each element starts shown; the toggle of every cleared bit hides it once.
+    const uint16_t stored = m_settings.uiElements;
+    m_settings.uiElements |=
+        AppSettings::ShowToolbar | AppSettings::ShowStatusBar | AppSettings::ShowLinksPane;
+    for (uint16_t bit : {AppSettings::ShowToolbar, AppSettings::ShowStatusBar, AppSettings::ShowLinksPane})
+        if (!(stored & bit))
+            toggleElement(bit);
+}
+
+void MainFrame::toggleElement(uint16_t bit)
+{
+    const bool show = !(m_settings.uiElements & bit);
+    m_settings.uiElements = show ? (m_settings.uiElements | bit) : (m_settings.uiElements & ~bit);
+    if (bit == AppSettings::ShowToolbar)
+        m_toolbar->setVisible(show);
+    else if (bit == AppSettings::ShowStatusBar)
+        statusBar()->setVisible(show);
+    else if (bit == AppSettings::ShowLinksPane) {
+        // The note pane's height is the setting; keep it while the links pane is hidden.
+        if (!show && m_horzSplit->sizes().value(1) > 0 && m_linksPane->isVisible())
+            m_settings.horzSplit = uint16_t(m_horzSplit->sizes().value(0));
+        m_linksPane->setVisible(show);
+        if (show)
+            m_horzSplit->setSizes({m_settings.horzSplit, 10000});
+    }
+    updateCommandStates();
+}
+
+void MainFrame::applySettings()
+{
+    QFont font(QStringLiteral("Tahoma"), m_settings.pointSize());
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(m_settings.bold());
+    m_tree->setFont(font);
+    m_tree->refresh();
+}
+
+void MainFrame::rebuildRecentMenu()
+{
+    for (QAction *action : std::as_const(m_recentActions))
+        delete action;
+    m_recentActions.clear();
+    const std::vector<Text> texts = m_recent.menuTexts();
+    int id = RecentFirst;
+    for (const Text &text : texts) {
+        auto *action = new QAction(qText(text), this);
+        if (m_recent.entries().empty()) {
+            action->setEnabled(false);
+        } else {
+            connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        }
+        m_fileMenu->insertAction(m_recentAnchor, action);
+        m_recentActions.append(action);
+        ++id;
+    }
+}
+
+FrameFlags MainFrame::frameFlags() const
+{
+    return FrameFlags{false, m_reloadEnabled, m_settings.uiElements};
+}
+
+void MainFrame::updateCommandStates()
+{
+    const FrameFlags flags = frameFlags();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const CommandState state = CommandStates::of(it.key(), m_editor, flags);
+        it.value()->setEnabled(state.enabled);
+        if (it.value()->isCheckable())
+            it.value()->setChecked(state.checked);
+    }
+}
+
+void MainFrame::showItemMenu(const QPoint &globalPos)
+{
+    updateCommandStates();
+    QMenu menu(this);
+    fillMenu(&menu, CommandTable::itemContextMenu());
+    // The item menu is stricter than the menu bar on the list title and group headings.
+    const FrameFlags flags = frameFlags();
+    for (const MenuEntry &entry : CommandTable::itemContextMenu())
+        if (entry.kind == MenuEntry::Command)
+            m_actions.value(entry.id)->setEnabled(
+                CommandStates::inItemMenu(entry.id, m_editor, flags).enabled);
+    menu.exec(globalPos);
+    updateCommandStates();
+}
+
+NoteItem *MainFrame::selectedItem() const
+{
+    TreeNode *s = m_editor.selection();
+    return s && s->isItem() ? static_cast<NoteItem *>(s) : nullptr;
+}
+
+void MainFrame::documentChanged()
+{
+    setTitle(desktopTitleText(m_document.path()));
+    setWindowModified(m_document.isModified());
+    updateCommandStates();
+    selectionChanged();
+}
+
+void MainFrame::treeChanged()
+{
+    m_tree->refresh();
+    setWindowModified(m_document.isModified());
+    selectionChanged();
+}
+
+void MainFrame::selectionChanged()
+{
+    updateCommandStates();
+    NoteItem *item = selectedItem();
+    if (!item) {
+        m_created->clear();
+        return;
+    }
+    const Locale &locale = Locale::current();
+    const CalendarTime &created = item->attributes().created;
+    m_created->setText(qText(locale.longDate(created)) + QLatin1Char(' ') + qText(locale.timeText(created)));
+}
+
+void MainFrame::startUp(const std::string &commandLinePath)
+{
+    m_lifecycle.startUp(commandLinePath, m_settings.defFile);
+    documentChanged();
+}
+
+void MainFrame::takeHandOff(const std::string &absolutePath)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (absolutePath.empty())
+        return;
+    // A flow that waits in one of its dialogs holds on to the document; the handed-over
+    // file is opened once that dialog has closed.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(250, this, [this, absolutePath] { takeHandOff(absolutePath); });
+        return;
+    }
+    m_lifecycle.copyDataOpen(absolutePath);
+    documentChanged();
+}
+
+void MainFrame::runCommand(int id)
+{
+    if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
+        return;
+    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
+        return;
+    if (id >= RecentFirst && id <= RecentLast) {
+        if (std::optional<std::string> path = m_recent.pathForCommand(id))
+            m_lifecycle.openRecentFile(*path);
+        else
+            QApplication::beep();
+        documentChanged();
+        return;
+    }
+    switch (id) {
+    case FileNew:
+        m_lifecycle.newDocumentCommand();
+        break;
+    case FileOpen:
+        m_lifecycle.openCommand();
+        break;
+    case FileReload:
+        m_lifecycle.reload();
+        break;
+    case FileSave:
+        m_lifecycle.save();
+        break;
+    case FileSaveAs:
+        m_lifecycle.saveAs();
+        break;
+    case FileSetPassword:
+        m_lifecycle.setPassword();
+        break;
+    case AppExit:
+        close();
+        return;
+    case ViewToolbar:
+        toggleElement(AppSettings::ShowToolbar);
+        return;
+    case ViewStatusBar:
+        toggleElement(AppSettings::ShowStatusBar);
+        return;
+    case ViewLinksPane:
+        toggleElement(AppSettings::ShowLinksPane);
+        return;
+    case FocusTree:
+        m_tree->setFocus();
+        return;
+    case FocusNote:
+        m_notePane->setFocus();
+        return;
+    case FocusLinks:
+        if (m_linksPane->isVisible())
+            m_linksPane->setFocus();
+        return;
+#ifdef LUMARIND_HAVE_DESKTOP_PARTS
+    case Options: {
+        OptionsDialog dialog(m_settings, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            m_settings.save(m_store);
+            applySettings();
+        }
+        return;
+    }
+    case HelpTopics:
+        HelpWindow::showTopic(QLatin1String(HelpWindow::kHomeTopic), this);
+        return;
+    case About:
+        showAboutDialog(this);
+        return;
+#endif
+    default:
+        runTreeCommand(id);
+        return;
+    }
+    documentChanged();
+}
+
+void MainFrame::runTreeCommand(int id)
+{
+    TreeNode *s = m_editor.selection();
+    NoteItem *item = selectedItem();
+    if (id >= PriorityFirst && id <= PriorityLast) {
+        if (item)
+            m_editor.setPriority(*item, uint16_t(id - PriorityFirst + 1));
+    } else if (id >= OrderFirst && id <= OrderLast) {
+        if (s)
+            m_editor.orderChildrenBy(*s, uint16_t(id - OrderFirst));
+    } else {
+        switch (id) {
+        case MoveUp:
+            m_editor.moveUp(*item);
+            break;
+        case MoveDown:
+            m_editor.moveDown(*item);
+            break;
+        case UpALevel:
+            m_editor.upALevel(*item);
+            break;
+        case DownALevel:
+            m_editor.downALevel(*item);
+            break;
+        case CreateCopy:
+            m_editor.createCopy(*item);
+            break;
+        case Move:
+            m_editor.markForMove(*item);
+            break;
+        case Copy:
+            if (m_editor.markForCopy(*item))
+                QApplication::clipboard()->setText(qText(item->name()));
+            break;
+        case Paste:
+            m_editor.paste(*s, *this);
+            break;
+        case Delete:
+            m_editor.deleteItem(*item, *this);
+            break;
+        case ClearNote:
+            m_editor.clearNote(*s);
+            break;
+        case OrderByManual:
+            m_editor.orderChildrenBy(*s, lumarind::OrderManual);
+            break;
+        case OrderAscending:
+            m_editor.setAscending(*s, true);
+            break;
+        case OrderDescending:
+            m_editor.setAscending(*s, false);
+            break;
+        case ShowIcon:
+            AttributeCommands::toggleShowIcon(m_document, *s);
+            break;
+        case ItalicStyle:
+            AttributeCommands::toggleItalic(m_document, *s);
+            break;
+        case ViewDefault:
+        case ViewByCategory:
+        case ViewByDueDate:
+        case ViewByPriority:
+            m_editor.switchView(uint16_t(id - ViewDefault));
+            break;
+        case HideCompleted:
+            m_editor.toggleHideCompleted();
+            break;
+        case HideByNoStatus:
+            m_editor.toggleHideByStatus(lumarind::HideNoStatus);
+            break;
+        case HideByCheckBox:
+            m_editor.toggleHideByStatus(lumarind::HideCheckBox);
+            break;
+        case HideByProgressBar:
+            m_editor.toggleHideByStatus(lumarind::HideProgressBar);
+            break;
+        case ShowStatistics:
+            m_editor.toggleShowStatistics();
+            break;
+        case ShowDueDate:
+            m_editor.toggleShowDueDate();
+            break;
+        case ExpandAll:
+            m_editor.expandAll();
+            break;
+        case CollapseAll:
+            m_editor.collapseAll();
+            break;
+        default:
+            // The item dialogs, find, exports, imports and printing arrive with their panes.
+            statusBar()->showMessage(tr("This command is not available yet."), 3000);
+            return;
+        }
+    }
+    treeChanged();
+}
+
+// Lifecycle frame port.
+
+TreeNode *MainFrame::selectedNode()
+{
+    return m_editor.selection();
+}
+
+void MainFrame::storePendingEdits(NoteItem &)
+{
+    // The note and links panes keep no edits of their own yet.
+}
+
+void MainFrame::resetFrame()
+{
+    m_editor.forgetTree();
+    m_tree->refresh();
+}
+
+void MainFrame::setTitle(const Text &title)
+{
+    // "[*]" is where the modified mark appears.
+    setWindowTitle(QStringLiteral("[*]") + qText(title));
+}
+
+void MainFrame::setReloadEnabled(bool enabled)
+{
+    m_reloadEnabled = enabled;
+    updateCommandStates();
+}
+
+void MainFrame::setNoteKind(NoteKind)
+{
+    // The note pane takes the kind when it arrives.
+}
+
+void MainFrame::rerunView(uint16_t)
+{
+    m_editor.documentReplaced();
+    m_tree->refresh();
+}
+
+void MainFrame::focusTree()
+{
+    m_tree->setFocus();
+}
+
+void MainFrame::addRecentFile(const std::string &path)
+{
+    m_recent.add(path);
+    rebuildRecentMenu();
+}
+
+void MainFrame::removeRecentFile(const std::string &path)
+{
+    m_recent.remove(path);
+    rebuildRecentMenu();
+}
+
+void MainFrame::storeRecentFiles()
+{
+    m_recent.save(m_store);
+}
+
+bool MainFrame::confirmDelete(const NoteItem &)
+{
+    return askDesktopYesNo(this, tr("Are you sure to delete this item and all its subitems?"),
+                           MessageIcon::Question);
+}
+
+bool MainFrame::pasteChildren(const NoteItem &)
+{
+    return askDesktopYesNo(
+        this,
+        tr("Do you want to paste children of the item? Tap Yes to paste all children of the "
+           "item. Tap No to paste the item alone."),
+        MessageIcon::Question);
+}
+
+// Window events.
+
+void MainFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    setAcceptDrops(false);
+    const std::string defFile = m_lifecycle.closeDocument();
+    m_settings.defFile = defFile.size() <= AppSettings::kMaxPath ? defFile : std::string();
+    m_settings.vertSplit = uint16_t(m_vertSplit->sizes().value(0, m_settings.vertSplit));
+    if (m_linksPane->isVisible())
+        m_settings.horzSplit = uint16_t(m_horzSplit->sizes().value(0, m_settings.horzSplit));
+    m_recent.save(m_store);
+    m_settings.save(m_store);
+    const QByteArray placement = saveGeometry();
+    m_store.writeBinary("", kWindowPlacement, std::vector<uint8_t>(placement.begin(), placement.end()));
+    m_closed = true;
+    event->accept();
+}
+
+void MainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &MainFrame::checkExternalChange);
+}
+
+void MainFrame::checkExternalChange()
+{
+    if (m_checkingExternal || m_closed || QApplication::activeModalWidget() || !m_lifecycle.changedOnDisk())
+        return;
+    // Ask once for each change on disk: a cancelled Save As must not bring the question
+    // back as soon as the window is active again.
+    const uint64_t diskTime = lastWriteTime(m_document.path()).value_or(0);
+    if (diskTime == m_askedAboutTime)
+        return;
+    m_askedAboutTime = diskTime;
+    m_checkingExternal = true;
+    m_lifecycle.saveCheck();
+    m_checkingExternal = false;
+    documentChanged();
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent *event)
+{
+    std::vector<std::string> files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    // Let the drag source finish before the open asks anything.
+    QTimer::singleShot(0, this, [this, files] {
+        m_lifecycle.dropOpen(files);
+        documentChanged();
+    });
+}
+
+} // namespace lumarind

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/document/appsettings.h"
+#include "core/document/documentlifecycle.h"
+#include "core/document/recentfiles.h"
+#include "core/tree/editprompts.h"
+#include "core/tree/treeeditor.h"
+#include "desktop/commandstate.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace lumarind {
+
+class RowListView;
+struct CommandInfo;
+struct MenuEntry;
+
+/// The desktop program's main window: menus, toolbar and accelerators built from the one
+/// command table, the item tree on the left, the note and links panes on the right, the
+/// status bar. It owns the program's one document and carries out the commands: document
+/// commands through the lifecycle, tree commands through the tree editor.
+class MainFrame final : public QMainWindow, private LifecycleFrame, private EditPrompts {
+    Q_OBJECT
+public:
+    /// ui answers the lifecycle's questions; the desktop dialogs when null.
+    MainFrame(AppSettings &settings, SettingsStore &store, std::unique_ptr<LifecycleUi> ui = nullptr,
+              QWidget *parent = nullptr);
+    ~MainFrame() override;
+
+    NoteDocument &document() { return m_document; }
+    TreeEditor &editor() { return m_editor; }
+    DocumentLifecycle &lifecycle() { return m_lifecycle; }
+    const RecentFiles &recentFiles() const { return m_recent; }
+    RowListView &treeView() { return *m_tree; }
+    /// The action of a command (menus, toolbar and accelerators share it).
+    QAction *action(int id) const { return m_actions.value(id); }
+    /// The File menu's recent-file entries, newest first.
+    QList<QAction *> recentActions() const { return m_recentActions; }
+
+    /// Opens the file named on the command line, or the default file.
+    void startUp(const std::string &commandLinePath);
+    /// Runs a command as if chosen from a menu.
+    void runCommand(int id);
+    /// Brings the window to the front (restored when minimised) and opens a handed-over file.
+    void takeHandOff(const std::string &absolutePath);
+    /// Sets every command's enabled and checked state from the current selection, view and
+    /// document.
+    void updateCommandStates();
+    /// The "Item" context menu at a global position.
+    void showItemMenu(const QPoint &globalPos);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // LifecycleFrame
+    TreeNode *selectedNode() override;
+    void storePendingEdits(NoteItem &item) override;
+    void resetFrame() override;
+    void setTitle(const Text &title) override;
+    void setReloadEnabled(bool enabled) override;
+    void setNoteKind(NoteKind kind) override;
+    void rerunView(uint16_t viewMode) override;
+    void focusTree() override;
+    void addRecentFile(const std::string &path) override;
+    void removeRecentFile(const std::string &path) override;
+    void storeRecentFiles() override;
+    // EditPrompts
+    bool confirmDelete(const NoteItem &item) override;
+    bool pasteChildren(const NoteItem &item) override;
+
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createPanes();
+    void createStatusBar();
+    void fillMenu(QMenu *menu, std::span<const MenuEntry> entries);
+    void rebuildRecentMenu();
+    void applyUiElements();
+    void applySettings();
+    void toggleElement(uint16_t bit);
+    /// After a document command: the title follows the path (a save may have named an
+    /// untitled document) and the modified mark.
+    void documentChanged();
+    /// After a tree command: rows, commands, status bar.
+    void treeChanged();
+    void selectionChanged();
+    void runTreeCommand(int id);
+    void checkExternalChange();
+    FrameFlags frameFlags() const;
+    NoteItem *selectedItem() const;
+
+    AppSettings &m_settings;
+    SettingsStore &m_store;
+    NoteDocument m_document;
+    TreeEditor m_editor;
+    RecentFiles m_recent;
+    std::unique_ptr<LifecycleUi> m_ui;
+    DocumentLifecycle m_lifecycle;
+
+    QHash<int, QAction *> m_actions;
+    QList<QAction *> m_recentActions;
+    QAction *m_recentAnchor = nullptr; // separator after the recent files
+    QMenu *m_fileMenu = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    RowListView *m_tree = nullptr;
+    QSplitter *m_vertSplit = nullptr;
+    QSplitter *m_horzSplit = nullptr;
+    QWidget *m_notePane = nullptr;
+    QWidget *m_linksPane = nullptr;
+    QLabel *m_ready = nullptr;
+    QLabel *m_created = nullptr;
+    bool m_reloadEnabled = false;
+    bool m_closed = false;
+    bool m_checkingExternal = false;
+    uint64_t m_askedAboutTime = 0; // the disk time last asked about on activation
+};
+
+} // namespace lumarind

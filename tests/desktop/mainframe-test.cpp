@@ -1,0 +1,314 @@
+// moc reads only the test class; the C++20 library headers are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/document/notefile.h"
+#include "core/document/recentfiles.h"
+#include "core/platform/memorysettingsstore.h"
+#include "core/tree/editcommands.h"
+#include "desktop/commandtable.h"
+#include "desktop/mainframe.h"
+#include "tests/desktop/scriptedui.h"
+#include "widgets/rowlistview.h"
+#endif
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace lumarind;
+using namespace lumarind::cmd;
+using lumarind::test::ScriptedUi;
+
+namespace {
+
+const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
+
+QString titleOf(const MainFrame &frame)
+{
+    return frame.windowTitle().remove(QStringLiteral("[*]"));
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// A frame with scripted answers, its settings and an in-memory store.
+struct Fixture {
+    MemorySettingsStore store;
+    AppSettings settings;
+    ScriptedUi *ui = nullptr;
+    std::unique_ptr<MainFrame> frame;
+
+    void start(const std::string &commandLine = {})
+    {
+        settings.load(store);
+        auto scripted = std::make_unique<ScriptedUi>();
+        ui = scripted.get();
+        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
+        frame->startUp(commandLine);
+    }
+};
+
+} // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString copyOfExample(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(kExample, path))
+            qFatal("cannot copy the example note file");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+private slots:
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("defFile");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("addedToRecent");
+        QTest::newRow("nothing to open")
+            << QString() << QString() << "[Untitled] - Desktop Lumarind" << false;
+        QTest::newRow("default file") << QString() << "def.lrx"
+                                      << "def.lrx - Desktop Lumarind" << false;
+        QTest::newRow("relative path on the command line") << "arg.lrx"
+                                                           << "def.lrx"
+                                                           << "arg.lrx - Desktop Lumarind" << true;
+    }
+    void startUp()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(QString, defFile);
+        QFETCH(QString, title);
+        QFETCH(bool, addedToRecent);
+        copyOfExample(QStringLiteral("def.lrx"));
+        copyOfExample(QStringLiteral("arg.lrx"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        Fixture f;
+        if (!defFile.isEmpty())
+            f.store.writeString("", "DefFile", m_dir.filePath(defFile).toStdU16String());
+        f.start(commandLine.toStdString());
+        QDir::setCurrent(previous);
+
+        QCOMPARE(titleOf(*f.frame), title);
+        QVERIFY(f.ui->messages.empty());
+        const std::vector<std::string> expected =
+            addedToRecent ? std::vector<std::string>{m_dir.filePath(commandLine).toStdString()}
+                          : std::vector<std::string>{};
+        QCOMPARE(f.frame->recentFiles().entries(), expected);
+        QCOMPARE(f.frame->action(FileReload)->isEnabled(), !commandLine.isEmpty() || !defFile.isEmpty());
+    }
+
+    // Closing stores the open file, the recent files, the splitters and the shown elements;
+    // the next start comes back as it was left.
+    void closeFlowStoresStateForTheNextStart()
+    {
+        const QString path = copyOfExample(QStringLiteral("close.lrx"));
+        Fixture f;
+        f.start(path.toStdString());
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        auto *vertical = qobject_cast<QSplitter *>(f.frame->centralWidget());
+        QVERIFY(vertical);
+        vertical->setSizes({310, 500});
+        f.frame->runCommand(ViewToolbar);
+        QVERIFY(f.frame->close());
+
+        QCOMPARE(f.store.readString("", "DefFile"), std::optional<std::u16string>(path.toStdU16String()));
+        QCOMPARE(f.store.readString("Recent Document List", "Document1"),
+                 std::optional<std::u16string>(path.toStdU16String()));
+        QCOMPARE(f.store.readDword("", "VertSplit"), std::optional<uint32_t>(310));
+        QCOMPARE(f.store.readDword("", "UIElements"),
+                 std::optional<uint32_t>(AppSettings::ShowLinksPane | AppSettings::ShowStatusBar));
+
+        Fixture again;
+        again.store = f.store;
+        again.start();
+        again.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(again.frame.get()));
+        QCOMPARE(titleOf(*again.frame), QStringLiteral("close.lrx - Desktop Lumarind"));
+        QCOMPARE(again.frame->findChild<QToolBar *>()->isVisible(), false);
+        QCOMPARE(again.frame->action(ViewToolbar)->isChecked(), false);
+        QCOMPARE(qobject_cast<QSplitter *>(again.frame->centralWidget())->sizes().value(0), 310);
+        QCOMPARE(again.frame->recentActions().size(), 1);
+        QCOMPARE(again.frame->recentActions().value(0)->text(), QStringLiteral("&1 ") + path);
+    }
+
+    // Moving the selection with the keyboard refreshes every tree command's state from the
+    // editing rules.
+    void commandStatesFollowTheSelection()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("states.lrx")).toStdString());
+        f.frame->show();
+        RowListView &tree = f.frame->treeView();
+        const std::pair<int, EditCommand> rules[] = {
+            {AddSibling, EditCommand::AddSibling},
+            {Modify, EditCommand::Modify},
+            {Delete, EditCommand::Delete},
+            {MoveUp, EditCommand::MoveUp},
+            {MoveDown, EditCommand::MoveDown},
+            {UpALevel, EditCommand::UpALevel},
+            {DownALevel, EditCommand::DownALevel},
+            {Paste, EditCommand::Paste},
+            {ApplyAttributes, EditCommand::ApplyAttributes},
+        };
+        QSet<int> seenOn, seenOff;
+        f.frame->editor().selectFirst();
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(&tree, Qt::Key_Down);
+            const EditContext context{f.frame->editor().selection(), f.frame->document().viewMode(),
+                                      &f.frame->editor().mark(), &f.frame->document()};
+            for (const auto &[id, rule] : rules) {
+                const bool expected = EditCommands::isEnabled(rule, context);
+                QVERIFY2(f.frame->action(id)->isEnabled() == expected,
+                         qPrintable(QStringLiteral("command %1 at step %2").arg(id).arg(step)));
+                (expected ? seenOn : seenOff).insert(id);
+            }
+        }
+        // The walk met both states of the position commands, so the check above was not idle.
+        QVERIFY(seenOn.contains(MoveUp) && seenOff.contains(MoveUp));
+        QVERIFY(seenOn.contains(DownALevel) && seenOff.contains(DownALevel));
+
+        f.frame->runCommand(ViewByCategory);
+        QVERIFY(f.frame->action(ViewByCategory)->isChecked());
+        QVERIFY(!f.frame->action(ViewDefault)->isChecked());
+        QVERIFY(!f.frame->action(ExportXml)->isEnabled());
+        QVERIFY(!f.frame->action(MoveUp)->isEnabled());
+    }
+
+    // A file that cannot be read is reported; the document that was open has been saved to
+    // its own file first, and neither file is harmed.
+    void damagedFileLeavesTheOpenDocumentUnharmed()
+    {
+        const QString good = copyOfExample(QStringLiteral("good.lrx"));
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.lrx"));
+        {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contentsOf(kExample).left(100));
+        }
+        const QByteArray damagedBytes = contentsOf(damaged);
+        Fixture f;
+        f.start(good.toStdString());
+        TreeEditor &editor = f.frame->editor();
+        editor.selectFirst();
+        editor.selectNext();
+        QVERIFY(editor.rename(*editor.selection(), u"Renamed before the failed open"));
+
+        QVERIFY(!f.frame->lifecycle().dropOpen({damaged.toStdString()}));
+        QCOMPARE(f.ui->messages.size(), size_t(1));
+        QCOMPARE(f.ui->messages[0], f.frame->lifecycle().texts().loadFailed);
+        QCOMPARE(f.ui->icons[0], MessageIcon::Stop);
+        QCOMPARE(contentsOf(damaged), damagedBytes);
+        NoteDocument reread;
+        QCOMPARE(readDocument(good.toStdString(), reread), ReadResult::Loaded);
+        QCOMPARE(reread.root().childAt(0)->name(), Text(u"Renamed before the failed open"));
+        QCOMPARE(titleOf(*f.frame), QStringLiteral("[Untitled] - Desktop Lumarind"));
+        QVERIFY(!f.frame->action(FileReload)->isEnabled());
+    }
+
+    // Coming back to the window after another program changed the file asks what to do,
+    // once for each change on disk.
+    void externalChangeIsAskedOnActivation()
+    {
+        const QString path = copyOfExample(QStringLiteral("shared.lrx"));
+        const auto changeOnDisk = [&](const Text &name) {
+            NoteDocument other;
+            QCOMPARE(readDocument(path.toStdString(), other), ReadResult::Loaded);
+            other.root().childAt(0)->setName(name);
+            QVERIFY(writeDocument(other, path.toStdString()));
+        };
+        Fixture f;
+        f.start(path.toStdString());
+        QWidget elsewhere;
+        const auto leaveAndComeBack = [&] {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            f.frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+            QTest::qWait(50);
+        };
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QTest::qWait(50);
+        QCOMPARE(f.ui->externalChangeAsked, 0);
+
+        changeOnDisk(u"Changed elsewhere");
+        f.ui->externalChoices = {ExternalChangeChoice::SaveAs};
+        f.ui->savePaths = {std::nullopt};
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 1);
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 1);
+
+        changeOnDisk(u"Changed again");
+        f.ui->externalChoices = {ExternalChangeChoice::Reload};
+        leaveAndComeBack();
+        QCOMPARE(f.ui->externalChangeAsked, 2);
+        QCOMPARE(f.frame->document().root().childAt(0)->name(), Text(u"Changed again"));
+        QCOMPARE(titleOf(*f.frame), QStringLiteral("shared.lrx - Desktop Lumarind"));
+    }
+
+    // Saving an untitled document names it; the title bar shows the new name at once.
+    void titleFollowsThePathAfterSave()
+    {
+        Fixture f;
+        f.start();
+        f.frame->document().setModified();
+        const QString path = m_dir.filePath(QStringLiteral("named.lrx"));
+        f.ui->yesNo = {true};
+        f.ui->savePaths = {path.toStdString()};
+        f.frame->runCommand(FileSave);
+        QCOMPARE(titleOf(*f.frame), QStringLiteral("named.lrx - Desktop Lumarind"));
+        QVERIFY(!f.frame->isWindowModified());
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(f.frame->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
+    }
+
+    // Every command that a menu, the toolbar or the item menu names exists once, and no two
+    // commands share a key.
+    void commandTableIsConsistent()
+    {
+        QSet<int> ids;
+        QSet<QString> keys;
+        for (const CommandInfo &info : CommandTable::commands()) {
+            QVERIFY2(!ids.contains(info.id), qPrintable(QString::number(info.id)));
+            ids.insert(info.id);
+            const QString key = QString::fromUtf8(info.shortcut().data(), qsizetype(info.shortcut().size()));
+            if (!key.isEmpty()) {
+                QVERIFY2(!keys.contains(key), qPrintable(key));
+                QVERIFY2(!QKeySequence(key, QKeySequence::PortableText).isEmpty(), qPrintable(key));
+                keys.insert(key);
+            }
+            QVERIFY2(!info.statusPrompt().empty() && !info.tooltip().empty(),
+                     qPrintable(QString::number(info.id)));
+        }
+        const auto check = [&](std::span<const MenuEntry> entries) {
+            for (const MenuEntry &entry : entries)
+                if (entry.kind == MenuEntry::Command)
+                    QVERIFY2(ids.contains(entry.id), qPrintable(QString::number(entry.id)));
+        };
+        for (const CommandTable::Menu &menu : CommandTable::menuBar())
+            check(menu.entries);
+        check(CommandTable::itemContextMenu());
+        for (int id : CommandTable::toolbar())
+            QVERIFY(id == 0 || ids.contains(id));
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "mainframe-test.moc"
