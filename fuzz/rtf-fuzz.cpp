@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader and writes back what it read, then reads that
 // again: nothing may crash, hang or allocate without bound, and the writer's output must
-// always be readable.
+// always be readable. The same goes for the rich note made from the RTF.
 #include "core/richnote/richnoteconverter.h"
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
@@ -19,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string written = lumarind::RtfWriter::write(*doc);
     if (!lumarind::RtfReader::read(written).ok())
         std::abort();
-    (void)lumarind::RichNoteConverter::fromRtf(rtf);
+    // A note made from the RTF must convert back to RTF and to text, and that RTF must make a
+    // note again.
+    auto note = lumarind::RichNoteConverter::fromRtf(rtf);
+    if (!note.ok())
+        return 0;
+    auto back = lumarind::RichNoteConverter::toRtf(*note);
+    if (!back.ok() || !lumarind::RichNoteConverter::toPlainText(*note).ok() ||
+        !lumarind::RichNoteConverter::fromRtf(*back).ok())
+        std::abort();
     return 0;
 }
