@@ -433,8 +433,8 @@ TEST(NoteFile, DeepChainReadsAndWrites)
 {
     NoteDocument doc;
     TreeNode *tip = &doc.root();
-    for (int i = 0; i < 100000; ++i)
-        tip = add(*tip, u"d");
+    for (int i = 0; i < 100000; ++i) // built as a reader does: insertChild would climb every level
+        tip = tip->appendLoadedChild(std::make_unique<NoteItem>(u"d"));
     doc.setCurrentItem(tip);
     const std::string bytes = serializeDocument(doc);
     NoteDocument back;
