@@ -21,6 +21,8 @@ bool DocumentIo::write(const std::string &path)
         const std::optional<uint64_t> writeTime = lastWriteTime(path);
         m_document.setFileTime(writeTime.value_or(0));
         remember(path, writeTime, FileStamp::of(path));
+        m_passwordPath = path;
+        m_password = m_document.password();
     }
     m_ui.setWaitCursor(false);
     if (!ok)
@@ -37,6 +39,8 @@ ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
     if (result == ReadResult::Loaded) {
         m_document.setFileTime(writeTime.value_or(0));
         m_document.setModified(false);
+        m_passwordPath = path;
+        m_password = m_document.password();
     }
     remember(path, result == ReadResult::Loaded ? writeTime : std::nullopt, stamp);
     m_ui.setWaitCursor(false);
@@ -64,6 +68,15 @@ void DocumentIo::startUntitled()
     m_document.clear();
     m_document.newDocument(std::string(), NoteKind::Rich);
     m_known.reset();
+    m_passwordPath.clear();
+    m_password.clear();
+}
+
+std::optional<Text> DocumentIo::passwordOnDisk(const std::string &path) const
+{
+    if (path.empty() || path != m_passwordPath)
+        return std::nullopt;
+    return m_password;
 }
 
 void DocumentIo::remember(const std::string &path, std::optional<uint64_t> writeTime,

@@ -43,6 +43,11 @@ public:
     /// without a file time, counts as unchanged.
     bool changedOnDisk(const std::string &path) const;
 
+    /// The password that the file at path carried when this object last read or wrote it
+    /// there (one the user has already given or chosen); nullopt when its last read or write
+    /// was of another file. Set Password changes only the document's copy until a write.
+    std::optional<Text> passwordOnDisk(const std::string &path) const;
+
 private:
     /// The file state the document matches, as seen right after reading or writing it.
     struct KnownFile {
@@ -56,6 +61,8 @@ private:
     LifecycleUi &m_ui;
     const LifecycleTexts &m_texts;
     std::optional<KnownFile> m_known;
+    std::string m_passwordPath; // the file that m_password belongs to
+    Text m_password;
 };
 
 } // namespace lumarind

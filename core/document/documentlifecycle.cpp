@@ -153,16 +153,16 @@ void DocumentLifecycle::reload()
     if (!m_ui.askOkCancel(m_texts.reloadWarning, MessageIcon::Exclamation))
         return;
     const std::string path = m_document.path();
-    const Text unlockedWith = m_document.password();
+    const std::optional<Text> unlockedWith = m_io.passwordOnDisk(path);
     const NoteKind kindBefore = m_document.noteKind();
     m_frame.resetFrame();
     m_document.clear();
     const ReadResult result = m_io.read(path, m_linkBase);
     bool ok = result == ReadResult::Loaded;
     if (ok) {
-        // The password typed at opening unlocks the same file again; a password that was
-        // changed on disk meanwhile has to be entered.
-        if (m_document.hasPassword() && m_document.password() != unlockedWith &&
+        // The password the file had when we opened or saved it unlocks it again (Set Password
+        // changes only the copy in memory); one that another writer put there must be entered.
+        if (m_document.hasPassword() && m_document.password() != unlockedWith.value_or(Text()) &&
             !PasswordPrompt(m_ui, m_texts).verify(m_document.password())) {
             m_io.startUntitled();
             ok = false;

@@ -83,7 +83,7 @@ bool RecentFiles::save(SettingsStore &store) const
     size_t number = 1;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it, ++number)
         ok &= store.writeString(kKey, valueName(number), fromUtf8(*it));
-    for (; number <= kHighestStoredNumber; ++number)
+    for (; number <= kMaxEntries; ++number)
         ok &= store.deleteValue(kKey, valueName(number));
     return ok;
 }

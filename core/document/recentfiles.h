@@ -15,8 +15,6 @@ class RecentFiles {
 public:
     static constexpr size_t kMaxPath = 260;
     static constexpr uint32_t kMinEntries = 2, kMaxEntries = 16, kInitialEntries = 5;
-    /// Stored values beyond the list are deleted up to this number.
-    static constexpr int kHighestStoredNumber = 15;
     /// Command of the newest entry in the menu; the others follow.
     static constexpr int kFirstCommand = 57616;
 
@@ -40,7 +38,8 @@ public:
 
     /// Reads the list: the size from DocumentCount (5 when absent), then the entries.
     void load(const SettingsStore &store);
-    /// Writes the size and the entries and deletes the values beyond them.
+    /// Writes the size and the entries and deletes the values beyond them, up to the
+    /// largest list size, so that no removed entry comes back at the next load.
     bool save(SettingsStore &store) const;
 
 private:

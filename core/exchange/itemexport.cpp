@@ -2,6 +2,7 @@
 
 #include "core/document/notefile.h"
 #include "core/model/treewalk.h"
+#include "core/tree/treeeditor.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -114,10 +115,9 @@ void deleteExported(NoteDocument &document, const std::vector<const TreeNode *> 
     document.setModified(true);
 }
 
-} // namespace
-
-long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                        TreeNode *selected)
+// Writes the new file; fills deleteList with the source items to delete afterwards.
+long long exportToFile(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
+                       TreeNode *selected, std::vector<const TreeNode *> &deleteList)
 {
     std::unique_ptr<TreeNode> titleCopy = document.root().clone();
     auto *newTitle = static_cast<ListTitle *>(titleCopy.get());
@@ -151,10 +151,33 @@ long long runItemExport(NoteDocument &document, const ItemExportRun &run, const 
     }
     if (count == 0)
         return 0;
+    // The copies went in without progress updates; automatic values follow the exported
+    // children, as if each copy had been inserted with insertChild.
+    recomputeAllProgress(*newTitle);
     if (!writeSubtree(*newTitle, document, targetPath))
         return -1;
-    if (run.deleteAfter)
-        deleteExported(document, walk.deleteList());
+    deleteList = std::move(walk.deleteList());
+    return count;
+}
+
+} // namespace
+
+long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
+                        TreeNode *selected)
+{
+    std::vector<const TreeNode *> deleteList;
+    const long long count = exportToFile(document, run, targetPath, selected, deleteList);
+    if (count > 0 && run.deleteAfter)
+        deleteExported(document, deleteList);
+    return count;
+}
+
+long long runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath)
+{
+    std::vector<const TreeNode *> deleteList;
+    const long long count = exportToFile(editor.document(), run, targetPath, editor.selection(), deleteList);
+    if (count > 0 && run.deleteAfter)
+        editor.removeItems({deleteList.begin(), deleteList.end()});
     return count;
 }
 

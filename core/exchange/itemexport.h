@@ -8,6 +8,8 @@
 
 namespace lumarind {
 
+class TreeEditor;
+
 /// Which items the items export copies into the new note file.
 enum class ItemExportChoice : uint32_t {
     CompletedOnly = 0,          ///< every completed item, flat under the new title, in pre-order
@@ -33,7 +35,12 @@ struct ItemExportRun {
 /// the document is marked modified and a deleted current item falls back to the root.
 /// Returns the number of items written, 0 when none matched, or -1 when writing failed
 /// (then nothing is deleted). SelectedWithChildren needs an item as selected, else 0.
+/// For a document that no TreeEditor shows (the command-line tool).
 long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
                         TreeNode *selected);
+/// The same run on the document an editor shows, from the editor's selection. The exported
+/// items leave the tree through the editor (TreeEditor::removeItems), so that its rows,
+/// grouped view, Move/Copy mark and find results never refer to a destroyed item.
+long long runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath);
 
 } // namespace lumarind

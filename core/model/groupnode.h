@@ -18,7 +18,7 @@ public:
 
     size_t childCount() const override { return m_members.size(); }
     TreeNode *childAt(size_t index) const override { return m_members[index]; }
-    bool isExpanded() const override { return depth() == 0 || TreeNode::isExpanded(); }
+    bool isExpanded() const override { return !parent() || TreeNode::isExpanded(); }
 
     /// The items shown under the heading, in display order (not owned).
     std::vector<TreeNode *> &members() { return m_members; }

@@ -139,11 +139,11 @@ private:
 void recomputeAllProgress(TreeNode &root);
 
 /// The root of a document (and of an exported or imported tree); its name is the list
-/// title. At depth 0 it always reports itself expanded.
+/// title. As a root it always reports itself expanded, whatever depth a file gave it.
 class ListTitle final : public TreeNode {
 public:
     explicit ListTitle(Text name = u"Note Tree") : TreeNode(NodeKind::ListTitle) { setName(std::move(name)); }
-    bool isExpanded() const override { return depth() == 0 || TreeNode::isExpanded(); }
+    bool isExpanded() const override { return !parent() || TreeNode::isExpanded(); }
     std::unique_ptr<TreeNode> clone() const override;
 };
 

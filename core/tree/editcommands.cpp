@@ -39,7 +39,9 @@ bool EditCommands::isEnabled(EditCommand command, const EditContext &context)
     case EditCommand::MoveDown:
         return positionable(s, defaultView) && s->parent()->indexOfChild(s) + 1 < s->parent()->childCount();
     case EditCommand::UpALevel:
-        return positionable(s, defaultView) && s->depth() > 1;
+        // Top-level means a child of the list title: a title read from a file may carry any
+        // depth, so the depth value does not tell.
+        return positionable(s, defaultView) && s->parent()->parent();
     case EditCommand::DownALevel:
         return positionable(s, defaultView) && s->parent()->indexOfChild(s) != 0;
     case EditCommand::Move:
@@ -48,7 +50,7 @@ bool EditCommands::isEnabled(EditCommand command, const EditContext &context)
     case EditCommand::Paste:
         return defaultView && context.mark && context.mark->allowsPasteOn(s);
     case EditCommand::ApplyAttributes:
-        return defaultView && (title || (item && s->hasChildren()));
+        return defaultView && (title || item) && s->hasChildren();
     case EditCommand::OrderChildrenBy:
         // In a grouped view the list title orders the view's items.
         return defaultView ? (item || title) && s->hasChildren() : title;

@@ -59,8 +59,10 @@ Text GroupedView::groupNameOf(const NoteItem &item)
 
 GroupNode *GroupedView::findGroup(const Text &name) const
 {
-    auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second;
+    if (auto it = m_byName.find(name); it != m_byName.end())
+        return it->second;
+    auto it = m_byCollation.find(m_locale.sortKey(name));
+    return it == m_byCollation.end() ? nullptr : it->second;
 }
 
 GroupNode *GroupedView::groupFor(NoteItem &item, bool &created)
@@ -82,7 +84,10 @@ GroupNode *GroupedView::groupFor(NoteItem &item, bool &created)
             return it->second;
     }
     Text name = groupNameOf(item);
-    if (auto it = m_byName.find(name); it != m_byName.end()) {
+    std::string collationKey = m_locale.sortKey(name);
+    if (auto it = m_byCollation.find(collationKey); it != m_byCollation.end()) {
+        // Another spelling of the same name: the next item spelled so finds it at once.
+        m_byName.emplace(std::move(name), it->second);
         if (m_mode != ByCategory)
             m_byKey.emplace(key, it->second);
         return it->second;
@@ -93,6 +98,7 @@ GroupNode *GroupedView::groupFor(NoteItem &item, bool &created)
     group->setDueDate(a.dueDate);
     auto *raw = static_cast<GroupNode *>(m_title->insertChild(std::move(group)));
     m_byName.emplace(std::move(name), raw);
+    m_byCollation.emplace(std::move(collationKey), raw);
     if (m_mode != ByCategory)
         m_byKey.emplace(key, raw);
     created = true;

@@ -5,6 +5,7 @@
 #include "core/platform/locale.h"
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     {
         return static_cast<GroupNode *>(m_title->children()[index].get());
     }
-    /// The group with exactly that name, or nullptr.
+    /// The group whose name equals name in the locale's comparison with letter case
+    /// significant (so a name spelled with a combining accent finds the precomposed one),
+    /// or nullptr.
     GroupNode *findGroup(const Text &name) const;
 
     /// Sets the item sort key (Manual is refused and keeps the current key) and direction,
@@ -70,8 +73,9 @@ private:
     uint16_t m_sortKey;
     bool m_ascending;
     std::unique_ptr<ListTitle> m_title;
-    std::unordered_map<Text, GroupNode *> m_byName;
-    std::unordered_map<uint32_t, GroupNode *> m_byKey; // by day or priority
+    std::unordered_map<Text, GroupNode *> m_byName;             // every spelling met so far
+    std::unordered_map<std::string, GroupNode *> m_byCollation; // by the locale's sort key
+    std::unordered_map<uint32_t, GroupNode *> m_byKey;          // by day or priority
     const Text m_noCategory{kNoCategory};
     std::unordered_map<uint32_t, Text> m_dayNames; // long dates by year, month and day
 };

@@ -345,6 +345,62 @@ bool TreeEditor::deleteItem(NoteItem &item, EditPrompts &prompts)
     return true;
 }
 
+void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
+{
+    PointerMap<bool> listed;
+    listed.reset(nodes.size());
+    for (const TreeNode *node : nodes)
+        listed.set(node, true);
+    std::vector<TreeNode *> topmost;
+    walkShownPreOrder(m_document.root(), [&](TreeNode *node, size_t) {
+        if (!node->isItem() || !listed.contains(node))
+            return WalkStep::Continue;
+        topmost.push_back(node);
+        return WalkStep::SkipChildren;
+    });
+    if (topmost.empty())
+        return;
+
+    // The rows and the grouped view refer to the items: both go while the items still live.
+    m_rows.clear();
+    m_view.reset();
+    // One pass over each parent's children: taking many children out one by one would
+    // cost quadratic time under a parent with many children.
+    std::vector<std::unique_ptr<TreeNode>> removed;
+    PointerMap<bool> parentsDone;
+    parentsDone.reset(topmost.size());
+    for (TreeNode *node : topmost) {
+        TreeNode *parent = node->parent();
+        if (parentsDone.contains(parent))
+            continue;
+        parentsDone.set(parent, true);
+        const bool expanded = parent->expandedFlag();
+        for (auto &child : parent->takeChildren()) {
+            if (listed.contains(child.get()))
+                removed.push_back(std::move(child));
+            else
+                parent->appendLoadedChild(std::move(child));
+        }
+        parent->setExpanded(expanded);
+    }
+    size_t count = 0;
+    for (const auto &node : removed)
+        count += countDescendants(*node) + 1;
+    PointerMap<bool> gone;
+    gone.reset(count);
+    for (const auto &node : removed) {
+        gone.set(node.get(), true);
+        forEachPreOrder(*node, [&](TreeNode *below) { gone.set(below, true); });
+    }
+    if (gone.contains(m_mark.item()))
+        m_mark.clear();
+    std::erase_if(m_results, [&](const NoteItem *item) { return gone.contains(item); });
+    m_document.setCurrentItem(&m_document.root());
+    recomputeAllProgress(m_document.root());
+    m_document.setModified();
+    switchView(m_document.viewMode());
+}
+
 bool TreeEditor::moveWithin(NoteItem &item, TreeNode &newParent, size_t index)
 {
     TreeNode *oldParent = item.parent();

@@ -87,6 +87,11 @@ public:
     bool rename(TreeNode &node, Text name);
     /// Asks, then removes the item and its subtree and destroys them.
     bool deleteItem(NoteItem &item, EditPrompts &prompts);
+    /// Removes many items with their subtrees at once, without asking (Export Items with
+    /// Delete After Export), and destroys them. Nodes that are not items of the document, and
+    /// nodes below another listed one, are skipped. Automatic progress follows; the list
+    /// title becomes the current item and the current view is shown again with it selected.
+    void removeItems(const std::vector<const TreeNode *> &nodes);
     bool moveUp(NoteItem &item);
     bool moveDown(NoteItem &item);
     bool upALevel(NoteItem &item);

@@ -399,13 +399,28 @@ TEST_F(DesktopLifecycleTest, ReloadAsksAgainOnlyWhenThePasswordChangedOnDisk)
     life.reload(); // same password: no prompt
     EXPECT_EQ(test::outlineOf(document.root()), "A\n");
 
+    // A password changed in memory only: the file still has the one given at opening.
+    ui.passwords.push_back(entry(u"Pw", u"Mem", u"Mem"));
+    life.setPassword();
+    ui.okCancel.push_back(true);
+    life.reload();
+    EXPECT_EQ(document.password(), u"Pw");
+    // Saved with a new password: that one is on disk now, and the user chose it.
+    ui.passwords.push_back(entry(u"Pw", u"Saved", u"Saved"));
+    life.setPassword();
+    life.save();
+    ui.okCancel.push_back(true);
+    life.reload();
+    EXPECT_EQ(document.password(), u"Saved");
+    EXPECT_EQ(ui.passwordSetups.size(), 3u); // the opening and the two Set Password dialogs
+
     writeNoteFile(path, "B", u"New");
     ui.okCancel.push_back(true);
     ui.passwords.push_back(std::nullopt);
     frame.log.clear();
     life.reload();
     expectUntitledRich();
-    EXPECT_EQ(ui.passwordSetups.size(), 2u);
+    EXPECT_EQ(ui.passwordSetups.size(), 4u);
 }
 
 TEST_F(DesktopLifecycleTest, HandOffGoesOnAfterACancelledSaveCheck)

@@ -4,7 +4,10 @@
 #include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 #include <sys/stat.h>
 
 using namespace lumarind;
@@ -111,6 +114,30 @@ TEST(NoteFile, CurrentItemGetsNumberOneAndForwardLinksAreNumberedAtTheLink)
     EXPECT_EQ(backA->links()[1], u"https://x.org");
     EXPECT_EQ(back.findItem(itemLinkHandle(backA->links()[2])), nullptr); // broken link stays broken
     EXPECT_EQ(serializeDocument(back), expected);                         // and writes back to the same bytes
+}
+
+TEST(NoteFile, LinksResolveWhateverOrderTheRecordsAreNumberedIn)
+{
+    // Any writer may number its records so; only uniqueness is required.
+    constexpr uint32_t kCount = 5000;
+    std::vector<uint32_t> ids(kCount);
+    std::iota(ids.begin(), ids.end(), 1u);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    Bytes file;
+    file.header(501, kDefaultFlags, ids.back()).base(0, u"T", 0, 0x2, 15);
+    for (size_t i = 0; i < kCount; ++i) // each item links to the next one, the last to the first
+        file.item(1, ids[i], decimalText(ids[i]), {u"!" + decimalText(ids[(i + 1) % kCount])});
+
+    NoteDocument doc;
+    ASSERT_EQ(read(file.data, doc), ReadResult::Loaded);
+    ASSERT_EQ(doc.root().childCount(), kCount);
+    size_t broken = 0;
+    for (size_t i = 0; i < kCount; ++i) {
+        const ItemHandle next = asItem(doc.root().childAt((i + 1) % kCount))->handle();
+        broken += itemLinkHandle(asItem(doc.root().childAt(i))->links()[0]) != next;
+    }
+    EXPECT_EQ(broken, 0u);
+    EXPECT_EQ(doc.currentItem(), doc.root().childAt(kCount - 1));
 }
 
 TEST(NoteFile, EveryFieldRoundTrips)
@@ -406,8 +433,8 @@ TEST(NoteFile, DeepChainReadsAndWrites)
 {
     NoteDocument doc;
     TreeNode *tip = &doc.root();
-    for (int i = 0; i < 100000; ++i)
-        tip = add(*tip, u"d");
+    for (int i = 0; i < 100000; ++i) // built as a reader does: insertChild would climb every level
+        tip = tip->appendLoadedChild(std::make_unique<NoteItem>(u"d"));
     doc.setCurrentItem(tip);
     const std::string bytes = serializeDocument(doc);
     NoteDocument back;

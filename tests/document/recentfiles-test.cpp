@@ -77,5 +77,22 @@ TEST(RecentFilesTest, StoredFormRoundTripsAndDeletesValuesBeyondTheList)
     EXPECT_EQ(store.readDword(key, "DocumentCount"), 3u);
 }
 
+TEST(RecentFilesTest, ARemovedEntryStaysGoneInTheLargestList)
+{
+    const std::string key = "Recent Document List";
+    MemorySettingsStore store;
+    store.writeDword(key, "DocumentCount", RecentFiles::kMaxEntries);
+    for (uint32_t i = 1; i <= RecentFiles::kMaxEntries; ++i)
+        store.writeString(key, "Document" + std::to_string(i), u"/" + decimalText(i) + u".lrx");
+    RecentFiles list;
+    list.load(store);
+    ASSERT_EQ(list.entries().size(), RecentFiles::kMaxEntries);
+    list.remove("/16.lrx"); // the oldest, stored as Document16
+    ASSERT_TRUE(list.save(store));
+    RecentFiles next;
+    next.load(store);
+    EXPECT_EQ(next.entries(), list.entries());
+}
+
 } // namespace
 } // namespace lumarind

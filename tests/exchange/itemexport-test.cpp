@@ -1,6 +1,8 @@
 #include "core/document/notefile.h"
 #include "core/exchange/itemexport.h"
 #include "core/platform/filesystem.h"
+#include "core/tree/editcommands.h"
+#include "core/tree/treeeditor.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -168,6 +170,68 @@ TEST(ItemExport, DeletingUpdatesAutomaticProgress)
     run.deleteAfter = true;
     ASSERT_EQ(runItemExport(doc, run, dir.file("out.lrx"), nullptr), 1);
     EXPECT_EQ(items[0]->percentComplete(), 0);
+}
+
+TEST(ItemExport, CopiesCarryProgressRecomputedFromTheExportedChildren)
+{
+    struct Case {
+        ItemExportChoice choice;
+        const char *outline; // P has automatic update
+    } cases[] = {
+        {ItemExportChoice::CompletedWithHierarchy, "P\n  Done*\n  Open"}, // only Done goes along
+        {ItemExportChoice::SelectedWithChildren, "P\n  Done*\n  Also*"},  // P's own value is stale
+    };
+    for (const Case &c : cases) {
+        NoteDocument doc;
+        auto items = test::buildMarkedOutline(doc, c.outline);
+        items[0]->attributes().autoUpdate = true;
+        items[0]->attributes().percentComplete = 30;
+        test::TempDir dir;
+        ItemExportRun run;
+        run.choice = c.choice;
+        ASSERT_EQ(runItemExport(doc, run, dir.file("out.lrx"), items[0]),
+                  2 + (c.choice == ItemExportChoice::SelectedWithChildren));
+        // Another program takes stored values as they are, so the file itself must hold 100:
+        // reading recomputes, and writing back what was read gives the same bytes.
+        const std::string bytes = test::readFileBytes(dir.file("out.lrx"));
+        NoteDocument exported;
+        ASSERT_EQ(readDocumentFromBytes(bytes, exported), ReadResult::Loaded);
+        EXPECT_EQ(exported.root().childAt(0)->percentComplete(), 100);
+        EXPECT_EQ(serializeSubtree(exported.root(), exported), bytes) << int(c.choice);
+    }
+}
+
+struct NoPrompts : EditPrompts {
+    bool confirmDelete(const NoteItem &) override { return true; }
+    bool pasteChildren(const NoteItem &) override { return true; }
+};
+
+TEST(ItemExport, DeletingThroughTheEditorLeavesNoReferenceBehind)
+{
+    for (uint16_t view : {DefaultView, ByPriority}) {
+        NoteDocument doc;
+        auto items = test::buildMarkedOutline(doc, "P\n  Done*\n    Below\n  Open");
+        TreeEditor editor(doc);
+        editor.revealItem(*items[2]);
+        ASSERT_TRUE(editor.markForMove(*items[2])); // inside the exported item
+        ASSERT_EQ(editor.find(FindCriteria{}), 4u);
+        editor.switchView(view);
+        test::TempDir dir;
+        ItemExportRun run;
+        run.deleteAfter = true;
+        ASSERT_EQ(runItemExport(editor, run, dir.file("out.lrx")), 1);
+
+        EXPECT_EQ(test::outlineOf(doc.root()), "P\n  Open\n");
+        EXPECT_EQ(editor.mark().mode(), MoveCopyMark::None);
+        EXPECT_EQ(editor.findResults(), (std::vector<NoteItem *>{items[0], items[3]}));
+        EXPECT_EQ(doc.currentItem(), &doc.root());
+        EXPECT_EQ(editor.selection(), view == DefaultView ? &doc.root() : &editor.groupedView()->title());
+        EXPECT_TRUE(doc.isModified());
+        const EditContext onOpen{items[3], view, &editor.mark(), &doc};
+        EXPECT_FALSE(EditCommands::isEnabled(EditCommand::Paste, onOpen));
+        NoPrompts prompts;
+        EXPECT_EQ(editor.paste(*items[3], prompts), nullptr);
+    }
 }
 
 } // namespace

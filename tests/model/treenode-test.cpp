@@ -193,8 +193,8 @@ TEST(TreeNode, DeepChainsAreWalkedAndDestroyedWithoutRecursion)
 {
     auto root = std::make_unique<ListTitle>();
     TreeNode *tip = root.get();
-    for (int i = 0; i < 100000; ++i)
-        tip = tip->insertChild(std::make_unique<NoteItem>(u"x"));
+    for (int i = 0; i < 100000; ++i) // built as a reader does: insertChild would climb every level
+        tip = tip->appendLoadedChild(std::make_unique<NoteItem>(u"x"));
     EXPECT_EQ(tip->depth(), 100000u);
     EXPECT_EQ(countDescendants(*root), 100000u);
     static_cast<NoteItem *>(tip)->attributes().percentComplete = 100;

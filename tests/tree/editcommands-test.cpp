@@ -147,5 +147,19 @@ TEST_F(EditCommandsTest, PasteRule)
     EXPECT_FALSE(enabled(EditCommand::Paste, "b"));
 }
 
+TEST(EditCommandsTitle, ApplyAttributesNeedsChildrenAndUpALevelNeedsAGrandparent)
+{
+    NoteDocument document;
+    const EditContext onTitle{&document.root(), DefaultView, nullptr, &document};
+    EXPECT_FALSE(EditCommands::isEnabled(EditCommand::ApplyAttributes, onTitle));
+    EXPECT_FALSE(EditCommands::isEnabledInItemMenu(EditCommand::ApplyAttributes, onTitle));
+
+    document.root().setDepth(3); // a file may store the title with any depth
+    auto items = test::buildOutline(document, "top\n  child");
+    EXPECT_TRUE(EditCommands::isEnabled(EditCommand::ApplyAttributes, onTitle));
+    EXPECT_FALSE(EditCommands::isEnabled(EditCommand::UpALevel, {items[0], DefaultView, nullptr, &document}));
+    EXPECT_TRUE(EditCommands::isEnabled(EditCommand::UpALevel, {items[1], DefaultView, nullptr, &document}));
+}
+
 } // namespace
 } // namespace lumarind

@@ -80,6 +80,16 @@ TEST_F(GroupedViewTest, GroupsAndSortsEveryItemFlat)
     EXPECT_EQ(test::outlineOf(document.root()), "Plan\n  call\n    Zed\n  buy\nwork item\nnothing\n");
 }
 
+TEST_F(GroupedViewTest, CategoryNamesAreComparedByTheLocale)
+{
+    set(0, 5, u"Caf\u00E9", {});  // precomposed
+    set(1, 5, u"Cafe\u0301", {}); // combining accent: the same name
+    set(3, 5, u"caf\u00E9", {});  // letter case still counts
+    GroupedView view(document, ByCategory, locale);
+    EXPECT_EQ(viewText(view), "[No Category]: nothing Zed | café: buy | Café: call Plan | Work: work item");
+    EXPECT_EQ(view.findGroup(u"Cafe\u0301"), view.findGroup(u"Caf\u00E9"));
+}
+
 TEST_F(GroupedViewTest, GroupKeepsTheKeyValuesOfItsFirstItem)
 {
     GroupedView view(document, ByPriority, locale);

@@ -216,6 +216,20 @@ TEST_F(TreeEditorTest, UpALevelRecomputesBothParents)
     EXPECT_EQ(item("p")->percentComplete(), 0);
 }
 
+TEST_F(TreeEditorTest, UpALevelUnderATitleStoredWithADepth)
+{
+    editor.forgetTree();
+    auto title = std::make_unique<ListTitle>(u"T");
+    title->setDepth(3); // as a file may store it
+    document.setRoot(std::move(title));
+    buildOutline(document, "a\n  a1");
+    editor.documentReplaced();
+    EXPECT_TRUE(document.root().isExpanded());
+    EXPECT_FALSE(editor.upALevel(*item("a")));
+    EXPECT_TRUE(editor.upALevel(*item("a1")));
+    EXPECT_EQ(outlineOf(document.root()), "a\na1\n");
+}
+
 TEST_F(TreeEditorTest, CreateCopyCopiesTheItemAlone)
 {
     build("a\n  a1\nb");
