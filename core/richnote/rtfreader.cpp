@@ -429,6 +429,8 @@ void Parser::addByte(char c)
 
 void Parser::addUnit(char16_t c)
 {
+    if (c == 0)
+        return; // a zero would end the text wherever it becomes a plain note
     flush();
     Dest d = top().dest;
     if (d == Dest::Text) {
@@ -476,6 +478,7 @@ void Parser::flush()
         text = page->decode(m_bytes);
     }
     m_bytes.clear();
+    std::erase(text, u'\0');
     if (d == Dest::Text) {
         openParagraph();
         m_doc.appendText(text, currentFormat());
@@ -717,6 +720,8 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         break;
     case Word::Font:
         if (dest == Dest::FontTable) {
+            // Entries without braces: the previous name, up to its ";", is still pending.
+            flush();
             if (m_entryFont >= 0 && entryHasName())
                 commitFontEntry();
             m_entryFont = static_cast<int>(clampedParam(0, 1 << 20));
@@ -789,10 +794,12 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         m_formatDirty = true;
         break;
     case Word::FontCharset:
+        flush();
         if (dest == Dest::FontTable)
             m_entryCodePage = codePageOfCharset(static_cast<int>(clampedParam(0, 255)));
         break;
     case Word::FontCodePage:
+        flush();
         if (dest == Dest::FontTable && hasParam && param > 0 && param < 65536)
             m_entryCodePage = static_cast<int>(param);
         break;

@@ -121,6 +121,13 @@ const TextCase kTextCases[] = {
     {"HugeBinaryCountClamped", "{\\rtf1 a\\bin99999999999 xyz}", u"a"},
     {"TruncatedControlWord", "{\\rtf1 a\\", u"a"},
     {"TruncatedHex", "{\\rtf1 a\\'4", u"a4"},
+    {"ZeroCharactersDropped", "{\\rtf1\\ansi before\\u0 ?after\\par second\\'00\\par}",
+     u"beforeafter\r\nsecond"},
+    {"FontTableWithoutBraces",
+     "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset204 Helvetica;\\f1\\fnil\\fcharset134 "
+     "STSongti-SC-Regular;}"
+     "\\f1 \\'c4\\'e3\\'ba\\'c3\\f0 \\'e9}",
+     u"你好й"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfTextTest, testing::ValuesIn(kTextCases),
