@@ -114,7 +114,7 @@ Result<std::vector<uint8_t>, ConversionError> RichNoteConverter::fromRtf(std::st
     using R = Result<std::vector<uint8_t>, ConversionError>;
     auto parsed = RtfReader::read(rtf);
     if (!parsed)
-        return R::failure(ConversionError::NotRtf);
+        return R::failure(errorOf(parsed.error()));
     RichText &rich = *parsed;
     InkNote ink;
     bool hasObjects = false;
@@ -174,6 +174,11 @@ Result<Text, ConversionError> RichNoteConverter::toPlainText(std::span<const uin
     if (!text)
         return R::failure(ConversionError::DamagedStream);
     return std::move(*text);
+}
+
+ConversionError RichNoteConverter::errorOf(RtfError error)
+{
+    return error == RtfError::TooDeep ? ConversionError::TooDeep : ConversionError::NotRtf;
 }
 
 std::vector<uint8_t> RichNoteConverter::fromPlainText(TextView text)

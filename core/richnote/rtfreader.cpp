@@ -843,7 +843,8 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
 
 Result<RichText, RtfError> Parser::run()
 {
-    size_t start = 0;
+    // A byte-order mark, as editors that save in UTF-8 put it before the document.
+    size_t start = m_in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (start < m_in.size() &&
            (m_in[start] == ' ' || m_in[start] == '\r' || m_in[start] == '\n' || m_in[start] == '\t'))
         ++start;

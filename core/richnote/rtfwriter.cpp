@@ -12,7 +12,23 @@ void appendNumber(std::string &out, long value)
     out += std::to_string(value);
 }
 
-// Text in RTF: ASCII as is (with the three special characters escaped), the rest as \uN?.
+// The byte of c in windows-1252, the code page the writer declares; 0 when it has none.
+uint8_t windows1252Byte(char16_t c)
+{
+    if (c >= 0xA0 && c <= 0xFF)
+        return static_cast<uint8_t>(c);
+    static constexpr char16_t k80To9F[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (uint8_t i = 0; i < 32; ++i)
+        if (k80To9F[i] == c)
+            return static_cast<uint8_t>(0x80 + i);
+    return 0;
+}
+
+// Text in RTF: ASCII as is (with the three special characters escaped), the rest as \uN
+// followed by its fallback.
 void appendEscaped(std::string &out, TextView text)
 {
     for (char16_t c : text) {
@@ -30,7 +46,16 @@ void appendEscaped(std::string &out, TextView text)
         } else {
             out += "\\u";
             appendNumber(out, c > 0x7FFF ? long(c) - 65536 : long(c));
-            out += " ?"; // the space ends the word, "?" is the fallback that \uc1 skips
+            // The fallback that \uc1 skips, for readers without Unicode: the character in
+            // the document's code page, else "?". Written as \'xx, which ends the word and
+            // which every reader takes as one character.
+            uint8_t byte = windows1252Byte(c);
+            if (byte == 0)
+                byte = '?';
+            static const char digits[] = "0123456789abcdef";
+            out += "\\'";
+            out += digits[byte >> 4];
+            out += digits[byte & 0xF];
         }
     }
 }

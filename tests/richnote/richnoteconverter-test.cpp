@@ -109,6 +109,8 @@ TEST(RichNoteConverterTest, FailuresAreReported)
     EXPECT_EQ(RichNoteConverter::toRtf(damaged).error(), ConversionError::DamagedStream);
     EXPECT_EQ(RichNoteConverter::toPlainText(bytesOf("plain words")).error(), ConversionError::DamagedStream);
     EXPECT_EQ(RichNoteConverter::fromRtf("not rtf").error(), ConversionError::NotRtf);
+    EXPECT_EQ(RichNoteConverter::fromRtf("{\\rtf1 " + std::string(RtfReader::kMaxDepth + 1, '{')).error(),
+              ConversionError::TooDeep);
     EXPECT_EQ(RichNoteConverter::fromRtf("{\\rtf1 a{\\*\\lrinkobject 44524157ff}b}").error(),
               ConversionError::DamagedObject);
     // A stream whose text is not RTF cannot give plain text either.

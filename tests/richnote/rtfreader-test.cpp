@@ -121,6 +121,7 @@ const TextCase kTextCases[] = {
     {"HugeBinaryCountClamped", "{\\rtf1 a\\bin99999999999 xyz}", u"a"},
     {"TruncatedControlWord", "{\\rtf1 a\\", u"a"},
     {"TruncatedHex", "{\\rtf1 a\\'4", u"a4"},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF{\\rtf1 a}", u"a"},
     {"ZeroCharactersDropped", "{\\rtf1\\ansi before\\u0 ?after\\par second\\'00\\par}",
      u"beforeafter\r\nsecond"},
     {"FontTableWithoutBraces",

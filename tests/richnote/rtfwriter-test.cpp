@@ -2,6 +2,7 @@
 #include "core/richnote/rtfwriter.h"
 #include "tests/support/testsupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ bool toolAvailable(const char *name)
 }
 
 // Words of a text with every run of white space as one space, for comparing the layouts of
-// different readers; ascii turns other characters into "?" as a 7-bit reader shows them.
+// different readers; ascii turns characters other than ASCII letters and digits into "?", as
+// a 7-bit reader shows them as "?" or as a look-alike of its own.
 std::string normalized(std::string_view utf8, bool ascii = false)
 {
     std::string out;
@@ -74,7 +76,7 @@ std::string normalized(std::string_view utf8, bool ascii = false)
         if (space && !out.empty())
             out += ' ';
         space = false;
-        if (ascii && c >= 0x80) {
+        if (ascii && !std::isalnum(c)) {
             while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80)
                 ++i;
             out += '?';
@@ -142,6 +144,15 @@ TEST(RtfWriterTest, OutputIsSevenBit)
     std::string rtf = RtfWriter::write(fullDocument());
     for (char c : rtf)
         ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << rtf;
+}
+
+TEST(RtfWriterTest, UnicodeCharactersCarryTheirAnsiFallback)
+{
+    RichText doc;
+    doc.appendText(u"é€日", CharFormat{});
+    std::string rtf = RtfWriter::write(doc);
+    EXPECT_NE(rtf.find("\\u233\\'e9\\u8364\\'80\\u26085\\'3f"), std::string::npos) << rtf;
+    EXPECT_EQ(RtfReader::plainText(rtf).value(), u"é€日");
 }
 
 struct ToolCase {
