@@ -91,7 +91,8 @@ Result<std::string, ConversionError> RichNoteConverter::toRtf(std::span<const ui
             return R::failure(ConversionError::DamagedStream);
         ink = std::move(*read);
     }
-    if (ink.drawings.empty() && ink.voiceClips.empty())
+    const bool newerVersion = ink.minorVersion > InkNoteStream::kMinorVersion;
+    if (ink.drawings.empty() && ink.voiceClips.empty() && ink.otherChunks.empty() && !newerVersion)
         return ink.rtf.empty() ? RtfWriter::write(RichText{}) : ink.rtf;
     RichText rich;
     if (!ink.rtf.empty()) {
@@ -105,6 +106,11 @@ Result<std::string, ConversionError> RichNoteConverter::toRtf(std::span<const ui
         objects.push_back({drawing.anchor, InkNoteStream::drawingChunk(drawing)});
     for (const VoiceClip &clip : ink.voiceClips)
         objects.push_back({clip.anchor, InkNoteStream::voiceChunk(clip)});
+    // What a later version added has no place in the text: it goes at the start and the end.
+    if (newerVersion)
+        objects.push_back({0, InkNoteStream::versionChunk(ink.minorVersion)});
+    for (std::string &chunk : ink.otherChunks)
+        objects.push_back({UINT32_MAX, std::move(chunk)});
     placeObjects(rich, std::move(objects));
     return RtfWriter::write(rich);
 }
@@ -138,7 +144,7 @@ Result<std::vector<uint8_t>, ConversionError> RichNoteConverter::fromRtf(std::st
         }
     }
     if (!hasObjects) {
-        ink.rtf = std::string(rtf); // kept as written, with all it holds
+        ink.rtf = RtfWriter::sevenBit(rtf); // kept as written, with all it holds
     } else {
         // The objects now live in their own chunks; the text keeps the rest, with the runs
         // that an object had split joined again.

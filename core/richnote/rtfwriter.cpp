@@ -12,6 +12,14 @@ void appendNumber(std::string &out, long value)
     out += std::to_string(value);
 }
 
+void appendHexByte(std::string &out, uint8_t byte)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += "\\'";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
 // The byte of c in windows-1252, the code page the writer declares; 0 when it has none.
 uint8_t windows1252Byte(char16_t c)
 {
@@ -50,12 +58,7 @@ void appendEscaped(std::string &out, TextView text)
             // the document's code page, else "?". Written as \'xx, which ends the word and
             // which every reader takes as one character.
             uint8_t byte = windows1252Byte(c);
-            if (byte == 0)
-                byte = '?';
-            static const char digits[] = "0123456789abcdef";
-            out += "\\'";
-            out += digits[byte >> 4];
-            out += digits[byte & 0xF];
+            appendHexByte(out, byte ? byte : '?');
         }
     }
 }
@@ -69,7 +72,64 @@ template<typename T> size_t indexOf(std::vector<T> &list, const T &value)
     return list.size() - 1;
 }
 
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 } // namespace
+
+std::string RtfWriter::sevenBit(std::string_view rtf)
+{
+    if (rtf.starts_with("\xEF\xBB\xBF"))
+        rtf.remove_prefix(3);
+    std::string out;
+    out.reserve(rtf.size());
+    size_t i = 0;
+    while (i < rtf.size()) {
+        char c = rtf[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            appendHexByte(out, static_cast<uint8_t>(c));
+            ++i;
+            continue;
+        }
+        out += c;
+        ++i;
+        if (c != '\\' || i >= rtf.size())
+            continue;
+        if (!isAsciiLetter(rtf[i])) {
+            if (static_cast<unsigned char>(rtf[i]) < 0x80)
+                out += rtf[i]; // a control symbol: "\\\\" must not escape what follows
+            else
+                out.pop_back(); // a symbol no reader knows, so none reads it
+            ++i;
+            continue;
+        }
+        // A control word; \binN is followed by N bytes that are not RTF.
+        size_t nameStart = i;
+        while (i < rtf.size() && isAsciiLetter(rtf[i]))
+            ++i;
+        const bool bin = rtf.substr(nameStart, i - nameStart) == "bin";
+        size_t count = 0;
+        size_t numberStart = i;
+        if (i < rtf.size() && rtf[i] == '-')
+            ++i;
+        while (i < rtf.size() && rtf[i] >= '0' && rtf[i] <= '9') {
+            if (count < rtf.size())
+                count = count * 10 + size_t(rtf[i] - '0');
+            ++i;
+        }
+        if (i < rtf.size() && rtf[i] == ' ')
+            ++i;
+        out.append(rtf.substr(nameStart, i - nameStart));
+        if (bin && numberStart < rtf.size() && rtf[numberStart] != '-') {
+            count = std::min(count, rtf.size() - i);
+            out.append(rtf.substr(i, count));
+            i += count;
+        }
+    }
+    return out;
+}
 
 std::string RtfWriter::write(const RichText &text)
 {

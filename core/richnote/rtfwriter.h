@@ -3,6 +3,7 @@
 #include "core/richnote/richtext.h"
 
 #include <string>
+#include <string_view>
 
 namespace lumarind {
 
@@ -13,6 +14,9 @@ namespace lumarind {
 class RtfWriter {
 public:
     static std::string write(const RichText &text);
+    /// The same RTF in 7-bit form: bytes above 127 as \'xx (binary data left alone) and a
+    /// leading UTF-8 byte-order mark dropped.
+    static std::string sevenBit(std::string_view rtf);
 };
 
 } // namespace lumarind
