@@ -15,7 +15,7 @@ std::vector<uint8_t> toBytes(std::string_view s)
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-// Width of a text run's characters in the plain text (a line break becomes CR LF).
+// Width of a character of a text run in the plain text (a line break becomes CR LF).
 size_t plainWidth(char16_t c)
 {
     return c == u'\v' ? 2 : 1;
@@ -37,10 +37,8 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
     auto &paragraphs = rich.paragraphs();
     for (size_t p = 0; p < paragraphs.size() && next < objects.size(); ++p) {
         Paragraph &paragraph = paragraphs[p];
-        if (p > 0)
-            offset += 2;
-        if (!paragraph.listText.empty())
-            offset += paragraph.listText.size() + 1;
+        offset += rich.plainHead(p).size();
+        const size_t tail = rich.plainTail(p).size();
         std::vector<TextRun> runs;
         auto placeUpTo = [&](size_t limit, const CharFormat &format) {
             while (next < objects.size() && objects[next].anchor <= limit) {
@@ -49,7 +47,7 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
             }
         };
         for (TextRun &run : paragraph.runs) {
-            if (run.kind != TextRun::Kind::Characters) {
+            if (RichText::plainWidth(run) == 0) {
                 placeUpTo(offset, run.format);
                 runs.push_back(std::move(run));
                 continue;
@@ -69,9 +67,10 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
             runs.push_back(TextRun{TextRun::Kind::Characters, run.format, run.text.substr(start), {}});
         }
         // Objects that sit at the end of this paragraph, or between it and the next.
-        size_t limit = p + 1 < paragraphs.size() ? offset + 1 : SIZE_MAX;
+        size_t limit = p + 1 < paragraphs.size() && tail > 0 ? offset + tail - 1 : SIZE_MAX;
         placeUpTo(limit, CharFormat{});
         paragraph.runs = std::move(runs);
+        offset += tail;
     }
     if (next < objects.size()) {
         for (; next < objects.size(); ++next)
@@ -125,23 +124,17 @@ Result<std::vector<uint8_t>, ConversionError> RichNoteConverter::fromRtf(std::st
     InkNote ink;
     bool hasObjects = false;
     size_t offset = 0;
-    bool first = true;
-    for (Paragraph &paragraph : rich.paragraphs()) {
-        if (!first)
-            offset += 2;
-        first = false;
-        if (!paragraph.listText.empty())
-            offset += paragraph.listText.size() + 1;
-        for (const TextRun &run : paragraph.runs) {
+    for (size_t p = 0; p < rich.paragraphs().size(); ++p) {
+        offset += rich.plainHead(p).size();
+        for (const TextRun &run : rich.paragraphs()[p].runs) {
             if (run.kind == TextRun::Kind::InkObject) {
                 hasObjects = true;
                 if (!InkNoteStream::readObjectChunk(run.object, static_cast<uint32_t>(offset), ink))
                     return R::failure(ConversionError::DamagedObject);
-            } else if (run.kind == TextRun::Kind::Characters) {
-                for (char16_t c : run.text)
-                    offset += plainWidth(c);
             }
+            offset += RichText::plainWidth(run);
         }
+        offset += rich.plainTail(p).size();
     }
     if (!hasObjects) {
         ink.rtf = RtfWriter::sevenBit(rtf); // kept as written, with all it holds

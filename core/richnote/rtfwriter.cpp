@@ -131,14 +131,122 @@ std::string RtfWriter::sevenBit(std::string_view rtf)
     return out;
 }
 
+namespace {
+
+struct FontKey {
+    Text face;
+    FontFamily family;
+    FontPitch pitch;
+    bool operator==(const FontKey &) const = default;
+};
+
+FontKey fontKeyOf(const CharFormat &f)
+{
+    return {f.font, f.fontFamily, f.fontPitch};
+}
+
+const char *familyWord(FontFamily family)
+{
+    switch (family) {
+    case FontFamily::Roman:
+        return "\\froman";
+    case FontFamily::Swiss:
+        return "\\fswiss";
+    case FontFamily::Modern:
+        return "\\fmodern";
+    case FontFamily::Script:
+        return "\\fscript";
+    case FontFamily::Decorative:
+        return "\\fdecor";
+    case FontFamily::Technical:
+        return "\\ftech";
+    case FontFamily::Bidi:
+        return "\\fbidi";
+    case FontFamily::Unknown:
+        break;
+    }
+    return "\\fnil";
+}
+
+void appendParagraphFormat(std::string &out, const ParagraphFormat &f)
+{
+    out += "\\pard";
+    if (f.inTable)
+        out += "\\intbl";
+    switch (f.alignment) {
+    case Alignment::Left:
+        break;
+    case Alignment::Centre:
+        out += "\\qc";
+        break;
+    case Alignment::Right:
+        out += "\\qr";
+        break;
+    case Alignment::Justified:
+        out += "\\qj";
+        break;
+    }
+    auto distance = [&](const char *word, int32_t value) {
+        if (value != 0) {
+            out += word;
+            appendNumber(out, value);
+        }
+    };
+    distance("\\li", f.leftIndent);
+    distance("\\ri", f.rightIndent);
+    distance("\\fi", f.firstLineIndent);
+    if (f.pageBreakBefore)
+        out += "\\pagebb";
+    out += ' ';
+}
+
+// The row definition that goes before the row starting at paragraph first: the cell edges
+// that its last paragraph keeps, completed with cells of a default width where missing.
+void appendRowDefinition(std::string &out, const std::vector<Paragraph> &paragraphs, size_t first)
+{
+    size_t cells = 0;
+    const std::vector<int32_t> *edges = nullptr;
+    for (size_t i = first; i < paragraphs.size() && paragraphs[i].format.inTable; ++i) {
+        if (paragraphs[i].endsCell)
+            ++cells;
+        if (paragraphs[i].endsRow) {
+            edges = &paragraphs[i].cellEdges;
+            break;
+        }
+    }
+    out += "\\trowd";
+    int32_t edge = 0;
+    for (size_t c = 0; c < std::max(cells, edges ? edges->size() : 0); ++c) {
+        edge = edges && c < edges->size() ? (*edges)[c] : edge + 2000;
+        out += "\\cellx";
+        appendNumber(out, edge);
+    }
+}
+
+void appendHyperlinkStart(std::string &out, TextView target)
+{
+    out += "{\\field{\\*\\fldinst HYPERLINK ";
+    if (!target.empty() && target.front() == u'#') {
+        out += "\\\\l ";
+        target.remove_prefix(1);
+    }
+    Text quoted(target);
+    std::erase(quoted, u'"');
+    out += '"';
+    appendEscaped(out, quoted);
+    out += "\"}{\\fldrslt ";
+}
+
+} // namespace
+
 std::string RtfWriter::write(const RichText &text)
 {
-    std::vector<Text> fonts;
+    std::vector<FontKey> fonts;
     std::vector<RgbColour> colours;
     for (const Paragraph &paragraph : text.paragraphs())
         for (const TextRun &run : paragraph.runs) {
             if (!run.format.font.empty())
-                indexOf(fonts, run.format.font);
+                indexOf(fonts, fontKeyOf(run.format));
             if (run.format.textColour)
                 indexOf(colours, *run.format.textColour);
             if (run.format.background)
@@ -151,8 +259,13 @@ std::string RtfWriter::write(const RichText &text)
         for (size_t i = 0; i < fonts.size(); ++i) {
             out += "{\\f";
             appendNumber(out, long(i));
-            out += "\\fnil\\fcharset0 ";
-            appendEscaped(out, fonts[i]);
+            out += familyWord(fonts[i].family);
+            if (fonts[i].pitch != FontPitch::Default) {
+                out += "\\fprq";
+                appendNumber(out, long(fonts[i].pitch));
+            }
+            out += "\\fcharset0 ";
+            appendEscaped(out, fonts[i].face);
             out += ";}";
         }
         out += '}';
@@ -169,14 +282,30 @@ std::string RtfWriter::write(const RichText &text)
     }
     out += '\n';
 
-    for (const Paragraph &paragraph : text.paragraphs()) {
-        out += "\\pard ";
+    const std::vector<Paragraph> &paragraphs = text.paragraphs();
+    for (size_t index = 0; index < paragraphs.size(); ++index) {
+        const Paragraph &paragraph = paragraphs[index];
+        const bool rowStarts =
+            paragraph.format.inTable &&
+            (index == 0 || !paragraphs[index - 1].format.inTable || paragraphs[index - 1].endsRow);
+        if (rowStarts)
+            appendRowDefinition(out, paragraphs, index);
+        appendParagraphFormat(out, paragraph.format);
         if (!paragraph.listText.empty()) {
             out += "{\\pntext ";
             appendEscaped(out, paragraph.listText);
             out += "\\tab}";
         }
+        // Runs of one hyperlink share one field.
+        const Text *link = nullptr;
+        auto endLink = [&] {
+            if (link)
+                out += "}}";
+            link = nullptr;
+        };
         for (const TextRun &run : paragraph.runs) {
+            if (run.kind != TextRun::Kind::Characters || run.format.link.empty())
+                endLink();
             if (run.kind == TextRun::Kind::Picture) {
                 out += run.object;
                 continue;
@@ -191,9 +320,20 @@ std::string RtfWriter::write(const RichText &text)
                 out += '}';
                 continue;
             }
+            if (run.kind == TextRun::Kind::Footnote) {
+                out += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
+                appendEscaped(out, run.text);
+                out += '}';
+                continue;
+            }
             if (run.text.empty())
                 continue;
             const CharFormat &f = run.format;
+            if (!f.link.empty() && (!link || *link != f.link)) {
+                endLink();
+                appendHyperlinkStart(out, f.link);
+                link = &f.link;
+            }
             out += '{';
             const size_t groupStart = out.size();
             if (f.bold)
@@ -204,9 +344,15 @@ std::string RtfWriter::write(const RichText &text)
                 out += "\\ul";
             if (f.strikeout)
                 out += "\\strike";
+            if (f.hidden)
+                out += "\\v";
+            if (f.position == VerticalPosition::Superscript)
+                out += "\\super";
+            else if (f.position == VerticalPosition::Subscript)
+                out += "\\sub";
             if (!f.font.empty()) {
                 out += "\\f";
-                appendNumber(out, long(indexOf(fonts, f.font)));
+                appendNumber(out, long(indexOf(fonts, fontKeyOf(f))));
             }
             if (f.halfPoints) {
                 out += "\\fs";
@@ -229,7 +375,11 @@ std::string RtfWriter::write(const RichText &text)
             if (formatted)
                 out += '}';
         }
-        out += "\\par\n";
+        endLink();
+        if (paragraph.endsCell)
+            out += paragraph.endsRow ? "\\cell\\row\n" : "\\cell\n";
+        else
+            out += "\\par\n";
     }
     out += '}';
     return out;

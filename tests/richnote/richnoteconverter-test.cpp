@@ -56,6 +56,27 @@ TEST(RichNoteConverterTest, StreamThroughRtfKeepsTextFormattingDrawingsAndVoice)
     EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Buy milk\r\nand eggs");
 }
 
+TEST(RichNoteConverterTest, NoteWithObjectsKeepsLayoutTablesLinksAndFootnotes)
+{
+    InkNote note;
+    note.rtf = "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1 Mono;}}\\pard\\qc\\li200 Title{\\v hidden}\\par"
+               "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell {\\super b}\\cell\\row"
+               "\\pard x{\\footnote fn} {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt y}}"
+               "\\page\\pard\\f0 z\\par}";
+    const std::u16string_view plain = u"Title\r\na\tb\t\r\nx y\r\nfn\r\nz";
+    // A drawing at "b", a voice clip at "y": anchors count in the plain text.
+    note.drawings.push_back({9, {{0x0000FF, 3, {{1, 1}}}}, {}});
+    note.voiceClips.push_back({15, 100, "audio/ogg", "ogg", {}});
+    auto rtf = RichNoteConverter::toRtf(streamOf(note));
+    ASSERT_TRUE(rtf.ok());
+    auto back = InkNoteStream::read(RichNoteConverter::fromRtf(*rtf).value());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->drawings, note.drawings);
+    EXPECT_EQ(back->voiceClips, note.voiceClips);
+    EXPECT_EQ(RtfReader::read(back->rtf).value(), RtfReader::read(note.rtf).value());
+    EXPECT_EQ(RichNoteConverter::toPlainText(streamOf(*back)).value(), plain);
+}
+
 TEST(RichNoteConverterTest, ObjectsFollowTheirTextWhenTheRtfIsEditedElsewhere)
 {
     auto rtf = RichNoteConverter::toRtf(streamOf(noteWithObjects()));

@@ -46,7 +46,7 @@ TEST(RtfReaderTest, ReadsTablesWrittenByPandoc)
 {
     auto text = RtfReader::plainText(sample("pandoc-table.rtf"));
     ASSERT_TRUE(text.ok());
-    EXPECT_EQ(*text, u"Plant\r\nMonth\r\nBean\r\nMay\r\n\r\nNote with code and\r\nhard break.");
+    EXPECT_EQ(*text, u"Plant\tMonth\t\r\nBean\tMay\t\r\n\r\nNote with code and\r\nhard break.");
 }
 
 TEST(RtfReaderTest, ReadsWordProcessorFeatures)
@@ -121,6 +121,15 @@ const TextCase kTextCases[] = {
     {"HugeBinaryCountClamped", "{\\rtf1 a\\bin99999999999 xyz}", u"a"},
     {"TruncatedControlWord", "{\\rtf1 a\\", u"a"},
     {"TruncatedHex", "{\\rtf1 a\\'4", u"a4"},
+    {"FootnoteAfterItsParagraph",
+     "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.\\par Its end.} "
+     "more.\\par next}",
+     u"Text more.\r\nThe note.\r\nIts end.\r\nnext"},
+    {"HiddenTextLeftOut", "{\\rtf1 shown{\\v secret} too\\v0  again}", u"shown too again"},
+    {"SymbolFontsAsWhatTheyShow",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}{\\f2 symbol;}}"
+     "{\\f0 a\\'b3B\\'e6}{\\f1 J\\'fc\\'80}{\\f2 p}}",
+     u"α≥Β\uF0E6☺✔\uF080π"},
     {"Utf8ByteOrderMark", "\xEF\xBB\xBF{\\rtf1 a}", u"a"},
     {"ZeroCharactersDropped", "{\\rtf1\\ansi before\\u0 ?after\\par second\\'00\\par}",
      u"beforeafter\r\nsecond"},
