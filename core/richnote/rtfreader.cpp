@@ -554,15 +554,19 @@ void Parser::commitFieldInstruction()
         bool isLink = true;
         for (size_t i = 0; i < kHyperlink.size(); ++i)
             isLink = isLink && (rest[i] & ~0x20) == kHyperlink[i];
+        isLink = isLink && (rest.size() == kHyperlink.size() || rest[kHyperlink.size()] == u' ' ||
+                            rest[kHyperlink.size()] == u'"');
         if (isLink) {
             rest.remove_prefix(kHyperlink.size());
+            bool skipValue = false; // the switch before takes a value that is not the target
             while (target.empty()) {
                 skipSpaces();
                 if (rest.empty())
                     break;
                 size_t end;
                 TextView token;
-                if (rest.front() == u'"') {
+                const bool quoted = rest.front() == u'"';
+                if (quoted) {
                     end = rest.find(u'"', 1);
                     token = rest.substr(1, end == TextView::npos ? TextView::npos : end - 1);
                     end = end == TextView::npos ? rest.size() : end + 1;
@@ -571,12 +575,15 @@ void Parser::commitFieldInstruction()
                     token = rest.substr(0, end);
                 }
                 rest.remove_prefix(end);
-                if (token == u"\\l")
+                if (!quoted && token == u"\\l") {
                     local = true;
-                else if (!token.empty() && token.front() == u'\\')
-                    continue; // another switch; those with a value name no target
-                else
+                } else if (!quoted && !token.empty() && token.front() == u'\\') {
+                    skipValue = token == u"\\o" || token == u"\\t"; // tooltip, target frame
+                } else if (skipValue) {
+                    skipValue = false;
+                } else {
                     target = (local ? u"#" : u"") + Text(token);
+                }
             }
         }
     }

@@ -172,7 +172,7 @@ const FeatureCase kFeatureCases[] = {
          EXPECT_EQ(p[2].format.alignment, Alignment::Justified);
      }},
     {"Hyperlinks",
-     "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}see {\\field{\\*\\fldinst{HYPERLINK "
+     "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}see {\\field{\\*\\fldinst{HYPERLINK \\\\t \"_top\" "
      "\"https://example.org/a?b=1\" "
      "\\\\o \"tip\"}}{\\fldrslt{\\ul\\cf1 the }{\\b site}}} and {\\field{\\*\\fldinst HYPERLINK \\\\l "
      "\"intro\"}"
