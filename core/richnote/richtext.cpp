@@ -189,6 +189,16 @@ void appendRunText(Text &out, TextView text, SymbolFont font)
 
 } // namespace
 
+Text RichText::shownText(TextView text, TextView fontFace)
+{
+    const SymbolFont font = symbolFontOf(fontFace);
+    Text shown(text);
+    if (font != SymbolFont::None)
+        for (char16_t &c : shown)
+            c = symbolCharacter(font, c);
+    return shown;
+}
+
 size_t RichText::plainWidth(const TextRun &run)
 {
     if (run.kind != TextRun::Kind::Characters || run.format.hidden)

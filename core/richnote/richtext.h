@@ -31,7 +31,8 @@ struct CharFormat {
     FontFamily fontFamily = FontFamily::Unknown;
     FontPitch fontPitch = FontPitch::Default;
     VerticalPosition position = VerticalPosition::Normal;
-    bool hidden = false; ///< kept, but neither shown nor part of the plain text
+    bool hidden = false;  ///< kept, but neither shown nor part of the plain text
+    bool allCaps = false; ///< shown in capitals; the text keeps its own case
     Text link{}; ///< target of the hyperlink the run belongs to ("#name" within the note); empty = none
     bool operator==(const CharFormat &) const = default;
 };
@@ -95,6 +96,9 @@ public:
     Text plainHead(size_t paragraph) const;
     static size_t plainWidth(const TextRun &run);
     Text plainTail(size_t paragraph) const;
+    /// Text in the given font as the characters it shows: the signs of the Symbol and
+    /// Wingdings fonts as their Unicode characters, other fonts' text as it is.
+    static Text shownText(TextView text, TextView fontFace);
     /// Paragraphs from plain text split at CR LF, CR or LF, all in the default format.
     static RichText fromPlainText(TextView text);
 

@@ -80,6 +80,7 @@ enum class Word : uint8_t {
     Subscript,
     NoSuperSub,
     Hidden,
+    Caps,
     Family,
     Pitch,
     Field,
@@ -118,6 +119,7 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
             {"sub", {Word::Subscript}},
             {"nosupersub", {Word::NoSuperSub}},
             {"v", {Word::Hidden}},
+            {"caps", {Word::Caps}},
             {"fnil", {Word::Family, char16_t(FontFamily::Unknown)}},
             {"froman", {Word::Family, char16_t(FontFamily::Roman)}},
             {"fswiss", {Word::Family, char16_t(FontFamily::Swiss)}},
@@ -318,7 +320,7 @@ struct FontInfo {
 };
 
 struct Group {
-    bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false, caps = false;
     VerticalPosition position = VerticalPosition::Normal;
     int link = -1;        // index in Parser::m_links of the hyperlink the text belongs to
     int pendingLink = -1; // in a field: the hyperlink its instruction named, for its result
@@ -476,6 +478,7 @@ const CharFormat &Parser::currentFormat()
     }
     f.halfPoints = g.halfPoints;
     f.hidden = g.hidden;
+    f.allCaps = g.caps;
     f.position = g.position;
     if (g.link >= 0)
         f.link = m_links[static_cast<size_t>(g.link)];
@@ -797,11 +800,15 @@ void Parser::closeGroup()
     case Dest::Footnote:
         commitFootnote();
         break;
-    case Dest::ListText:
+    case Dest::ListText: {
+        // The model keeps no font for the marker: a symbol font's marker is kept as what it shows.
         openParagraph();
-        m_doc.paragraphs().back().listText += m_listText;
+        auto font = m_fonts.find(closing.font);
+        m_doc.paragraphs().back().listText +=
+            font == m_fonts.end() ? m_listText : RichText::shownText(m_listText, font->second.face);
         m_listText.clear();
         break;
+    }
     case Dest::Picture:
         openParagraph();
         m_doc.appendObject(TextRun::Kind::Picture,
@@ -949,6 +956,9 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
     case Word::Hidden:
         toggle(g.hidden);
         break;
+    case Word::Caps:
+        toggle(g.caps);
+        break;
     case Word::Family:
         if (dest == Dest::FontTable)
             m_entryFamily = static_cast<FontFamily>(info.ch);
@@ -1043,7 +1053,7 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         break;
     case Word::Plain:
         flush();
-        g.bold = g.italic = g.underline = g.strike = g.hidden = false;
+        g.bold = g.italic = g.underline = g.strike = g.hidden = g.caps = false;
         g.position = VerticalPosition::Normal;
         g.font = m_defaultFont;
         g.halfPoints = 0;

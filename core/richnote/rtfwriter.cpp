@@ -346,6 +346,8 @@ std::string RtfWriter::write(const RichText &text)
                 out += "\\strike";
             if (f.hidden)
                 out += "\\v";
+            if (f.allCaps)
+                out += "\\caps";
             if (f.position == VerticalPosition::Superscript)
                 out += "\\super";
             else if (f.position == VerticalPosition::Subscript)

@@ -130,6 +130,8 @@ const TextCase kTextCases[] = {
      "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}{\\f2 symbol;}}"
      "{\\f0 a\\'b3B\\'e6}{\\f1 J\\'fc\\'80}{\\f2 p}}",
      u"α≥Β\uF0E6☺✔\uF080π"},
+    {"SymbolFontListMarker", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}{\\pntext\\f1 \\'a7\\tab}item}",
+     u"▪\titem"},
     {"Utf8ByteOrderMark", "\xEF\xBB\xBF{\\rtf1 a}", u"a"},
     {"ZeroCharactersDropped", "{\\rtf1\\ansi before\\u0 ?after\\par second\\'00\\par}",
      u"beforeafter\r\nsecond"},

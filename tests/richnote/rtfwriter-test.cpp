@@ -210,6 +210,11 @@ const FeatureCase kFeatureCases[] = {
          EXPECT_EQ(runs[3].format.position, VerticalPosition::Subscript);
          EXPECT_EQ(runs[4].text, u"On"); // \nosupersub goes back to the normal position
      }},
+    {"AllCaps", "{\\rtf1 {\\caps shout} quiet}",
+     [](const RichText &doc) {
+         EXPECT_TRUE(runWithText(doc, u"shout")->format.allCaps);
+         EXPECT_FALSE(runWithText(doc, u" quiet")->format.allCaps);
+     }},
     {"HiddenText", "{\\rtf1 shown{\\v secret}\\par}",
      [](const RichText &doc) {
          EXPECT_TRUE(runWithText(doc, u"secret")->format.hidden);
