@@ -9,7 +9,7 @@ namespace lumarind::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "convert-notes FILE.lrx --to plain|rich";
+constexpr std::string_view kUsage = "convert-notes FILE.lrx --to plain|rich [--force]";
 
 int usage(std::string_view message)
 {
@@ -34,14 +34,36 @@ size_t positionOf(const NoteDocument &document, const NoteItem *target)
     return found;
 }
 
+// Names the items whose drawings and voice recordings plain text drops, on stderr.
+void reportLosses(const NoteDocument &document, const std::vector<NoteObjectLoss> &losses)
+{
+    std::fprintf(stderr, "lumarind: %zu item%s drawings or voice recordings that plain notes cannot keep:\n",
+                 losses.size(), losses.size() == 1 ? " has" : "s have");
+    auto count = [](size_t n, const char *what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    for (const NoteObjectLoss &loss : losses) {
+        std::string what;
+        if (loss.drawings)
+            what = count(loss.drawings, "drawing");
+        if (loss.voiceClips)
+            what += (what.empty() ? "" : ", ") + count(loss.voiceClips, "voice recording");
+        std::fprintf(stderr, "  item %zu \"%s\": %s\n", positionOf(document, loss.item),
+                     toUtf8(loss.item->name()).c_str(), what.c_str());
+    }
+}
+
 } // namespace
 
 int runConvertNotes(Arguments &args)
 {
     std::optional<std::string> path;
     std::optional<NoteKind> target;
+    bool force = false;
     while (std::optional<std::string> arg = args.next()) {
-        if (*arg == "--to") {
+        if (*arg == "--force") {
+            force = true;
+        } else if (*arg == "--to") {
             std::optional<std::string> value = args.next();
             if (value == "plain")
                 target = NoteKind::Plain;
@@ -67,6 +89,18 @@ int runConvertNotes(Arguments &args)
     if (document.noteKind() == *target) {
         std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");
         return 0;
+    }
+    if (*target == NoteKind::Plain) {
+        // Plain notes keep only the text: say what goes before anything is written.
+        std::vector<NoteObjectLoss> losses = NoteConversion::objectLosses(document.root());
+        if (!losses.empty()) {
+            reportLosses(document, losses);
+            if (!force) {
+                std::fprintf(stderr,
+                             "lumarind: nothing was converted; use --force to convert and drop them\n");
+                return kExitFailure;
+            }
+        }
     }
     auto converted = NoteConversion::convertDocument(document, *target);
     if (!converted) {

@@ -34,6 +34,8 @@ std::string conversionMessage(ConversionError error)
         return "the note cannot be read: its data is damaged";
     case ConversionError::NotRtf:
         return "the file is not RTF";
+    case ConversionError::TooDeep:
+        return "the file is too deeply nested";
     case ConversionError::DamagedObject:
         return "a drawing or voice recording in the file is damaged";
     case ConversionError::EmptyFile:

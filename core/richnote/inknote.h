@@ -24,6 +24,7 @@ struct InkStroke {
 struct InkDrawing {
     uint32_t anchor = 0; ///< offset in the note's plain text (UTF-16 units)
     std::vector<InkStroke> strokes;
+    std::string laterFields{}; ///< payload bytes after the known fields (a later minor version's)
     bool operator==(const InkDrawing &) const = default;
 };
 
@@ -31,18 +32,25 @@ struct InkDrawing {
 struct VoiceClip {
     uint32_t anchor = 0; ///< offset in the note's plain text (UTF-16 units)
     uint32_t durationMs = 0;
-    std::string mimeType; ///< of the encoded audio, e.g. "audio/ogg"
-    std::string audio;    ///< the encoded audio bytes
+    std::string mimeType;      ///< of the encoded audio, e.g. "audio/ogg"
+    std::string audio;         ///< the encoded audio bytes
+    std::string laterFields{}; ///< payload bytes after the known fields (a later minor version's)
     bool operator==(const VoiceClip &) const = default;
 };
 
 /// The content of a rich note: its text with formatting as RTF, and its drawings and voice
-/// recordings. An empty note has no RTF and no objects.
+/// recordings. An empty note has no RTF and no objects. What a later minor version of the
+/// stream added is kept, so that passing a note through this version loses none of it.
 struct InkNote {
     std::string rtf;
     std::vector<InkDrawing> drawings;
     std::vector<VoiceClip> voiceClips;
-    bool empty() const { return rtf.empty() && drawings.empty() && voiceClips.empty(); }
+    uint16_t minorVersion = 0;              ///< of the stream the note was read from
+    std::vector<std::string> otherChunks{}; ///< complete chunks of types this version does not know
+    bool empty() const
+    {
+        return rtf.empty() && drawings.empty() && voiceClips.empty() && otherChunks.empty();
+    }
     bool operator==(const InkNote &) const = default;
 };
 

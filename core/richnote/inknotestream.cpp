@@ -3,12 +3,16 @@
 #include "core/platform/bytereader.h"
 #include "core/platform/bytewriter.h"
 
+#include <algorithm>
+
 namespace lumarind {
 
 namespace {
 
 constexpr std::string_view kMagic = "LRIK";
 constexpr std::string_view kText = "TEXT", kDraw = "DRAW", kVoice = "VOIC", kEnd = "END ";
+// Carries the stream's version where only chunks can travel (RTF): u16 major, u16 minor.
+constexpr std::string_view kVersion = kMagic;
 
 using Failure = Result<bool, InkStreamError>;
 
@@ -52,7 +56,10 @@ Result<bool, InkStreamError> readDrawing(std::string_view payload, InkDrawing &d
             p.y = static_cast<int32_t>(r.u32());
         }
     }
-    return r.ok() ? Failure(true) : Failure::failure(InkStreamError::Truncated);
+    if (!r.ok())
+        return Failure::failure(InkStreamError::Truncated);
+    drawing.laterFields = std::string(r.bytes(r.remaining()));
+    return Failure(true);
 }
 
 Result<bool, InkStreamError> readVoice(std::string_view payload, VoiceClip &clip)
@@ -67,6 +74,7 @@ Result<bool, InkStreamError> readVoice(std::string_view payload, VoiceClip &clip
     if (!r.ok())
         return Failure::failure(InkStreamError::Truncated);
     clip.audio = std::string(audio);
+    clip.laterFields = std::string(r.bytes(r.remaining()));
     return Failure(true);
 }
 
@@ -87,6 +95,7 @@ std::string InkNoteStream::drawingChunk(const InkDrawing &drawing)
             w.u32(static_cast<uint32_t>(p.y));
         }
     }
+    payload += drawing.laterFields;
     return chunkOf(kDraw, payload);
 }
 
@@ -101,6 +110,7 @@ std::string InkNoteStream::voiceChunk(const VoiceClip &clip)
     w.bytes(mime.data(), mime.size());
     w.u32(static_cast<uint32_t>(clip.audio.size()));
     w.bytes(clip.audio.data(), clip.audio.size());
+    payload += clip.laterFields;
     return chunkOf(kVoice, payload);
 }
 
@@ -110,15 +120,26 @@ std::string InkNoteStream::write(const InkNote &note)
     ByteWriter w(out);
     w.bytes(kMagic.data(), 4);
     w.u16(kMajorVersion);
-    w.u16(kMinorVersion);
+    w.u16(std::max(note.minorVersion, kMinorVersion));
     if (!note.rtf.empty())
         writeChunk(w, kText, note.rtf);
     for (const InkDrawing &drawing : note.drawings)
         out += drawingChunk(drawing);
     for (const VoiceClip &clip : note.voiceClips)
         out += voiceChunk(clip);
+    for (const std::string &chunk : note.otherChunks)
+        out += chunk;
     writeChunk(w, kEnd, {});
     return out;
+}
+
+std::string InkNoteStream::versionChunk(uint16_t minorVersion)
+{
+    std::string payload;
+    ByteWriter w(payload);
+    w.u16(kMajorVersion);
+    w.u16(minorVersion);
+    return chunkOf(kVersion, payload);
 }
 
 Result<bool, InkStreamError> InkNoteStream::readObjectChunk(std::string_view chunk, uint32_t anchor,
@@ -146,6 +167,14 @@ Result<bool, InkStreamError> InkNoteStream::readObjectChunk(std::string_view chu
             return result;
         clip.anchor = anchor;
         note.voiceClips.push_back(std::move(clip));
+    } else if (type == kVersion) {
+        ByteReader version(payload);
+        uint16_t major = version.u16();
+        uint16_t minor = version.u16();
+        if (version.ok() && major == kMajorVersion)
+            note.minorVersion = std::max(note.minorVersion, minor);
+    } else if (type != kText && type != kEnd) {
+        note.otherChunks.emplace_back(chunk);
     }
     return Failure(true);
 }
@@ -157,14 +186,16 @@ Result<InkNote, InkStreamError> InkNoteStream::read(std::string_view bytes)
     if (r.bytes(4) != kMagic)
         return R::failure(r.ok() ? InkStreamError::BadMagic : InkStreamError::Truncated);
     uint16_t major = r.u16();
-    r.u16(); // minor versions only add chunks or trailing fields, which this reader skips
+    uint16_t minor = r.u16();
     if (!r.ok())
         return R::failure(InkStreamError::Truncated);
     if (major == 0 || major > kMajorVersion)
         return R::failure(InkStreamError::UnsupportedVersion);
     InkNote note;
+    note.minorVersion = minor;
     bool haveText = false;
     while (true) {
+        const size_t chunkStart = r.position();
         std::string_view type = r.bytes(4);
         uint32_t length = r.u32();
         std::string_view payload = r.bytes(length);
@@ -190,6 +221,9 @@ Result<InkNote, InkStreamError> InkNoteStream::read(std::string_view bytes)
             if (auto ok = readVoice(payload, clip); !ok)
                 return R::failure(ok.error());
             note.voiceClips.push_back(std::move(clip));
+        } else {
+            // A later minor version's chunk: kept whole, written back as it came.
+            note.otherChunks.emplace_back(bytes.substr(chunkStart, r.position() - chunkStart));
         }
     }
 }

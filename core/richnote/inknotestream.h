@@ -28,8 +28,9 @@ enum class InkStreamError : uint8_t {
 ///   "VOIC"  u32 anchor | u32 durationMs | u16 length + MIME type | u32 length + audio bytes
 ///   "END "  empty payload; the last chunk
 ///
-/// Unknown chunk types are skipped, and a known chunk may carry more bytes after its fields
-/// (added by a later minor version). Every count is checked against the bytes left before
+/// A later minor version may add chunk types and fields at the end of a known chunk: both are
+/// kept as they came (InkNote::otherChunks, laterFields) and written back, under the newer
+/// minor version. Every count is checked against the bytes left before
 /// anything is allocated, so a damaged stream is refused without reading past its end.
 class InkNoteStream {
 public:
@@ -50,8 +51,11 @@ public:
     /// which RTF carries it.
     static std::string drawingChunk(const InkDrawing &drawing);
     static std::string voiceChunk(const VoiceClip &clip);
-    /// Adds the drawing or voice clip in one chunk to note, with the given anchor. Unknown
-    /// chunk types are ignored.
+    /// The stream's version as a chunk of type "LRIK" (u16 major, u16 minor), for RTF, which
+    /// carries only chunks.
+    static std::string versionChunk(uint16_t minorVersion);
+    /// Adds the drawing or voice clip in one chunk to note, with the given anchor. A version
+    /// chunk sets the note's minor version; chunks of unknown types join otherChunks.
     static Result<bool, InkStreamError> readObjectChunk(std::string_view chunk, uint32_t anchor,
                                                         InkNote &note);
 };

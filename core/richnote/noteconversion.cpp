@@ -1,6 +1,7 @@
 #include "core/richnote/noteconversion.h"
 
 #include "core/model/treewalk.h"
+#include "core/richnote/inknotestream.h"
 
 namespace lumarind {
 
@@ -56,6 +57,21 @@ Result<size_t, NoteConversionFailure> NoteConversion::convertTree(TreeNode &root
     for (auto &[item, bytes] : converted)
         item->setNote(std::move(bytes));
     return converted.size();
+}
+
+std::vector<NoteObjectLoss> NoteConversion::objectLosses(const TreeNode &root)
+{
+    std::vector<NoteObjectLoss> losses;
+    forEachPreOrder(root, [&](const TreeNode *node) {
+        const NoteItem *item = asItem(node);
+        if (!item || item->note().empty())
+            return true;
+        auto ink = InkNoteStream::read(item->note());
+        if (ink && (!ink->drawings.empty() || !ink->voiceClips.empty()))
+            losses.push_back({item, ink->drawings.size(), ink->voiceClips.size()});
+        return true;
+    });
+    return losses;
 }
 
 Result<size_t, NoteConversionFailure> NoteConversion::convertDocument(NoteDocument &document, NoteKind to)

@@ -12,6 +12,13 @@ struct NoteConversionFailure {
     ConversionError error = ConversionError::DamagedStream;
 };
 
+/// An item whose rich note holds drawings or voice recordings, which a plain note cannot keep.
+struct NoteObjectLoss {
+    const NoteItem *item = nullptr; ///< not owned
+    size_t drawings = 0;
+    size_t voiceClips = 0;
+};
+
 /// Converts the notes of a whole tree from one note kind to the other.
 class NoteConversion {
 public:
@@ -27,6 +34,11 @@ public:
     /// Converts every non-empty note under root (depth first, children in order). All or
     /// nothing: when any note fails, no note is changed. Returns the number converted.
     static Result<size_t, NoteConversionFailure> convertTree(TreeNode &root, NoteKind from, NoteKind to);
+
+    /// The items under root (depth first, children in order) whose rich notes hold drawings
+    /// or voice recordings: what converting them to plain text drops, for the question asked
+    /// before. Notes that cannot be read are left out (their conversion fails anyway).
+    static std::vector<NoteObjectLoss> objectLosses(const TreeNode &root);
 
     /// Convert Notes: converts the document's notes to the other kind and switches its note
     /// kind, marking it modified. On failure the document is left as it was.

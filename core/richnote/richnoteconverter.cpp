@@ -15,7 +15,7 @@ std::vector<uint8_t> toBytes(std::string_view s)
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-// Width of a text run's characters in the plain text (a line break becomes CR LF).
+// Width of a character of a text run in the plain text (a line break becomes CR LF).
 size_t plainWidth(char16_t c)
 {
     return c == u'\v' ? 2 : 1;
@@ -37,10 +37,8 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
     auto &paragraphs = rich.paragraphs();
     for (size_t p = 0; p < paragraphs.size() && next < objects.size(); ++p) {
         Paragraph &paragraph = paragraphs[p];
-        if (p > 0)
-            offset += 2;
-        if (!paragraph.listText.empty())
-            offset += paragraph.listText.size() + 1;
+        offset += rich.plainHead(p).size();
+        const size_t tail = rich.plainTail(p).size();
         std::vector<TextRun> runs;
         auto placeUpTo = [&](size_t limit, const CharFormat &format) {
             while (next < objects.size() && objects[next].anchor <= limit) {
@@ -49,7 +47,7 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
             }
         };
         for (TextRun &run : paragraph.runs) {
-            if (run.kind != TextRun::Kind::Characters) {
+            if (RichText::plainWidth(run) == 0) {
                 placeUpTo(offset, run.format);
                 runs.push_back(std::move(run));
                 continue;
@@ -69,9 +67,10 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
             runs.push_back(TextRun{TextRun::Kind::Characters, run.format, run.text.substr(start), {}});
         }
         // Objects that sit at the end of this paragraph, or between it and the next.
-        size_t limit = p + 1 < paragraphs.size() ? offset + 1 : SIZE_MAX;
+        size_t limit = p + 1 < paragraphs.size() && tail > 0 ? offset + tail - 1 : SIZE_MAX;
         placeUpTo(limit, CharFormat{});
         paragraph.runs = std::move(runs);
+        offset += tail;
     }
     if (next < objects.size()) {
         for (; next < objects.size(); ++next)
@@ -91,7 +90,8 @@ Result<std::string, ConversionError> RichNoteConverter::toRtf(std::span<const ui
             return R::failure(ConversionError::DamagedStream);
         ink = std::move(*read);
     }
-    if (ink.drawings.empty() && ink.voiceClips.empty())
+    const bool newerVersion = ink.minorVersion > InkNoteStream::kMinorVersion;
+    if (ink.drawings.empty() && ink.voiceClips.empty() && ink.otherChunks.empty() && !newerVersion)
         return ink.rtf.empty() ? RtfWriter::write(RichText{}) : ink.rtf;
     RichText rich;
     if (!ink.rtf.empty()) {
@@ -105,6 +105,11 @@ Result<std::string, ConversionError> RichNoteConverter::toRtf(std::span<const ui
         objects.push_back({drawing.anchor, InkNoteStream::drawingChunk(drawing)});
     for (const VoiceClip &clip : ink.voiceClips)
         objects.push_back({clip.anchor, InkNoteStream::voiceChunk(clip)});
+    // What a later version added has no place in the text: it goes at the start and the end.
+    if (newerVersion)
+        objects.push_back({0, InkNoteStream::versionChunk(ink.minorVersion)});
+    for (std::string &chunk : ink.otherChunks)
+        objects.push_back({UINT32_MAX, std::move(chunk)});
     placeObjects(rich, std::move(objects));
     return RtfWriter::write(rich);
 }
@@ -114,31 +119,25 @@ Result<std::vector<uint8_t>, ConversionError> RichNoteConverter::fromRtf(std::st
     using R = Result<std::vector<uint8_t>, ConversionError>;
     auto parsed = RtfReader::read(rtf);
     if (!parsed)
-        return R::failure(ConversionError::NotRtf);
+        return R::failure(errorOf(parsed.error()));
     RichText &rich = *parsed;
     InkNote ink;
     bool hasObjects = false;
     size_t offset = 0;
-    bool first = true;
-    for (Paragraph &paragraph : rich.paragraphs()) {
-        if (!first)
-            offset += 2;
-        first = false;
-        if (!paragraph.listText.empty())
-            offset += paragraph.listText.size() + 1;
-        for (const TextRun &run : paragraph.runs) {
+    for (size_t p = 0; p < rich.paragraphs().size(); ++p) {
+        offset += rich.plainHead(p).size();
+        for (const TextRun &run : rich.paragraphs()[p].runs) {
             if (run.kind == TextRun::Kind::InkObject) {
                 hasObjects = true;
                 if (!InkNoteStream::readObjectChunk(run.object, static_cast<uint32_t>(offset), ink))
                     return R::failure(ConversionError::DamagedObject);
-            } else if (run.kind == TextRun::Kind::Characters) {
-                for (char16_t c : run.text)
-                    offset += plainWidth(c);
             }
+            offset += RichText::plainWidth(run);
         }
+        offset += rich.plainTail(p).size();
     }
     if (!hasObjects) {
-        ink.rtf = std::string(rtf); // kept as written, with all it holds
+        ink.rtf = RtfWriter::sevenBit(rtf); // kept as written, with all it holds
     } else {
         // The objects now live in their own chunks; the text keeps the rest, with the runs
         // that an object had split joined again.
@@ -174,6 +173,11 @@ Result<Text, ConversionError> RichNoteConverter::toPlainText(std::span<const uin
     if (!text)
         return R::failure(ConversionError::DamagedStream);
     return std::move(*text);
+}
+
+ConversionError RichNoteConverter::errorOf(RtfError error)
+{
+    return error == RtfError::TooDeep ? ConversionError::TooDeep : ConversionError::NotRtf;
 }
 
 std::vector<uint8_t> RichNoteConverter::fromPlainText(TextView text)

@@ -2,6 +2,7 @@
 
 #include "core/platform/result.h"
 #include "core/platform/text.h"
+#include "core/richnote/rtfreader.h"
 
 #include <cstdint>
 #include <span>
@@ -14,7 +15,8 @@ namespace lumarind {
 /// Why a note could not be converted.
 enum class ConversionError : uint8_t {
     DamagedStream, ///< the note is not a readable ink note stream
-    NotRtf,        ///< the text given as RTF is not RTF (or nests too deep)
+    NotRtf,        ///< the text given as RTF is not RTF
+    TooDeep,       ///< the RTF nests groups deeper than the reader's limit
     DamagedObject, ///< a drawing or voice clip carried in the RTF is damaged
     EmptyFile,     ///< a Unicode text file holds only its byte-order mark
 };
@@ -32,6 +34,8 @@ public:
     /// The note's text: paragraphs joined by CR LF, without drawings and voice. A note whose
     /// RTF holds only formatting gives an empty text.
     static Result<Text, ConversionError> toPlainText(std::span<const uint8_t> note);
+    /// The conversion error for an RTF text that the reader refused.
+    static ConversionError errorOf(RtfError error);
     /// A rich note holding the text (lines become paragraphs).
     static std::vector<uint8_t> fromPlainText(TextView text);
 };

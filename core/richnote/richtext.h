@@ -12,6 +12,12 @@ namespace lumarind {
 /// A colour as 0xRRGGBB.
 using RgbColour = uint32_t;
 
+/// The kind of face a font is, for a reader that does not have the face itself.
+enum class FontFamily : uint8_t { Unknown, Roman, Swiss, Modern, Script, Decorative, Technical, Bidi };
+/// Whether a font's characters all have the same width.
+enum class FontPitch : uint8_t { Default, Fixed, Variable };
+enum class VerticalPosition : uint8_t { Normal, Superscript, Subscript };
+
 /// Character formatting of a run. Empty font and size 0 mean the reader's default.
 struct CharFormat {
     bool bold = false;
@@ -22,6 +28,12 @@ struct CharFormat {
     uint16_t halfPoints = 0;             ///< font size in half points; 0 = default
     std::optional<RgbColour> textColour; ///< none = automatic
     std::optional<RgbColour> background; ///< none = no highlight
+    FontFamily fontFamily = FontFamily::Unknown;
+    FontPitch fontPitch = FontPitch::Default;
+    VerticalPosition position = VerticalPosition::Normal;
+    bool hidden = false;  ///< kept, but neither shown nor part of the plain text
+    bool allCaps = false; ///< shown in capitals; the text keeps its own case
+    Text link{}; ///< target of the hyperlink the run belongs to ("#name" within the note); empty = none
     bool operator==(const CharFormat &) const = default;
 };
 
@@ -31,7 +43,8 @@ struct TextRun {
     enum class Kind : uint8_t {
         Characters, ///< text holds the characters ('\t' tab, '\v' line break)
         Picture,    ///< object holds the picture's whole RTF group, written back unchanged
-        InkObject   ///< object holds one drawing or voice chunk of the ink note stream
+        InkObject,  ///< object holds one drawing or voice chunk of the ink note stream
+        Footnote    ///< text holds the footnote's text ('\v' between its paragraphs); its mark stands here
     };
     Kind kind = Kind::Characters;
     CharFormat format;
@@ -40,8 +53,27 @@ struct TextRun {
     bool operator==(const TextRun &) const = default;
 };
 
+enum class Alignment : uint8_t { Left, Centre, Right, Justified };
+
+/// Layout of a paragraph. Distances are in twips (1/1440 inch).
+struct ParagraphFormat {
+    Alignment alignment = Alignment::Left;
+    int32_t leftIndent = 0;
+    int32_t rightIndent = 0;
+    int32_t firstLineIndent = 0; ///< from the left indent; negative for a hanging first line
+    bool pageBreakBefore = false;
+    bool inTable = false; ///< the paragraph stands in a table cell
+    bool operator==(const ParagraphFormat &) const = default;
+};
+
+/// A table is a stretch of consecutive paragraphs in a table: the last paragraph of each cell
+/// ends the cell, the last cell of a row ends the row and carries the row's cell edges.
 struct Paragraph {
     Text listText; ///< the bullet or number shown before the paragraph; empty = none
+    ParagraphFormat format;
+    bool endsCell = false;
+    bool endsRow = false;
+    std::vector<int32_t> cellEdges; ///< where a row ends: the right edge of each cell, in twips
     std::vector<TextRun> runs;
     bool operator==(const Paragraph &) const = default;
 };
@@ -54,8 +86,19 @@ public:
     const std::vector<Paragraph> &paragraphs() const { return m_paragraphs; }
 
     /// The text as a reader sees it: paragraphs joined by CR LF, line breaks as CR LF, a
-    /// paragraph's bullet or number followed by a tab, objects left out.
+    /// paragraph's bullet or number followed by a tab, a table cell followed by a tab and a
+    /// row by CR LF, footnotes after their paragraph, objects and hidden text left out, and
+    /// the characters of the Symbol and Wingdings fonts as what they show.
     Text plainText() const;
+    /// The plain text of one paragraph's parts, which plainText puts one after the other:
+    /// what comes before its runs, each run's width, and what comes after the runs (its
+    /// footnotes and the separator from the next paragraph, none after the last).
+    Text plainHead(size_t paragraph) const;
+    static size_t plainWidth(const TextRun &run);
+    Text plainTail(size_t paragraph) const;
+    /// Text in the given font as the characters it shows: the signs of the Symbol and
+    /// Wingdings fonts as their Unicode characters, other fonts' text as it is.
+    static Text shownText(TextView text, TextView fontFace);
     /// Paragraphs from plain text split at CR LF, CR or LF, all in the default format.
     static RichText fromPlainText(TextView text);
 

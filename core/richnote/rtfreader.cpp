@@ -14,7 +14,17 @@ namespace lumarind {
 namespace {
 
 // Where the text of a group goes.
-enum class Dest : uint8_t { Text, Skip, FontTable, ColourTable, ListText, Picture, InkObject };
+enum class Dest : uint8_t {
+    Text,
+    Skip,
+    FontTable,
+    ColourTable,
+    ListText,
+    Picture,
+    InkObject,
+    FieldInstruction,
+    Footnote
+};
 
 // What a control word does. Words not in the table are skipped.
 enum class Word : uint8_t {
@@ -56,12 +66,32 @@ enum class Word : uint8_t {
     InkObject,
     SkipDest,
     Transparent,
-    UnicodePair
+    UnicodePair,
+    Page,
+    PageBreakBefore,
+    Align,
+    LeftIndent,
+    RightIndent,
+    FirstLineIndent,
+    InTable,
+    RowDefaults,
+    CellEdge,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    Hidden,
+    Caps,
+    Family,
+    Pitch,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    Footnote
 };
 
 struct WordInfo {
     Word word;
-    char16_t ch = 0; // for Word::Char
+    char16_t ch = 0; // the character of Word::Char, the value of Word::Align and Word::Family
 };
 
 const std::unordered_map<std::string_view, WordInfo> &wordTable()
@@ -70,7 +100,39 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
         std::unordered_map<std::string_view, WordInfo> t{
             {"par", {Word::Par}},
             {"sect", {Word::Par}},
-            {"page", {Word::Par}},
+            {"page", {Word::Page}},
+            {"pagebb", {Word::PageBreakBefore}},
+            {"ql", {Word::Align, char16_t(Alignment::Left)}},
+            {"qc", {Word::Align, char16_t(Alignment::Centre)}},
+            {"qr", {Word::Align, char16_t(Alignment::Right)}},
+            {"qj", {Word::Align, char16_t(Alignment::Justified)}},
+            {"qd", {Word::Align, char16_t(Alignment::Justified)}},
+            {"li", {Word::LeftIndent}},
+            {"lin", {Word::LeftIndent}},
+            {"ri", {Word::RightIndent}},
+            {"rin", {Word::RightIndent}},
+            {"fi", {Word::FirstLineIndent}},
+            {"intbl", {Word::InTable}},
+            {"trowd", {Word::RowDefaults}},
+            {"cellx", {Word::CellEdge}},
+            {"super", {Word::Superscript}},
+            {"sub", {Word::Subscript}},
+            {"nosupersub", {Word::NoSuperSub}},
+            {"v", {Word::Hidden}},
+            {"caps", {Word::Caps}},
+            {"fnil", {Word::Family, char16_t(FontFamily::Unknown)}},
+            {"froman", {Word::Family, char16_t(FontFamily::Roman)}},
+            {"fswiss", {Word::Family, char16_t(FontFamily::Swiss)}},
+            {"fmodern", {Word::Family, char16_t(FontFamily::Modern)}},
+            {"fscript", {Word::Family, char16_t(FontFamily::Script)}},
+            {"fdecor", {Word::Family, char16_t(FontFamily::Decorative)}},
+            {"ftech", {Word::Family, char16_t(FontFamily::Technical)}},
+            {"fbidi", {Word::Family, char16_t(FontFamily::Bidi)}},
+            {"fprq", {Word::Pitch}},
+            {"field", {Word::Field}},
+            {"fldinst", {Word::FieldInstruction}},
+            {"fldrslt", {Word::FieldResult}},
+            {"footnote", {Word::Footnote}},
             {"row", {Word::Row}},
             {"line", {Word::Line}},
             {"tab", {Word::Tab}},
@@ -124,8 +186,6 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
             {"upr", {Word::UnicodePair}},
             // Groups whose content is parsed as if the group were not there.
             {"shppict", {Word::Transparent}},
-            {"fldrslt", {Word::Transparent}},
-            {"field", {Word::Transparent}},
             {"object", {Word::Transparent}},
             {"result", {Word::Transparent}},
             {"ud", {Word::Transparent}},
@@ -142,11 +202,9 @@ const std::unordered_map<std::string_view, WordInfo> &wordTable()
                                       "footerl",
                                       "footerr",
                                       "footerf",
-                                      "footnote",
                                       "annotation",
                                       "atnid",
                                       "atnauthor",
-                                      "fldinst",
                                       "filetbl",
                                       "revtbl",
                                       "listtable",
@@ -257,10 +315,16 @@ int codePageOfCharset(int charset)
 struct FontInfo {
     Text face;
     int codePage = 0; // 0 = document's
+    FontFamily family = FontFamily::Unknown;
+    FontPitch pitch = FontPitch::Default;
 };
 
 struct Group {
-    bool bold = false, italic = false, underline = false, strike = false;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false, caps = false;
+    VerticalPosition position = VerticalPosition::Normal;
+    int link = -1;        // index in Parser::m_links of the hyperlink the text belongs to
+    int pendingLink = -1; // in a field: the hyperlink its instruction named, for its result
+    ParagraphFormat para;
     bool uprPending = false; // \upr: the next child group holds the ANSI duplicate
     int font = -1;
     uint16_t halfPoints = 0;
@@ -288,6 +352,13 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+// Destinations whose bytes are text to decode.
+bool collectsText(Dest d)
+{
+    return d == Dest::Text || d == Dest::ListText || d == Dest::FontTable || d == Dest::FieldInstruction ||
+           d == Dest::Footnote;
+}
+
 // Plain bytes of text: everything but the characters RTF gives a meaning.
 bool isPlainByte(char c)
 {
@@ -319,6 +390,10 @@ private:
     void commitFontEntry();
     void commitColourEntry();
     void changeDestination(Dest dest);
+    void endCell();
+    void endRow();
+    void commitFieldInstruction();
+    void commitFootnote();
 
     std::string_view m_in;
     size_t m_pos = 0;
@@ -333,9 +408,16 @@ private:
     int m_defaultFont = -1;
     std::unordered_map<int, FontInfo> m_fonts;
     std::map<int, std::unique_ptr<CodePage>> m_codePages;
+    bool m_pageBreakPending = false; // \page: the next paragraph starts a page
+    std::vector<int32_t> m_rowEdges; // \cellx of the row being read
+    std::vector<Text> m_links;       // hyperlink targets, referred to by Group::link
+    Text m_fieldInstruction;
+    Text m_footnote;
     // Font table entry being read.
     int m_entryFont = -1;
     int m_entryCodePage = 0;
+    FontFamily m_entryFamily = FontFamily::Unknown;
+    FontPitch m_entryPitch = FontPitch::Default;
     std::string m_entryName; // bytes of the name not yet decoded
     Text m_entryFace;        // the name decoded so far (bytes before a \uN character)
     // Colour table being read.
@@ -389,9 +471,17 @@ const CharFormat &Parser::currentFormat()
     f.underline = g.underline;
     f.strikeout = g.strike;
     auto it = m_fonts.find(g.font);
-    if (it != m_fonts.end())
+    if (it != m_fonts.end()) {
         f.font = it->second.face;
+        f.fontFamily = it->second.family;
+        f.fontPitch = it->second.pitch;
+    }
     f.halfPoints = g.halfPoints;
+    f.hidden = g.hidden;
+    f.allCaps = g.caps;
+    f.position = g.position;
+    if (g.link >= 0)
+        f.link = m_links[static_cast<size_t>(g.link)];
     if (g.textColour > 0 && g.textColour < m_colours.size())
         f.textColour = m_colours[g.textColour];
     if (g.background > 0 && g.background < m_colours.size())
@@ -405,7 +495,10 @@ void Parser::openParagraph()
 {
     if (m_paragraphOpen)
         return;
-    m_doc.paragraphs().emplace_back();
+    Paragraph &p = m_doc.paragraphs().emplace_back();
+    p.format = top().para;
+    p.format.pageBreakBefore = p.format.pageBreakBefore || m_pageBreakPending;
+    m_pageBreakPending = false;
     m_paragraphOpen = true;
 }
 
@@ -413,7 +506,109 @@ void Parser::endParagraph()
 {
     flush();
     openParagraph();
+    // The paragraph's layout is the one in effect at its end.
+    ParagraphFormat &format = m_doc.paragraphs().back().format;
+    const bool pageBreak = format.pageBreakBefore;
+    format = top().para;
+    format.pageBreakBefore = format.pageBreakBefore || pageBreak;
     m_paragraphOpen = false;
+}
+
+void Parser::endCell()
+{
+    flush();
+    auto &paragraphs = m_doc.paragraphs();
+    // A cell whose last paragraph ended with \par ends with that paragraph; a cell without
+    // text is an empty paragraph.
+    const bool previousIsOpenCell =
+        !paragraphs.empty() && paragraphs.back().format.inTable && !paragraphs.back().endsCell;
+    if (m_paragraphOpen || !previousIsOpenCell)
+        endParagraph();
+    paragraphs.back().endsCell = true;
+    paragraphs.back().format.inTable = true;
+}
+
+void Parser::endRow()
+{
+    flush();
+    if (m_paragraphOpen)
+        endCell();
+    auto &paragraphs = m_doc.paragraphs();
+    if (paragraphs.empty() || !paragraphs.back().format.inTable)
+        return;
+    paragraphs.back().endsCell = true;
+    paragraphs.back().endsRow = true;
+    paragraphs.back().cellEdges = m_rowEdges;
+}
+
+void Parser::commitFieldInstruction()
+{
+    // HYPERLINK "target" [switches], or HYPERLINK \l "name" for a place in the document.
+    TextView rest = m_fieldInstruction;
+    Text target;
+    bool local = false;
+    auto skipSpaces = [&] {
+        while (!rest.empty() && (rest.front() == u' ' || rest.front() == u'\t'))
+            rest.remove_prefix(1);
+    };
+    skipSpaces();
+    constexpr std::u16string_view kHyperlink = u"HYPERLINK";
+    if (rest.size() >= kHyperlink.size()) {
+        bool isLink = true;
+        for (size_t i = 0; i < kHyperlink.size(); ++i)
+            isLink = isLink && (rest[i] & ~0x20) == kHyperlink[i];
+        isLink = isLink && (rest.size() == kHyperlink.size() || rest[kHyperlink.size()] == u' ' ||
+                            rest[kHyperlink.size()] == u'"');
+        if (isLink) {
+            rest.remove_prefix(kHyperlink.size());
+            bool skipValue = false; // the switch before takes a value that is not the target
+            while (target.empty()) {
+                skipSpaces();
+                if (rest.empty())
+                    break;
+                size_t end;
+                TextView token;
+                const bool quoted = rest.front() == u'"';
+                if (quoted) {
+                    end = rest.find(u'"', 1);
+                    token = rest.substr(1, end == TextView::npos ? TextView::npos : end - 1);
+                    end = end == TextView::npos ? rest.size() : end + 1;
+                } else {
+                    end = std::min(rest.find(u' '), rest.size());
+                    token = rest.substr(0, end);
+                }
+                rest.remove_prefix(end);
+                if (!quoted && token == u"\\l") {
+                    local = true;
+                } else if (!quoted && !token.empty() && token.front() == u'\\') {
+                    skipValue = token == u"\\o" || token == u"\\t"; // tooltip, target frame
+                } else if (skipValue) {
+                    skipValue = false;
+                } else {
+                    target = (local ? u"#" : u"") + Text(token);
+                }
+            }
+        }
+    }
+    m_fieldInstruction.clear();
+    if (target.empty() || target == u"#") {
+        top().pendingLink = -1;
+        return;
+    }
+    m_links.push_back(std::move(target));
+    top().pendingLink = static_cast<int>(m_links.size() - 1);
+}
+
+void Parser::commitFootnote()
+{
+    TextView text = m_footnote;
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\v'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\v'))
+        text.remove_suffix(1);
+    openParagraph();
+    m_doc.paragraphs().back().runs.push_back(TextRun{TextRun::Kind::Footnote, CharFormat{}, Text(text), {}});
+    m_footnote.clear();
 }
 
 void Parser::addByte(char c)
@@ -422,13 +617,14 @@ void Parser::addByte(char c)
         --m_unicodeSkipLeft;
         return;
     }
-    Dest d = top().dest;
-    if (d == Dest::Text || d == Dest::ListText || d == Dest::FontTable)
+    if (collectsText(top().dest))
         m_bytes.push_back(c);
 }
 
 void Parser::addUnit(char16_t c)
 {
+    if (c == 0)
+        return; // a zero would end the text wherever it becomes a plain note
     flush();
     Dest d = top().dest;
     if (d == Dest::Text) {
@@ -436,6 +632,10 @@ void Parser::addUnit(char16_t c)
         m_doc.appendText(TextView(&c, 1), currentFormat());
     } else if (d == Dest::ListText) {
         m_listText.push_back(c);
+    } else if (d == Dest::FieldInstruction) {
+        m_fieldInstruction.push_back(c);
+    } else if (d == Dest::Footnote) {
+        m_footnote.push_back(c);
     } else if (d == Dest::FontTable && c >= 0x20) {
         // A face name written with \uN (names outside the document's code page).
         decodeEntryName();
@@ -476,11 +676,16 @@ void Parser::flush()
         text = page->decode(m_bytes);
     }
     m_bytes.clear();
+    std::erase(text, u'\0');
     if (d == Dest::Text) {
         openParagraph();
         m_doc.appendText(text, currentFormat());
     } else if (d == Dest::ListText) {
         m_listText += text;
+    } else if (d == Dest::FieldInstruction) {
+        m_fieldInstruction += text;
+    } else if (d == Dest::Footnote) {
+        m_footnote += text;
     }
 }
 
@@ -509,10 +714,14 @@ void Parser::commitFontEntry()
         FontInfo &info = m_fonts[m_entryFont];
         info.face = std::move(face);
         info.codePage = m_entryCodePage;
+        info.family = m_entryFamily;
+        info.pitch = m_entryPitch;
         m_formatDirty = true;
     }
     m_entryFont = -1;
     m_entryCodePage = 0;
+    m_entryFamily = FontFamily::Unknown;
+    m_entryPitch = FontPitch::Default;
     m_entryName.clear();
     m_entryFace.clear();
 }
@@ -541,6 +750,10 @@ void Parser::changeDestination(Dest dest)
         m_hex.clear();
         m_hexHigh = -1;
     }
+    if (dest == Dest::FieldInstruction)
+        m_fieldInstruction.clear();
+    if (dest == Dest::Footnote)
+        m_footnote.clear();
 }
 
 void Parser::openGroup()
@@ -581,11 +794,21 @@ void Parser::closeGroup()
     if (parent != Dest::Text)
         return;
     switch (closing.dest) {
-    case Dest::ListText:
+    case Dest::FieldInstruction:
+        commitFieldInstruction();
+        break;
+    case Dest::Footnote:
+        commitFootnote();
+        break;
+    case Dest::ListText: {
+        // The model keeps no font for the marker: a symbol font's marker is kept as what it shows.
         openParagraph();
-        m_doc.paragraphs().back().listText += m_listText;
+        auto font = m_fonts.find(closing.font);
+        m_doc.paragraphs().back().listText +=
+            font == m_fonts.end() ? m_listText : RichText::shownText(m_listText, font->second.face);
         m_listText.clear();
         break;
+    }
     case Dest::Picture:
         openParagraph();
         m_doc.appendObject(TextRun::Kind::Picture,
@@ -660,6 +883,8 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         case Word::SkipDest:
         case Word::FontTable:
         case Word::ColourTable:
+        case Word::FieldInstruction:
+        case Word::Footnote:
             break;
         default: // a known word used as a destination name: not ours to read
             changeDestination(Dest::Skip);
@@ -675,25 +900,103 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
     auto clampedParam = [&](long lo, long hi) { return std::clamp(hasParam ? param : 0L, lo, hi); };
     switch (info.word) {
     case Word::Par:
-        if (dest == Dest::Text)
+        if (dest == Dest::Text) {
             endParagraph();
+        } else if (dest == Dest::Footnote) {
+            flush();
+            m_footnote.push_back(u'\v');
+        }
+        break;
+    case Word::Page:
+        if (dest == Dest::Text) {
+            endParagraph();
+            m_pageBreakPending = true;
+        }
+        break;
+    case Word::PageBreakBefore:
+        g.para.pageBreakBefore = !(hasParam && param == 0);
+        break;
+    case Word::Align:
+        g.para.alignment = static_cast<Alignment>(info.ch);
+        break;
+    case Word::LeftIndent:
+        g.para.leftIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
+        break;
+    case Word::RightIndent:
+        g.para.rightIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
+        break;
+    case Word::FirstLineIndent:
+        g.para.firstLineIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
+        break;
+    case Word::InTable:
+        g.para.inTable = true;
+        break;
+    case Word::RowDefaults:
+        m_rowEdges.clear();
+        break;
+    case Word::CellEdge:
+        if (m_rowEdges.size() < 256) // far more cells than a row can hold
+            m_rowEdges.push_back(static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24)));
+        break;
+    case Word::Superscript:
+        flush();
+        g.position = hasParam && param == 0 ? VerticalPosition::Normal : VerticalPosition::Superscript;
+        m_formatDirty = true;
+        break;
+    case Word::Subscript:
+        flush();
+        g.position = hasParam && param == 0 ? VerticalPosition::Normal : VerticalPosition::Subscript;
+        m_formatDirty = true;
+        break;
+    case Word::NoSuperSub:
+        flush();
+        g.position = VerticalPosition::Normal;
+        m_formatDirty = true;
+        break;
+    case Word::Hidden:
+        toggle(g.hidden);
+        break;
+    case Word::Caps:
+        toggle(g.caps);
+        break;
+    case Word::Family:
+        if (dest == Dest::FontTable)
+            m_entryFamily = static_cast<FontFamily>(info.ch);
+        break;
+    case Word::Pitch:
+        if (dest == Dest::FontTable)
+            m_entryPitch = static_cast<FontPitch>(clampedParam(0, 2));
+        break;
+    case Word::Field:
+        g.pendingLink = -1;
+        break;
+    case Word::FieldInstruction:
+        changeDestination(dest == Dest::Text ? Dest::FieldInstruction : Dest::Skip);
+        break;
+    case Word::FieldResult:
+        if (g.pendingLink >= 0) {
+            flush();
+            g.link = g.pendingLink;
+            m_formatDirty = true;
+        }
+        break;
+    case Word::Footnote:
+        changeDestination(dest == Dest::Text ? Dest::Footnote : Dest::Skip);
         break;
     case Word::Line:
         addUnit(u'\v');
         break;
     case Word::Row:
-        // A table row ends its paragraph, unless its cells ended theirs already.
-        if (dest == Dest::Text && (m_paragraphOpen || !m_bytes.empty()))
-            endParagraph();
+        if (dest == Dest::Text)
+            endRow();
         break;
     case Word::Tab:
         if (dest != Dest::ListText) // a list marker's tab is implied
             addUnit(u'\t');
         break;
     case Word::Cell:
-        flush();
-        if (dest == Dest::Text && m_paragraphOpen) // cells with their own paragraphs need no tab
-            addUnit(u'\t');
+        if (dest == Dest::Text)
+            endCell();
         break;
     case Word::Char:
         addUnit(info.ch);
@@ -717,10 +1020,14 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         break;
     case Word::Font:
         if (dest == Dest::FontTable) {
+            // Entries without braces: the previous name, up to its ";", is still pending.
+            flush();
             if (m_entryFont >= 0 && entryHasName())
                 commitFontEntry();
             m_entryFont = static_cast<int>(clampedParam(0, 1 << 20));
             m_entryCodePage = 0;
+            m_entryFamily = FontFamily::Unknown;
+            m_entryPitch = FontPitch::Default;
             m_entryName.clear();
             m_entryFace.clear();
         } else {
@@ -746,13 +1053,15 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         break;
     case Word::Plain:
         flush();
-        g.bold = g.italic = g.underline = g.strike = false;
+        g.bold = g.italic = g.underline = g.strike = g.hidden = g.caps = false;
+        g.position = VerticalPosition::Normal;
         g.font = m_defaultFont;
         g.halfPoints = 0;
         g.textColour = g.background = 0;
         m_formatDirty = true;
         break;
     case Word::Pard:
+        g.para = ParagraphFormat{};
         break;
     case Word::Unicode: {
         long v = clampedParam(-32768, 65535);
@@ -789,10 +1098,12 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
         m_formatDirty = true;
         break;
     case Word::FontCharset:
+        flush();
         if (dest == Dest::FontTable)
             m_entryCodePage = codePageOfCharset(static_cast<int>(clampedParam(0, 255)));
         break;
     case Word::FontCodePage:
+        flush();
         if (dest == Dest::FontTable && hasParam && param > 0 && param < 65536)
             m_entryCodePage = static_cast<int>(param);
         break;
@@ -836,7 +1147,8 @@ void Parser::controlWord(std::string_view name, bool hasParam, long param)
 
 Result<RichText, RtfError> Parser::run()
 {
-    size_t start = 0;
+    // A byte-order mark, as editors that save in UTF-8 put it before the document.
+    size_t start = m_in.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (start < m_in.size() &&
            (m_in[start] == ' ' || m_in[start] == '\r' || m_in[start] == '\n' || m_in[start] == '\t'))
         ++start;
@@ -972,7 +1284,7 @@ Result<RichText, RtfError> Parser::run()
         size_t end = m_pos + 1;
         while (end < n && isPlainByte(m_in[end]))
             ++end;
-        if (dest == Dest::Text || dest == Dest::ListText || dest == Dest::FontTable) {
+        if (collectsText(dest)) {
             for (size_t i = m_pos; i < end; ++i)
                 if (static_cast<unsigned char>(m_in[i]) >= 0x20) // stray control characters are dropped
                     m_bytes.push_back(m_in[i]);

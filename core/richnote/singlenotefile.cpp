@@ -101,9 +101,10 @@ Result<std::vector<uint8_t>, ConversionError> SingleNoteFile::importNote(std::st
     case NoteFileFormat::Rtf:
         if (kind == NoteKind::Rich)
             return RichNoteConverter::fromRtf(bytes);
-        if (auto plain = RtfReader::plainText(bytes))
-            return NoteConversion::plainNoteBytes(*plain);
-        return R::failure(ConversionError::NotRtf);
+        if (auto rtfText = RtfReader::plainText(bytes))
+            return NoteConversion::plainNoteBytes(*rtfText);
+        else
+            return R::failure(RichNoteConverter::errorOf(rtfText.error()));
     case NoteFileFormat::InkStream: {
         // Checked before it is stored: a damaged stream never enters a note.
         auto plain =

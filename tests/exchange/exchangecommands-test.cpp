@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "core/document/notefile.h"
 #include "core/platform/filesystem.h"
+#include "core/richnote/inknotestream.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -205,6 +206,46 @@ TEST_F(ExchangeCommands, ConvertNotes)
     EXPECT_EQ(run({"convert-notes", file, "--to", "plain"}), 1);
     EXPECT_EQ(test::readFileBytes(file), before);
     EXPECT_EQ(run({"convert-notes", file}), cli::kExitUsage);
+}
+
+// Rich to plain drops drawings and voice: the command names the items and writes only when
+// forced.
+TEST_F(ExchangeCommands, ConvertNotesToPlainAsksBeforeDroppingDrawingsAndVoice)
+{
+    NoteDocument doc;
+    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    doc.setNoteKind(NoteKind::Rich);
+    InkNote drawn;
+    drawn.rtf = "{\\rtf1 sketch}";
+    drawn.drawings = {{0, {}, {}}, {3, {}, {}}};
+    drawn.voiceClips = {{0, 10, "audio/ogg", "x", {}}};
+    InkNote spoken;
+    spoken.voiceClips = {{0, 10, "audio/ogg", "x", {}}};
+    auto store = [](TreeNode *node, const InkNote &note) {
+        std::string bytes = InkNoteStream::write(note);
+        asItem(node)->setNote(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    };
+    store(doc.root().children()[0].get(), drawn);
+    store(doc.root().children()[0]->children()[0].get(), InkNote{"{\\rtf1 text only}", {}, {}, 0, {}});
+    store(doc.root().children()[1].get(), spoken);
+    ASSERT_TRUE(writeDocument(doc, file));
+    const std::string before = test::readFileBytes(file);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"convert-notes", file, "--to", "plain"}), 1);
+    std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_NE(report.find("2 items have"), std::string::npos) << report;
+    EXPECT_NE(report.find("item 1 \"Trip\": 2 drawings, 1 voice recording\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("item 3 \"Home*\": 1 voice recording\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Hotel"), std::string::npos) << report;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"convert-notes", file, "--to", "plain", "--force"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
+    EXPECT_EQ(asItem(doc.root().children()[0].get())->plainNoteText(), u"sketch");
 }
 
 } // namespace

@@ -11,9 +11,9 @@ InkNote sampleNote()
     InkNote note;
     note.rtf = "{\\rtf1 Hello}";
     note.drawings.push_back(
-        {3, {{0xFF0000, 2, {{0, 0}, {10, -5}, {-2147483647 - 1, 2147483647}}}, {0x00FF00, 5, {}}}});
-    note.drawings.push_back({0, {}});
-    note.voiceClips.push_back({5, 1500, "audio/ogg", std::string("OggS\0\1\2", 7)});
+        {3, {{0xFF0000, 2, {{0, 0}, {10, -5}, {-2147483647 - 1, 2147483647}}}, {0x00FF00, 5, {}}}, {}});
+    note.drawings.push_back({0, {}, {}});
+    note.voiceClips.push_back({5, 1500, "audio/ogg", std::string("OggS\0\1\2", 7), {}});
     return note;
 }
 
@@ -53,18 +53,24 @@ TEST(InkNoteStreamTest, RoundTripKeepsEverything)
     EXPECT_EQ(*read, sampleNote());
 }
 
-TEST(InkNoteStreamTest, SkipsWhatANewerMinorVersionAdds)
+TEST(InkNoteStreamTest, KeepsWhatANewerMinorVersionAdds)
 {
-    // An unknown chunk, a newer minor version and extra fields at the end of a known chunk.
-    std::string drawing = InkNoteStream::drawingChunk({7, {{0x123456, 1, {{1, 2}}}}});
-    std::string extended = drawing.substr(8) + "more";
-    std::string stream = header(1, 9) + chunk("ZZZZ", "whatever") + chunk("TEXT", "{\\rtf1 x}") +
-                         chunk("DRAW", extended) + kEnd;
+    // An unknown chunk, a newer minor version and extra fields at the end of known chunks.
+    std::string drawing = InkNoteStream::drawingChunk({7, {{0x123456, 1, {{1, 2}}}}, {}});
+    std::string voice = InkNoteStream::voiceChunk({3, 10, "audio/ogg", "abc", {}});
+    std::string stream = header(1, 9) + chunk("TEXT", "{\\rtf1 x}") +
+                         chunk("DRAW", drawing.substr(8) + "more") + chunk("VOIC", voice.substr(8) + "tail") +
+                         chunk("ZZZZ", "whatever") + kEnd;
     auto read = InkNoteStream::read(stream);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read->rtf, "{\\rtf1 x}");
     ASSERT_EQ(read->drawings.size(), 1u);
     EXPECT_EQ(read->drawings[0].strokes.at(0).points.at(0), (InkPoint{1, 2}));
+    EXPECT_EQ(read->drawings[0].laterFields, "more");
+    EXPECT_EQ(read->voiceClips.at(0).laterFields, "tail");
+    EXPECT_EQ(read->minorVersion, 9);
+    EXPECT_EQ(read->otherChunks, std::vector<std::string>{chunk("ZZZZ", "whatever")});
+    EXPECT_EQ(InkNoteStream::write(*read), stream);
 }
 
 TEST(InkNoteStreamTest, EveryTruncationIsRefused)

@@ -18,15 +18,22 @@ std::vector<uint8_t> streamOf(const InkNote &note)
     return bytesOf(InkNoteStream::write(note));
 }
 
+std::vector<uint8_t> streamOf(std::string rtf)
+{
+    InkNote note;
+    note.rtf = std::move(rtf);
+    return streamOf(note);
+}
+
 InkNote noteWithObjects()
 {
     InkNote note;
     note.rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs20 Buy {\\b milk}\\par and {\\i eggs}\\par}";
     // Plain text "Buy milk\r\nand eggs": a drawing inside "milk", one at the very end, a
     // voice clip at the start of the second paragraph.
-    note.drawings.push_back({6, {{0x0000FF, 3, {{1, 1}, {20, 30}}}}});
-    note.drawings.push_back({18, {{0xFF00FF, 1, {{5, 5}}}}});
-    note.voiceClips.push_back({10, 2300, "audio/ogg", std::string("\0\1OggS", 6)});
+    note.drawings.push_back({6, {{0x0000FF, 3, {{1, 1}, {20, 30}}}}, {}});
+    note.drawings.push_back({18, {{0xFF00FF, 1, {{5, 5}}}}, {}});
+    note.voiceClips.push_back({10, 2300, "audio/ogg", std::string("\0\1OggS", 6), {}});
     return note;
 }
 
@@ -47,6 +54,27 @@ TEST(RichNoteConverterTest, StreamThroughRtfKeepsTextFormattingDrawingsAndVoice)
     ASSERT_TRUE(before.ok() && after.ok());
     EXPECT_EQ(*after, *before);
     EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Buy milk\r\nand eggs");
+}
+
+TEST(RichNoteConverterTest, NoteWithObjectsKeepsLayoutTablesLinksAndFootnotes)
+{
+    InkNote note;
+    note.rtf = "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1 Mono;}}\\pard\\qc\\li200 Title{\\v hidden}\\par"
+               "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell {\\super b}\\cell\\row"
+               "\\pard x{\\footnote fn} {\\field{\\*\\fldinst HYPERLINK \"http://x.org\"}{\\fldrslt y}}"
+               "\\page\\pard\\f0 z\\par}";
+    const std::u16string_view plain = u"Title\r\na\tb\t\r\nx y\r\nfn\r\nz";
+    // A drawing at "b", a voice clip at "y": anchors count in the plain text.
+    note.drawings.push_back({9, {{0x0000FF, 3, {{1, 1}}}}, {}});
+    note.voiceClips.push_back({15, 100, "audio/ogg", "ogg", {}});
+    auto rtf = RichNoteConverter::toRtf(streamOf(note));
+    ASSERT_TRUE(rtf.ok());
+    auto back = InkNoteStream::read(RichNoteConverter::fromRtf(*rtf).value());
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->drawings, note.drawings);
+    EXPECT_EQ(back->voiceClips, note.voiceClips);
+    EXPECT_EQ(RtfReader::read(back->rtf).value(), RtfReader::read(note.rtf).value());
+    EXPECT_EQ(RichNoteConverter::toPlainText(streamOf(*back)).value(), plain);
 }
 
 TEST(RichNoteConverterTest, ObjectsFollowTheirTextWhenTheRtfIsEditedElsewhere)
@@ -71,6 +99,44 @@ TEST(RichNoteConverterTest, ObjectsFollowTheirTextWhenTheRtfIsEditedElsewhere)
     EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Please Buy milk\r\nand eggs");
 }
 
+TEST(RichNoteConverterTest, RtfRoundTripKeepsWhatANewerVersionAdded)
+{
+    InkNote withDrawing = noteWithObjects();
+    withDrawing.drawings[0].laterFields = "more";
+    InkNote textOnly;
+    textOnly.rtf = "{\\rtf1 text}";
+    for (InkNote note : {withDrawing, textOnly}) {
+        note.minorVersion = 3;
+        note.otherChunks = {std::string("ZZZZ\4\0\0\0data", 12)};
+        auto rtf = RichNoteConverter::toRtf(streamOf(note));
+        ASSERT_TRUE(rtf.ok());
+        auto back = InkNoteStream::read(RichNoteConverter::fromRtf(*rtf).value());
+        ASSERT_TRUE(back.ok());
+        EXPECT_EQ(back->minorVersion, 3);
+        EXPECT_EQ(back->otherChunks, note.otherChunks);
+        EXPECT_EQ(back->drawings, note.drawings);
+        EXPECT_EQ(RtfReader::read(back->rtf).value(), RtfReader::read(note.rtf).value());
+    }
+}
+
+TEST(RichNoteConverterTest, StoredTextIsSevenBit)
+{
+    struct Case {
+        std::string_view rtf;
+        std::string_view stored;
+    } cases[] = {
+        {"{\\rtf1\\ansi caf\xE9 \\'e8}", "{\\rtf1\\ansi caf\\'e9 \\'e8}"},
+        {"\xEF\xBB\xBF{\\rtf1 a\\\\\xE9}", "{\\rtf1 a\\\\\\'e9}"},
+        {"{\\rtf1 {\\*\\blob\\bin2 \xE9\xE8}\xE9}", "{\\rtf1 {\\*\\blob\\bin2 \xE9\xE8}\\'e9}"},
+    };
+    for (const Case &c : cases) {
+        auto note = InkNoteStream::read(RichNoteConverter::fromRtf(c.rtf).value());
+        ASSERT_TRUE(note.ok());
+        EXPECT_EQ(note->rtf, c.stored);
+        EXPECT_EQ(RtfReader::read(note->rtf).value(), RtfReader::read(c.rtf).value());
+    }
+}
+
 TEST(RichNoteConverterTest, RtfWithoutObjectsIsKeptAsWritten)
 {
     std::string rtf = "{\\rtf1\\ansi\\qc\\sb120 Centred text that the model has no field for\\par}";
@@ -87,12 +153,12 @@ TEST(RichNoteConverterTest, PlainTextOfNotes)
         std::u16string_view text;
     } cases[] = {
         {"NoBytes", {}, u""},
-        {"MinimalStream", streamOf({}), u""},
-        {"FormattingOnly", streamOf({"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20\\par}", {}, {}}),
-         u""},
-        {"DrawingOnly", streamOf({{}, {{0, {}}}, {}}), u""},
-        {"First", streamOf({"{\\rtf1 first note}", {}, {}}), u"first note"},
-        {"SecondDoesNotMixWithFirst", streamOf({"{\\rtf1 second}", {}, {}}), u"second"},
+        {"MinimalStream", streamOf(InkNote{}), u""},
+        {"FormattingOnly",
+         streamOf(std::string("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20\\par}")), u""},
+        {"DrawingOnly", streamOf(InkNote{{}, {{0, {}, {}}}, {}, 0, {}}), u""},
+        {"First", streamOf(std::string("{\\rtf1 first note}")), u"first note"},
+        {"SecondDoesNotMixWithFirst", streamOf(std::string("{\\rtf1 second}")), u"second"},
         {"FromPlainText", RichNoteConverter::fromPlainText(u"one\r\ntwo\nthree"), u"one\r\ntwo\r\nthree"},
     };
     for (const Case &c : cases) {
@@ -109,10 +175,12 @@ TEST(RichNoteConverterTest, FailuresAreReported)
     EXPECT_EQ(RichNoteConverter::toRtf(damaged).error(), ConversionError::DamagedStream);
     EXPECT_EQ(RichNoteConverter::toPlainText(bytesOf("plain words")).error(), ConversionError::DamagedStream);
     EXPECT_EQ(RichNoteConverter::fromRtf("not rtf").error(), ConversionError::NotRtf);
+    EXPECT_EQ(RichNoteConverter::fromRtf("{\\rtf1 " + std::string(RtfReader::kMaxDepth + 1, '{')).error(),
+              ConversionError::TooDeep);
     EXPECT_EQ(RichNoteConverter::fromRtf("{\\rtf1 a{\\*\\lrinkobject 44524157ff}b}").error(),
               ConversionError::DamagedObject);
     // A stream whose text is not RTF cannot give plain text either.
-    EXPECT_EQ(RichNoteConverter::toPlainText(streamOf({"garbage", {}, {}})).error(),
+    EXPECT_EQ(RichNoteConverter::toPlainText(streamOf(std::string("garbage"))).error(),
               ConversionError::DamagedStream);
 }
 

@@ -46,7 +46,7 @@ TEST(RtfReaderTest, ReadsTablesWrittenByPandoc)
 {
     auto text = RtfReader::plainText(sample("pandoc-table.rtf"));
     ASSERT_TRUE(text.ok());
-    EXPECT_EQ(*text, u"Plant\r\nMonth\r\nBean\r\nMay\r\n\r\nNote with code and\r\nhard break.");
+    EXPECT_EQ(*text, u"Plant\tMonth\t\r\nBean\tMay\t\r\n\r\nNote with code and\r\nhard break.");
 }
 
 TEST(RtfReaderTest, ReadsWordProcessorFeatures)
@@ -121,6 +121,25 @@ const TextCase kTextCases[] = {
     {"HugeBinaryCountClamped", "{\\rtf1 a\\bin99999999999 xyz}", u"a"},
     {"TruncatedControlWord", "{\\rtf1 a\\", u"a"},
     {"TruncatedHex", "{\\rtf1 a\\'4", u"a4"},
+    {"FootnoteAfterItsParagraph",
+     "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.\\par Its end.} "
+     "more.\\par next}",
+     u"Text more.\r\nThe note.\r\nIts end.\r\nnext"},
+    {"HiddenTextLeftOut", "{\\rtf1 shown{\\v secret} too\\v0  again}", u"shown too again"},
+    {"SymbolFontsAsWhatTheyShow",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}{\\f2 symbol;}}"
+     "{\\f0 a\\'b3B\\'e6}{\\f1 J\\'fc\\'80}{\\f2 p}}",
+     u"α≥Β\uF0E6☺✔\uF080π"},
+    {"SymbolFontListMarker", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}{\\pntext\\f1 \\'a7\\tab}item}",
+     u"▪\titem"},
+    {"Utf8ByteOrderMark", "\xEF\xBB\xBF{\\rtf1 a}", u"a"},
+    {"ZeroCharactersDropped", "{\\rtf1\\ansi before\\u0 ?after\\par second\\'00\\par}",
+     u"beforeafter\r\nsecond"},
+    {"FontTableWithoutBraces",
+     "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss\\fcharset204 Helvetica;\\f1\\fnil\\fcharset134 "
+     "STSongti-SC-Regular;}"
+     "\\f1 \\'c4\\'e3\\'ba\\'c3\\f0 \\'e9}",
+     u"你好й"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RtfTextTest, testing::ValuesIn(kTextCases),

@@ -2,8 +2,10 @@
 #include "core/richnote/rtfwriter.h"
 #include "tests/support/testsupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,7 +62,8 @@ bool toolAvailable(const char *name)
 }
 
 // Words of a text with every run of white space as one space, for comparing the layouts of
-// different readers; ascii turns other characters into "?" as a 7-bit reader shows them.
+// different readers; ascii turns characters other than ASCII letters and digits into "?", as
+// a 7-bit reader shows them as "?" or as a look-alike of its own.
 std::string normalized(std::string_view utf8, bool ascii = false)
 {
     std::string out;
@@ -74,7 +77,7 @@ std::string normalized(std::string_view utf8, bool ascii = false)
         if (space && !out.empty())
             out += ' ';
         space = false;
-        if (ascii && c >= 0x80) {
+        if (ascii && !std::isalnum(c)) {
             while (i + 1 < utf8.size() && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80)
                 ++i;
             out += '?';
@@ -126,6 +129,135 @@ TEST(RtfWriterTest, RoundTripKeepsTheModel)
     EXPECT_EQ(*back, doc);
 }
 
+const TextRun *runWithText(const RichText &doc, TextView text)
+{
+    for (const Paragraph &p : doc.paragraphs())
+        for (const TextRun &run : p.runs)
+            if (run.text == text)
+                return &run;
+    return nullptr;
+}
+
+// Each case is RTF as word processors write it: the reader must see the feature, and a
+// document written from the model must read back as the same model.
+struct FeatureCase {
+    const char *name;
+    std::string_view rtf;
+    std::function<void(const RichText &)> check;
+};
+
+class RtfFeatureTest : public testing::TestWithParam<FeatureCase> {};
+
+TEST_P(RtfFeatureTest, SurvivesReadWriteRead)
+{
+    auto doc = RtfReader::read(GetParam().rtf);
+    ASSERT_TRUE(doc.ok());
+    GetParam().check(*doc);
+    const std::string written = RtfWriter::write(*doc);
+    auto back = RtfReader::read(written);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, *doc) << written;
+    GetParam().check(*back);
+}
+
+const FeatureCase kFeatureCases[] = {
+    {"AlignmentAndIndents",
+     "{\\rtf1\\pard\\qc\\li720\\ri360\\fi-360 centred\\par\\pard\\qr right\\par\\qj just\\par}",
+     [](const RichText &doc) {
+         const auto &p = doc.paragraphs();
+         ASSERT_EQ(p.size(), 3u);
+         EXPECT_EQ(p[0].format, (ParagraphFormat{Alignment::Centre, 720, 360, -360, false, false}));
+         EXPECT_EQ(p[1].format.alignment, Alignment::Right);
+         EXPECT_EQ(p[1].format.leftIndent, 0);
+         EXPECT_EQ(p[2].format.alignment, Alignment::Justified);
+     }},
+    {"Hyperlinks",
+     "{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}see {\\field{\\*\\fldinst{HYPERLINK \\\\t \"_top\" "
+     "\"https://example.org/a?b=1\" "
+     "\\\\o \"tip\"}}{\\fldrslt{\\ul\\cf1 the }{\\b site}}} and {\\field{\\*\\fldinst HYPERLINK \\\\l "
+     "\"intro\"}"
+     "{\\fldrslt intro}}{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}.}",
+     [](const RichText &doc) {
+         EXPECT_EQ(doc.plainText(), u"see the site and intro7.");
+         ASSERT_NE(runWithText(doc, u"the "), nullptr);
+         EXPECT_EQ(runWithText(doc, u"the ")->format.link, u"https://example.org/a?b=1");
+         EXPECT_TRUE(runWithText(doc, u"the ")->format.underline);
+         EXPECT_EQ(runWithText(doc, u"site")->format.link, u"https://example.org/a?b=1");
+         EXPECT_EQ(runWithText(doc, u"intro")->format.link, u"#intro");
+         EXPECT_EQ(runWithText(doc, u"see ")->format.link, u"");
+         EXPECT_EQ(runWithText(doc, u"7.")->format.link, u"");
+     }},
+    {"Tables",
+     "{\\rtf1\\trowd\\cellx1000\\cellx2500\\pard\\intbl a\\cell\\pard\\intbl b1\\par b2\\cell\\row"
+     "\\trowd\\cellx1000\\cellx2500\\pard\\intbl\\cell c\\cell\\row\\pard after\\par}",
+     [](const RichText &doc) {
+         const auto &p = doc.paragraphs();
+         ASSERT_EQ(p.size(), 6u);
+         EXPECT_TRUE(p[0].format.inTable && p[0].endsCell && !p[0].endsRow);
+         EXPECT_TRUE(p[1].format.inTable && !p[1].endsCell);
+         EXPECT_TRUE(p[2].endsCell && p[2].endsRow);
+         EXPECT_EQ(p[2].cellEdges, (std::vector<int32_t>{1000, 2500}));
+         EXPECT_TRUE(p[3].runs.empty() && p[3].endsCell);
+         EXPECT_TRUE(p[4].endsRow);
+         EXPECT_FALSE(p[5].format.inTable);
+         EXPECT_EQ(doc.plainText(), u"a\tb1\r\nb2\t\r\n\tc\t\r\nafter");
+     }},
+    {"SuperscriptAndSubscript", "{\\rtf1 E=mc{\\super 2}, H{\\sub 2}O{\\sub\\nosupersub n}}",
+     [](const RichText &doc) {
+         const auto &runs = doc.paragraphs().at(0).runs;
+         ASSERT_EQ(runs.size(), 5u);
+         EXPECT_EQ(runs[1].format.position, VerticalPosition::Superscript);
+         EXPECT_EQ(runs[3].format.position, VerticalPosition::Subscript);
+         EXPECT_EQ(runs[4].text, u"On"); // \nosupersub goes back to the normal position
+     }},
+    {"AllCaps", "{\\rtf1 {\\caps shout} quiet}",
+     [](const RichText &doc) {
+         EXPECT_TRUE(runWithText(doc, u"shout")->format.allCaps);
+         EXPECT_FALSE(runWithText(doc, u" quiet")->format.allCaps);
+     }},
+    {"HiddenText", "{\\rtf1 shown{\\v secret}\\par}",
+     [](const RichText &doc) {
+         EXPECT_TRUE(runWithText(doc, u"secret")->format.hidden);
+         EXPECT_EQ(doc.plainText(), u"shown");
+     }},
+    {"FontFamilyAndPitch",
+     "{\\rtf1{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}{\\f1\\froman\\fprq2 Times;}{\\f2 "
+     "Plain;}}"
+     "\\f0 code \\f1 prose \\f2 other}",
+     [](const RichText &doc) {
+         const CharFormat &code = runWithText(doc, u"code ")->format;
+         EXPECT_EQ(code.font, u"Courier New");
+         EXPECT_EQ(code.fontFamily, FontFamily::Modern);
+         EXPECT_EQ(code.fontPitch, FontPitch::Fixed);
+         EXPECT_EQ(runWithText(doc, u"prose ")->format.fontFamily, FontFamily::Roman);
+         EXPECT_EQ(runWithText(doc, u"prose ")->format.fontPitch, FontPitch::Variable);
+         EXPECT_EQ(runWithText(doc, u"other")->format.fontFamily, FontFamily::Unknown);
+     }},
+    {"PageBreaks", "{\\rtf1 one\\page two\\par\\pard\\pagebb three\\par four}",
+     [](const RichText &doc) {
+         const auto &p = doc.paragraphs();
+         ASSERT_EQ(p.size(), 4u);
+         EXPECT_FALSE(p[0].format.pageBreakBefore);
+         EXPECT_TRUE(p[1].format.pageBreakBefore);
+         EXPECT_TRUE(p[2].format.pageBreakBefore);
+         EXPECT_TRUE(p[3].format.pageBreakBefore); // \pagebb lasts until \pard
+         EXPECT_EQ(doc.plainText(), u"one\r\ntwo\r\nthree\r\nfour");
+     }},
+    {"Footnotes",
+     "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The\\tab note.} more.}",
+     [](const RichText &doc) {
+         ASSERT_EQ(doc.paragraphs().size(), 1u);
+         const auto &runs = doc.paragraphs()[0].runs;
+         ASSERT_EQ(runs.size(), 3u);
+         EXPECT_EQ(runs[1].kind, TextRun::Kind::Footnote);
+         EXPECT_EQ(runs[1].text, u"The\tnote.");
+         EXPECT_EQ(doc.plainText(), u"Text more.\r\nThe\tnote.");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfFeatureTest, testing::ValuesIn(kFeatureCases),
+                         [](const auto &param) { return std::string(param.param.name); });
+
 TEST(RtfWriterTest, RewritesRealDocumentsWithTheSameText)
 {
     for (const char *name : {"pandoc-garden.rtf", "pandoc-table.rtf", "wordlike.rtf"}) {
@@ -142,6 +274,15 @@ TEST(RtfWriterTest, OutputIsSevenBit)
     std::string rtf = RtfWriter::write(fullDocument());
     for (char c : rtf)
         ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << rtf;
+}
+
+TEST(RtfWriterTest, UnicodeCharactersCarryTheirAnsiFallback)
+{
+    RichText doc;
+    doc.appendText(u"é€日", CharFormat{});
+    std::string rtf = RtfWriter::write(doc);
+    EXPECT_NE(rtf.find("\\u233\\'e9\\u8364\\'80\\u26085\\'3f"), std::string::npos) << rtf;
+    EXPECT_EQ(RtfReader::plainText(rtf).value(), u"é€日");
 }
 
 struct ToolCase {
