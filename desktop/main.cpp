@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
 
@@ -27,6 +28,22 @@ std::string commandLinePath(const QStringList &arguments)
     return arguments.mid(1).join(QLatin1Char(' ')).toStdString();
 }
 
+/// Toolbar pictures come from the desktop's icon theme; without a desktop session (a bare
+/// X server, the offscreen platform) Qt knows neither the theme nor where themes live.
+void useIconTheme()
+{
+    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
+        return;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList shared = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &path : shared)
+        if (!paths.contains(path))
+            paths.append(path);
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,8 +53,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Desktop Lumarind"));
     QApplication::setApplicationVersion(QStringLiteral(LUMARIND_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumarind-desktop"));
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    useIconTheme();
 
     // 1. Settings.
     std::unique_ptr<QSettingsStore> store = QSettingsStore::forDesktop();

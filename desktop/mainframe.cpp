@@ -79,7 +79,7 @@ QIcon fallbackIcon(int id, const QStyle *style)
 QIcon themeIcon(const CommandInfo &info, const QStyle *style)
 {
     const QString name = qString(info.themeIcon);
-    QIcon icon = QIcon::fromTheme(name + QLatin1String("-symbolic"), QIcon::fromTheme(name));
+    const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? fallbackIcon(info.id, style) : icon;
 }
 

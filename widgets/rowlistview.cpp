@@ -63,6 +63,14 @@ size_t RowListView::shownOfRow(size_t row) const
     return it != m_shown.end() && *it == row ? size_t(it - m_shown.begin()) : RowList::npos;
 }
 
+bool RowListView::hasExpandMark(const TreeNode &node) const
+{
+    // In the grouped layout only the group headings open and close.
+    if (!node.hasChildren() || node.kind() == NodeKind::ListTitle)
+        return false;
+    return m_editor.rows().layout() == RowList::Layout::Default || node.kind() == NodeKind::GroupNode;
+}
+
 int RowListView::levelOf(const TreeNode &node) const
 {
     if (m_editor.rows().layout() == RowList::Layout::Default)
@@ -133,7 +141,7 @@ void RowListView::paintEvent(QPaintEvent *)
         const int y = r * m_rowHeight;
         const int x = 4 + levelOf(node) * m_indent;
         const bool selected = &node == m_editor.selection();
-        if (node.hasChildren() && node.depth() != 0) {
+        if (hasExpandMark(node)) {
             const QRect box(x - m_indent + 4, y + m_rowHeight / 2 - 4, 9, 9);
             painter.setPen(pal.color(QPalette::Mid));
             painter.drawRect(box);
@@ -199,8 +207,8 @@ void RowListView::mousePressEvent(QMouseEvent *event)
     if (!node)
         return;
     const int markRight = 4 + levelOf(*node) * m_indent;
-    if (event->button() == Qt::LeftButton && node->hasChildren() && node->depth() != 0 &&
-        event->position().x() < markRight && event->position().x() >= markRight - m_indent) {
+    if (event->button() == Qt::LeftButton && hasExpandMark(*node) && event->position().x() < markRight &&
+        event->position().x() >= markRight - m_indent) {
         RowList &rows = m_editor.rows();
         if (node->isExpanded() ? rows.collapse(*node) : rows.expand(*node))
             refresh();

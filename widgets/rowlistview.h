@@ -48,6 +48,7 @@ private:
     /// The shown position of a row index, or npos when the filter hides it.
     size_t shownOfRow(size_t row) const;
     int levelOf(const TreeNode &node) const;
+    bool hasExpandMark(const TreeNode &node) const;
     void updateScrollRange();
     void afterSelectionMove(bool changed);
 
