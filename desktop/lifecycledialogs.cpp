@@ -1,5 +1,7 @@
 #include "desktop/lifecycledialogs.h"
 
+#include "widgets/helpwindow.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -16,10 +18,6 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
-#include "widgets/helpwindow.h"
-#endif
 
 namespace lumarind {
 
@@ -186,12 +184,10 @@ public:
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
         // The help page says what the password does and does not protect.
         buttons->addButton(QDialogButtonBox::Help);
         connect(buttons, &QDialogButtonBox::helpRequested, this,
                 [this] { HelpWindow::showTopic(QStringLiteral("Password.html"), this); });
-#endif
         layout->addWidget(buttons);
         (setup.passwordEnabled ? m_password : m_new)->setFocus();
         setMinimumWidth(400);

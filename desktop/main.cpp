@@ -2,6 +2,8 @@
 #include "core/document/handoff.h"
 #include "desktop/mainframe.h"
 #include "desktop/singleinstance.h"
+#include "widgets/applicationicon.h"
+#include "widgets/iconbundle.h"
 #include "widgets/qsettingsstore.h"
 #include "widgets/rowlistview.h"
 
@@ -10,13 +12,8 @@
 #include <QIcon>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cstdlib>
-
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
-#include "widgets/iconbundle.h"
-
 #include <cstdio>
-#endif
+#include <cstdlib>
 
 using namespace lumarind;
 
@@ -54,6 +51,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(LUMARIND_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumarind-desktop"));
     useIconTheme();
+    QApplication::setWindowIcon(applicationIcon());
 
     // 1. Settings.
     std::unique_ptr<QSettingsStore> store = QSettingsStore::forDesktop();
@@ -72,12 +70,10 @@ int main(int argc, char *argv[])
     }
 
     // 3. The item icons beside the program.
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
     QString iconError;
     const IconBundle icons = IconBundle::load(QCoreApplication::applicationDirPath(), &iconError);
     if (!iconError.isEmpty())
         std::fprintf(stderr, "lumarind-desktop: %s\n", qPrintable(iconError));
-#endif
 
     // 4. The main frame, then the first document.
     MainFrame frame(settings, *store);

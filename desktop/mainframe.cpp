@@ -7,6 +7,9 @@
 #include "core/tree/attributecommands.h"
 #include "desktop/commandtable.h"
 #include "desktop/lifecycledialogs.h"
+#include "desktop/options/optionsdialog.h"
+#include "widgets/aboutdialog.h"
+#include "widgets/helpwindow.h"
 #include "widgets/rowlistview.h"
 
 #include <QActionGroup>
@@ -25,12 +28,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
-#include "desktop/options/optionsdialog.h"
-#include "widgets/aboutdialog.h"
-#include "widgets/helpwindow.h"
-#endif
 
 namespace lumarind {
 
@@ -178,11 +175,6 @@ void MainFrame::createActions()
     radioGroup({{PriorityFirst, PriorityLast}});
     radioGroup({{OrderFirst, OrderLast}, {OrderByManual, OrderByManual}});
     radioGroup({{OrderAscending, OrderDescending}});
-#ifndef LUMARIND_HAVE_DESKTOP_PARTS
-    // Options, Help and About come with their dialogs.
-    for (int id : {Options, HelpTopics, About})
-        m_actions[id]->setVisible(false);
-#endif
 }
 
 void MainFrame::fillMenu(QMenu *menu, std::span<const MenuEntry> entries)
@@ -471,7 +463,6 @@ void MainFrame::runCommand(int id)
         if (m_linksPane->isVisible())
             m_linksPane->setFocus();
         return;
-#ifdef LUMARIND_HAVE_DESKTOP_PARTS
     case Options: {
         OptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
@@ -486,7 +477,6 @@ void MainFrame::runCommand(int id)
     case About:
         showAboutDialog(this);
         return;
-#endif
     default:
         runTreeCommand(id);
         return;
