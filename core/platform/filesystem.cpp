@@ -228,6 +228,14 @@ std::string freshName(const std::string &folder, const char *prefix)
     }
 }
 
+// Gives the file the group when the process may (a member of the group); otherwise the file
+// keeps the saver's group, as any new file would.
+void keepGroup(int fd, gid_t group)
+{
+    if (fchown(fd, static_cast<uid_t>(-1), group) != 0)
+        return;
+}
+
 bool syncFolderOf(const std::string &path)
 {
     const int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -360,8 +368,36 @@ bool SaveFile::commit()
     return replaced;
 }
 
+bool SaveFile::nameTemporaryFile()
+{
+    if (!m_tempPath.empty())
+        return true;
+    const std::string name = freshName(directoryOf(m_target), ".lrx-");
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(m_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        m_tempPath = name;
+        return true;
+    }
+    // Neither way of naming an unnamed file is open to this process (no /proc, say): its
+    // content goes to a named temporary file instead.
+    std::string pattern = directoryOf(m_target) + "/.lrx-XXXXXX";
+    const int named = mkostemp(pattern.data(), O_CLOEXEC);
+    if (named < 0)
+        return false;
+    m_tempPath = pattern;
+    struct stat st {};
+    const bool copied = fstat(m_fd, &st) == 0 &&
+                        copyContent(m_fd, named, static_cast<uint64_t>(st.st_size)) && fsync(named) == 0;
+    ::close(m_fd);
+    m_fd = named;
+    return copied;
+}
+
 bool SaveFile::replaceByRename(const struct stat *old)
 {
+    if (!nameTemporaryFile())
+        return false;
     mode_t mode = 0666;
     if (old) {
         mode = old->st_mode & 07777;
@@ -369,8 +405,8 @@ bool SaveFile::replaceByRename(const struct stat *old)
         // member of the file's group keeps the group. Where neither is allowed the file
         // becomes the saver's, as any new file would.
         if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
-            fchown(m_fd, old->st_uid, old->st_gid) != 0) [[maybe_unused]]
-            const int groupOnly = fchown(m_fd, static_cast<uid_t>(-1), old->st_gid);
+            fchown(m_fd, old->st_uid, old->st_gid) != 0)
+            keepGroup(m_fd, old->st_gid);
     } else {
         mode_t mask = umask(0);
         umask(mask);
@@ -378,14 +414,6 @@ bool SaveFile::replaceByRename(const struct stat *old)
     }
     if (fchmod(m_fd, mode) != 0)
         return false;
-    if (m_tempPath.empty()) {
-        const std::string name = freshName(directoryOf(m_target), ".lrx-");
-        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-            ::linkat(m_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) != 0)
-            return false;
-        m_tempPath = name;
-    }
     if (!simulatedFileFaults().renameFails && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0) {
         m_tempPath.clear();
         syncFolderOf(m_target);

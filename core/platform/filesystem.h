@@ -98,6 +98,7 @@ public:
 
 private:
     bool flushBuffer();
+    bool nameTemporaryFile();
     bool replaceByRename(const struct stat *old);
     bool replaceInPlace(const struct stat &old);
     std::string m_target;
