@@ -474,27 +474,34 @@ void SaveFile::rollback()
     m_tempPath.clear();
 }
 
-std::optional<std::string> readWholeFile(const std::string &path)
+std::optional<std::string> readWholeFile(const std::string &path, size_t streamLimit)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string data;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            ::close(fd);
-            return std::nullopt;
+    try {
+        if (regular && st.st_size > 0)
+            data.reserve(static_cast<size_t>(st.st_size));
+        for (;;) {
+            ssize_t r = ::read(fd, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            // A device or pipe may never end (/dev/zero): it is read up to the limit only.
+            if (r < 0 || (!regular && data.size() + static_cast<size_t>(r) > streamLimit)) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (r == 0)
+                break;
+            data.append(buf, static_cast<size_t>(r));
         }
-        if (r == 0)
-            break;
-        data.append(buf, static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        ::close(fd);
+        return std::nullopt;
     }
     ::close(fd);
     return data;

@@ -234,6 +234,12 @@ TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
     EXPECT_EQ(missing.open(dir.path()), OpenStatus::Failed); // a folder is not a note file
 }
 
+TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)
+{
+    EXPECT_FALSE(readWholeFile("/dev/zero", 1 << 20));
+    EXPECT_EQ(readWholeFile("/dev/null"), "");
+}
+
 TEST(FileSystem, PathParts)
 {
     EXPECT_EQ(directoryOf("/a/b/c.lrx"), "/a/b");
