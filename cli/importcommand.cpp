@@ -161,13 +161,22 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             return usage("there is no item with id " + std::to_string(*under));
     }
     CommandLinePrompt prompt(std::move(password));
-    // A file merged into itself is read through the lock this command holds.
-    std::optional<std::string> selfBytes;
-    if (sameFile(operands[0], operands[1]) && !(selfBytes = session.bytes()))
+    // The other file is read under its own lock, waiting as for the note file; a file merged
+    // into itself is read through the lock this command holds.
+    std::optional<std::string> otherBytes;
+    if (sameFile(operands[0], operands[1])) {
+        otherBytes = session.bytes();
+    } else {
+        ExclusiveFile other;
+        const OpenStatus opened = other.open(operands[1], NoteFileSession::kLockWait);
+        if (opened == OpenStatus::Locked)
+            return fail(inUseMessage(operands[1]));
+        if (opened == OpenStatus::Opened)
+            otherBytes = other.readAll();
+    }
+    if (!otherBytes)
         return fail(exchangetexts::kImportCannotLoad, 1);
-    const NoteImportStatus status = selfBytes ? importNoteFileFromBytes(*selfBytes, document, target, prompt)
-                                              : importNoteFile(operands[1], document, target, prompt);
-    switch (status) {
+    switch (importNoteFileFromBytes(*otherBytes, document, target, prompt)) {
     case NoteImportStatus::Imported:
         break;
     case NoteImportStatus::CannotLoad:

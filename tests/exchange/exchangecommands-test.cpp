@@ -208,13 +208,17 @@ TEST_F(ExchangeCommands, ConcurrentMergesLoseNothing)
 
 TEST_F(ExchangeCommands, AFileInUseIsReportedSo)
 {
-    ExclusiveFile holder;
-    ASSERT_EQ(holder.open(file), OpenStatus::Opened);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run({"import", "lrx", file, file}), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "The file '" + file + "' is in use by another program. Please try again when it is closed.\n");
-    holder.close();
+    const std::string other = dir.file("other.lrx");
+    ASSERT_TRUE(writeDocument(NoteDocument(), other));
+    for (const std::string &held : {file, other}) {
+        ExclusiveFile holder;
+        ASSERT_EQ(holder.open(held), OpenStatus::Opened);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"import", "lrx", file, other}), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "The file '" + held +
+                      "' is in use by another program. Please try again when it is closed.\n");
+    }
     // Merging a file into itself reads it through the lock the command holds.
     ASSERT_EQ(run({"import", "lrx", file, file}), 0);
     EXPECT_EQ(outline(file), "Trip\n  Hotel*\nHome*\nTrip\n  Hotel*\nHome*\n");
