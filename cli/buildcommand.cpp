@@ -1,29 +1,12 @@
 #include "cli/commandsupport.h"
 #include "cli/jsonform.h"
-#include "core/platform/filesystem.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lumarind::cli {
-
-namespace {
-
-std::optional<std::string> readStandardInput()
-{
-    std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        text.append(buffer, n);
-    if (std::ferror(stdin))
-        return std::nullopt;
-    return text;
-}
-
-} // namespace
 
 int runBuild(Arguments &args)
 {
@@ -34,23 +17,32 @@ int runBuild(Arguments &args)
         return usageError("build", "the note file to write is missing (-o OUT.lrx)");
     const std::string &input = line->operands[0];
 
-    std::optional<std::string> json;
+    std::optional<JsonFormInput> json;
     if (input == "-") {
-        json = readStandardInput();
+        json = readJsonFormInput(STDIN_FILENO);
     } else {
-        if (::access(input.c_str(), F_OK) != 0 && errno == ENOENT) {
+        const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
             std::fprintf(stderr, "%s\n", loadFailureMessage(ReadResult::NotFound, input).c_str());
             return static_cast<int>(ReadResult::NotFound);
         }
-        json = readWholeFile(input);
+        if (fd >= 0) {
+            json = readJsonFormInput(fd);
+            ::close(fd);
+        }
     }
     if (!json) {
         std::fprintf(stderr, "%s\n", loadFailureMessage(ReadResult::Failed, input).c_str());
         return kExitFailure;
     }
+    if (json->tooLarge) {
+        std::fprintf(stderr, "lumarind: %s: the JSON text is longer than %zu MiB, more than build reads\n",
+                     input.c_str(), kMaxJsonFormBytes >> 20);
+        return kExitFailure;
+    }
 
     NoteDocument document;
-    auto built = readJsonForm(*json, document);
+    auto built = readJsonForm(json->text, document);
     if (!built) {
         // Nothing is written: the whole text is checked before the note file is touched.
         std::fprintf(stderr, "lumarind: %s: %s\n", input.c_str(), built.error().message.c_str());

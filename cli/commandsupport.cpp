@@ -3,7 +3,10 @@
 #include "core/platform/filesystem.h"
 
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumarind::cli {
@@ -25,12 +28,46 @@ std::string loadFailureMessage(ReadResult result, const std::string &path)
     return {};
 }
 
+std::string inUseMessage(const std::string &path)
+{
+    return "The file '" + path + "' is in use by another program. Please try again when it is closed.";
+}
+
+std::string changedMessage(const std::string &path)
+{
+    return "The file '" + path +
+           "' was changed by another program while this command ran. Nothing was saved; please run the "
+           "command again.";
+}
+
+int loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session)
+{
+    const ReadResult result = session.load(path, document);
+    if (result != ReadResult::Loaded) {
+        const std::string message = session.inUse() ? inUseMessage(path) : loadFailureMessage(result, path);
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    return static_cast<int>(result);
+}
+
 int loadNoteFile(const std::string &path, NoteDocument &document)
 {
-    const ReadResult result = readDocument(path, document);
-    if (result != ReadResult::Loaded)
-        std::fprintf(stderr, "%s\n", loadFailureMessage(result, path).c_str());
-    return static_cast<int>(result);
+    NoteFileSession session; // the lock ends with the read
+    return loadNoteFile(path, document, session);
+}
+
+int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
+{
+    switch (session.save(document)) {
+    case NoteFileSession::SaveResult::Saved:
+        return 0;
+    case NoteFileSession::SaveResult::ChangedOnDisk:
+        std::fprintf(stderr, "%s\n", changedMessage(document.path()).c_str());
+        return kExitFailure;
+    case NoteFileSession::SaveResult::Failed:
+        break;
+    }
+    return saveFailed();
 }
 
 std::optional<uint32_t> noteFileVersion(const std::string &path)
@@ -50,6 +87,28 @@ std::optional<uint32_t> noteFileVersion(const std::string &path)
     if (got < sizeof bytes)
         return std::nullopt;
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+int runGuarded(int (*command)(Arguments &), Arguments &args)
+{
+    try {
+        return command(args);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "lumarind: out of memory; the command was stopped\n");
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "lumarind: the command stopped: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "lumarind: the command stopped on an unexpected fault\n");
+    }
+    return kExitFailure;
+}
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int usageError(std::string_view command, std::string_view message)

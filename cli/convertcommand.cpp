@@ -10,8 +10,13 @@ int runConvert(Arguments &args)
     if (!line->output)
         return usageError("convert", "the note file to write is missing (-o OUT.lrx)");
     NoteDocument document;
-    if (int result = loadNoteFile(line->operands[0], document))
+    // Converting a file in place is a change of that file: it stays locked until saved.
+    NoteFileSession session;
+    if (int result = loadNoteFile(line->operands[0], document, session))
         return result;
+    if (sameFile(line->operands[0], *line->output))
+        return saveNoteFile(session, document);
+    session.end();
     return writeDocument(document, *line->output) ? 0 : saveFailed();
 }
 

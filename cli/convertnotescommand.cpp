@@ -84,7 +84,8 @@ int runConvertNotes(Arguments &args)
     if (!target)
         return usage("missing --to plain|rich");
     NoteDocument document;
-    if (int result = loadNoteFile(*path, document))
+    NoteFileSession session; // the file stays locked until it is saved
+    if (int result = loadNoteFile(*path, document, session))
         return result;
     if (document.noteKind() == *target) {
         std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");
@@ -111,8 +112,8 @@ int runConvertNotes(Arguments &args)
                      positionOf(document, converted.error().item));
         return kExitFailure;
     }
-    if (!writeDocument(document, *path))
-        return saveFailed();
+    if (int status = saveNoteFile(session, document))
+        return status;
     std::printf("Note conversion completed.\n");
     return 0;
 }

@@ -43,15 +43,6 @@ struct ExportOptions {
     bool helpShown = false;
 };
 
-// True when both paths name one existing file (writing the output would destroy the input).
-bool sameFile(const std::string &a, const std::string &b)
-{
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max)
 {
     uint32_t value = 0;
@@ -212,7 +203,7 @@ int exportFailed()
     return kExitFailure;
 }
 
-int exportItems(NoteDocument &document, const ExportOptions &options)
+int exportItems(NoteDocument &document, NoteFileSession &session, const ExportOptions &options)
 {
     std::vector<TreeNode *> byId;
     forEachPreOrder(document.root(), [&](TreeNode *node) {
@@ -242,8 +233,10 @@ int exportItems(NoteDocument &document, const ExportOptions &options)
                     exchangetexts::kNoItemsMatched.data());
         return 0;
     }
-    if (options.deleteAfter && !writeDocument(document, options.input))
-        return saveFailed();
+    if (options.deleteAfter) {
+        if (int status = saveNoteFile(session, document))
+            return status;
+    }
     std::printf("%lld item(s) exported.\n", count);
     return 0;
 }
@@ -256,14 +249,20 @@ int runExport(Arguments &args)
     if (!parseExportOptions(args, options))
         return options.helpShown ? 0 : kExitUsage;
     NoteDocument document;
-    if (int result = loadNoteFile(options.input, document))
+    // Only --delete writes the note file back; it stays locked until then.
+    NoteFileSession session;
+    if (int result = loadNoteFile(options.input, document, session))
         return result;
+    if (!options.deleteAfter)
+        session.end();
 
+    if (options.kind == ExportKind::Items)
+        return exportItems(document, session, options);
+    ExportSink sink(options.output, options.unicode && options.kind != ExportKind::Xml);
     bool written = false;
     switch (options.kind) {
     case ExportKind::View: {
         const uint32_t view = options.view.value_or(document.viewMode());
-        ExportSink sink(options.output, options.unicode);
         if (view == DefaultView) {
             written = writeOutline(sink, document.root(), options.indent, true);
         } else {
@@ -272,25 +271,27 @@ int runExport(Arguments &args)
         }
         break;
     }
-    case ExportKind::Links: {
-        ExportSink sink(options.output, options.unicode);
+    case ExportKind::Links:
         written = writeLinks(sink, document.root(), options.separator);
         break;
-    }
-    case ExportKind::Notes: {
-        ExportSink sink(options.output, options.unicode);
+    case ExportKind::Notes:
         written = writeAllNotes(sink, document.root(), document.noteKind(), options.separator);
         break;
-    }
-    case ExportKind::Xml: {
-        ExportSink sink(options.output, false);
+    case ExportKind::Xml:
         written = writeXmlDocument(sink, document.root(), document.noteKind(), options.encoding);
         break;
-    }
     case ExportKind::Items:
-        return exportItems(document, options);
+        break;
     }
-    return written ? 0 : exportFailed();
+    if (written)
+        return 0;
+    if (const std::optional<ExportSink::Shortage> shortage = sink.shortage())
+        std::fprintf(stderr,
+                     "lumarind: the export needs at least %llu bytes, but the file system of '%s' has only "
+                     "%llu bytes free; nothing was written\n",
+                     static_cast<unsigned long long>(shortage->needed), options.output.c_str(),
+                     static_cast<unsigned long long>(shortage->available));
+    return exportFailed();
 }
 
 } // namespace lumarind::cli

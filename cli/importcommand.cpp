@@ -87,10 +87,7 @@ int importText(const std::vector<std::string> &rest)
     // Without -o the note file is named after the text file; an existing file of that name is
     // not replaced unless asked for with -o.
     const std::string target = output.value_or(importedNoteFilePath(input));
-    struct stat inputStat {
-    }, targetStat{};
-    if (::stat(input.c_str(), &inputStat) == 0 && ::stat(target.c_str(), &targetStat) == 0 &&
-        inputStat.st_dev == targetStat.st_dev && inputStat.st_ino == targetStat.st_ino)
+    if (sameFile(input, target))
         return usage("the note file must not be the text file itself");
     if (!output && fileExists(target))
         return fail("lumarind: '" + target + "' already exists; choose the note file with -o");
@@ -107,6 +104,10 @@ int importText(const std::vector<std::string> &rest)
                         static_cast<int>(ReadResult::NotFound));
         return fail(exchangetexts::kImportTooLarge);
     }
+    // A file read in the wrong encoding often yields one line and no item: say so rather
+    // than write an empty note file as if all went well.
+    if (document.itemCount() == 0)
+        return fail("lumarind: '" + input + "' holds no items (only the list title); nothing was written");
     if (!writeDocument(document, target))
         return saveFailed();
     std::printf("%zu item(s) imported into %s\n", document.itemCount(), target.c_str());
@@ -145,7 +146,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         return usage(operands.size() < 2 ? "missing file name" : "too many arguments");
 
     NoteDocument document;
-    if (int result = loadNoteFile(operands[0], document))
+    NoteFileSession session; // the file stays locked until it is saved
+    if (int result = loadNoteFile(operands[0], document, session))
         return result;
     TreeNode *target = &document.root();
     if (under && *under > 0) {
@@ -159,7 +161,22 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             return usage("there is no item with id " + std::to_string(*under));
     }
     CommandLinePrompt prompt(std::move(password));
-    switch (importNoteFile(operands[1], document, target, prompt)) {
+    // The other file is read under its own lock, waiting as for the note file; a file merged
+    // into itself is read through the lock this command holds.
+    std::optional<std::string> otherBytes;
+    if (sameFile(operands[0], operands[1])) {
+        otherBytes = session.bytes();
+    } else {
+        ExclusiveFile other;
+        const OpenStatus opened = other.open(operands[1], NoteFileSession::kLockWait);
+        if (opened == OpenStatus::Locked)
+            return fail(inUseMessage(operands[1]));
+        if (opened == OpenStatus::Opened)
+            otherBytes = other.readAll();
+    }
+    if (!otherBytes)
+        return fail(exchangetexts::kImportCannotLoad, 1);
+    switch (importNoteFileFromBytes(*otherBytes, document, target, prompt)) {
     case NoteImportStatus::Imported:
         break;
     case NoteImportStatus::CannotLoad:
@@ -173,9 +190,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     case NoteImportStatus::ConversionFailed: // the command line refuses other kinds first
         return kExitFailure;
     }
-    if (!writeDocument(document, operands[0]))
-        return saveFailed();
-    return 0;
+    return saveNoteFile(session, document);
 }
 
 } // namespace

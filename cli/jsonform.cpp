@@ -6,7 +6,9 @@
 #include "core/richnote/noteplaintext.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -297,6 +299,12 @@ constexpr std::string_view kItemFields[] = {
 
 constexpr size_t kMaxPasswordLength = 15;
 constexpr size_t kMaxDurationTextLength = 7;
+// The longest texts the programs make: the list title of a text import (96), item names
+// (95) and categories (64) from the item dialogs, link texts from the links pane (259).
+constexpr size_t kMaxTitleLength = 96;
+constexpr size_t kMaxNameLength = 95;
+constexpr size_t kMaxCategoryLength = 64;
+constexpr size_t kMaxLinkLength = 259;
 constexpr int64_t kMaxU16 = 0xFFFF, kMaxU32 = 0xFFFFFFFF;
 
 /// Reads the JSON form into a tree built aside; install() hands it to a document once the
@@ -338,7 +346,7 @@ private:
     bool readBool(std::string_view field, bool &out);
     bool readText(std::string_view field, Text &out, size_t maxLength = SIZE_MAX);
     bool readDate(std::string_view field, CalendarTime &out);
-    bool readTextArray(std::string_view field, std::vector<Text> &out);
+    bool readTextArray(std::string_view field, std::vector<Text> &out, size_t maxLength);
     bool skip();
 
     bool readTop();
@@ -549,7 +557,7 @@ bool FormReader::readDate(std::string_view field, CalendarTime &out)
     return true;
 }
 
-bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out)
+bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out, size_t maxLength)
 {
     Token token = m_json.next();
     if (token == Token::Error)
@@ -562,6 +570,9 @@ bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out)
             return jsonFault();
         if (token != Token::String)
             return fail(std::string(field) + "[" + std::to_string(out.size()) + "]", "must be a string");
+        if (m_json.text().size() > maxLength)
+            return fail(std::string(field) + "[" + std::to_string(out.size()) + "]",
+                        "longer than " + std::to_string(maxLength) + " characters");
         out.push_back(m_json.text());
     }
     return true;
@@ -653,7 +664,7 @@ bool FormReader::readTop()
             ok = readInteger(name, 0, kMaxU32, m_currentId);
             break;
         case TopCategories:
-            ok = readTextArray(name, m_categories);
+            ok = readTextArray(name, m_categories, kMaxCategoryLength);
             break;
         case TopTitle:
             ok = readTitle();
@@ -694,7 +705,7 @@ bool FormReader::readTitle()
         Text text;
         switch (static_cast<TitleField>(field)) {
         case TitleName:
-            if ((ok = readText(name, text)))
+            if ((ok = readText(name, text, kMaxTitleLength)))
                 m_title->setName(std::move(text));
             break;
         case TitleIcon:
@@ -793,7 +804,7 @@ bool FormReader::readItemField(NoteItem &item, int field)
         return true;
     }
     case ItemName:
-        if (!readText(key, text))
+        if (!readText(key, text, kMaxNameLength))
             return false;
         item.setName(std::move(text));
         return true;
@@ -836,7 +847,7 @@ bool FormReader::readItemField(NoteItem &item, int field)
     case ItemItalic:
         return readBool(key, a.italic);
     case ItemCategory:
-        return readText(key, a.category);
+        return readText(key, a.category, kMaxCategoryLength);
     case ItemPriority:
         return readNumber(key, 1, 20, a.priority);
     case ItemDueDate:
@@ -870,7 +881,7 @@ bool FormReader::readItemField(NoteItem &item, int field)
 bool FormReader::readLinks(NoteItem &item)
 {
     std::vector<Text> links;
-    if (!readTextArray("links", links))
+    if (!readTextArray("links", links, kMaxLinkLength))
         return false;
     for (size_t i = 0; i < links.size(); ++i) {
         Text &link = links[i];
@@ -948,6 +959,34 @@ Result<std::monostate, JsonFormError> readJsonForm(std::string_view json, NoteDo
         return Result<std::monostate, JsonFormError>::failure({reader.error()});
     reader.install(document);
     return std::monostate{};
+}
+
+std::optional<JsonFormInput> readJsonFormInput(int fd, size_t limit)
+{
+    JsonFormInput input;
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return input;
+        if (input.text.size() + static_cast<size_t>(n) > limit) {
+            input.tooLarge = true;
+            return input;
+        }
+        input.text.append(buffer.data(), static_cast<size_t>(n));
+        std::string_view text(input.text);
+        if (text.size() < 3 && text[0] == '\xEF')
+            continue; // a byte order mark may still be coming
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first != std::string_view::npos && text[first] != '{')
+            return input;
+    }
 }
 
 } // namespace lumarind::cli

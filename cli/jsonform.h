@@ -5,6 +5,7 @@
 #include "core/platform/result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,5 +49,17 @@ struct JsonFormError {
 /// against the range of its field, and unknown or repeated fields are refused. On failure
 /// the document is left untouched.
 Result<std::monostate, JsonFormError> readJsonForm(std::string_view json, NoteDocument &document);
+
+/// The most JSON text build reads (far above what the largest note files need).
+constexpr size_t kMaxJsonFormBytes = size_t(1) << 30;
+
+/// Reads a JSON form from a descriptor (a file, a pipe, a device), at most limit bytes.
+/// Reading stops early when the first character shows the text cannot be a JSON object, so
+/// an endless stream of anything else ends at once; readJsonForm then refuses what was read.
+struct JsonFormInput {
+    std::string text;
+    bool tooLarge = false; ///< the input went on beyond limit
+};
+std::optional<JsonFormInput> readJsonFormInput(int fd, size_t limit = kMaxJsonFormBytes);
 
 } // namespace lumarind::cli

@@ -1,5 +1,6 @@
 // lumarind: the command-line tool over the core library.
 #include "cli/commands.h"
+#include "cli/commandsupport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,7 +40,7 @@ int main(int argc, char **argv)
     const std::string name = args.next().value_or("help");
     for (const Command &command : kCommands)
         if (name == command.name)
-            return command.run(args);
+            return lumarind::cli::runGuarded(command.run, args);
     std::fprintf(stderr, "lumarind: unknown command '%.*s'. Try 'lumarind help'.\n", int(name.size()),
                  name.data());
     return lumarind::cli::kExitUsage;

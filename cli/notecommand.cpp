@@ -150,7 +150,8 @@ int importNote(Arguments &args)
     if (!bytes)
         return fail("cannot read " + input);
     NoteDocument document;
-    if (int result = loadNoteFile(path, document))
+    NoteFileSession session; // the file stays locked until it is saved
+    if (int result = loadNoteFile(path, document, session))
         return result;
     NoteItem *item = itemAt(document, *position);
     if (!item)
@@ -160,7 +161,7 @@ int importNote(Arguments &args)
         return fail(conversionMessage(note.error()));
     item->setNote(std::move(*note));
     document.setModified();
-    return writeDocument(document, path) ? 0 : saveFailed();
+    return saveNoteFile(session, document);
 }
 
 } // namespace

@@ -139,9 +139,12 @@ private:
     uint32_t m_titleDepth = 0;
 };
 
-bool writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce)
+bool writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce,
+                 const std::function<bool()> &beforeReplace = {})
 {
     SaveFile file(path);
+    if (beforeReplace)
+        file.setBeforeReplace(beforeReplace);
     if (!file.open())
         return false;
     if (!produce([&file](std::string_view chunk) { return file.write(chunk); }))
@@ -537,7 +540,7 @@ void install(ParsedFile &parsed, NoteDocument &document)
         document.addCategory(category);
 }
 
-template<typename Parse> ReadResult readMapped(const std::string &path, Parse &&parse)
+template<typename Parse> ReadResult readLocked(const std::string &path, Parse &&parse)
 {
     ExclusiveFile file;
     switch (file.open(path)) {
@@ -549,10 +552,10 @@ template<typename Parse> ReadResult readMapped(const std::string &path, Parse &&
     case OpenStatus::Opened:
         break;
     }
-    MappedView view = file.map();
-    if (!view.ok())
+    const std::optional<std::string> bytes = file.readAll();
+    if (!bytes)
         return ReadResult::Failed;
-    return parse(view.bytes());
+    return parse(*bytes);
 }
 
 } // namespace
@@ -577,7 +580,7 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
 {
-    ReadResult result = readMapped(
+    ReadResult result = readLocked(
         path, [&](std::string_view bytes) { return readDocumentFromBytes(bytes, document, linkBase); });
     if (result != ReadResult::Loaded) {
         document.clear();
@@ -602,9 +605,18 @@ std::string serializeDocument(const NoteDocument &document)
 
 bool writeDocument(const NoteDocument &document, const std::string &path)
 {
-    return writeToFile(path, [&](ChunkSink sink) {
-        return NoteFileWriter(std::move(sink)).write(document.root(), document, document.currentItem());
-    });
+    return writeDocument(document, path, {});
+}
+
+bool writeDocument(const NoteDocument &document, const std::string &path,
+                   const std::function<bool()> &stillCurrent)
+{
+    return writeToFile(
+        path,
+        [&](ChunkSink sink) {
+            return NoteFileWriter(std::move(sink)).write(document.root(), document, document.currentItem());
+        },
+        stillCurrent);
 }
 
 std::string serializeSubtree(const ListTitle &title, const NoteDocument &headerFrom)
@@ -635,7 +647,7 @@ ReadResult readNoteFileForImportFromBytes(std::string_view bytes, ImportedNoteFi
 
 ReadResult readNoteFileForImport(const std::string &path, ImportedNoteFile &out)
 {
-    return readMapped(path,
+    return readLocked(path,
                       [&](std::string_view bytes) { return readNoteFileForImportFromBytes(bytes, out); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 /// Writes the document as version 501 through a temporary file in the target's folder that
 /// replaces the target only when complete. false leaves the target as it was.
 bool writeDocument(const NoteDocument &document, const std::string &path);
+/// As above; stillCurrent runs just before the target is replaced, and false leaves the
+/// target as it was (and the result false).
+bool writeDocument(const NoteDocument &document, const std::string &path,
+                   const std::function<bool()> &stillCurrent);
 /// The bytes writeDocument would write.
 std::string serializeDocument(const NoteDocument &document);
 

@@ -3,9 +3,6 @@
 #include "core/platform/codepage.h"
 
 #include <bit>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace lumarind {
 
@@ -54,37 +51,27 @@ bool isAscii(TextView text)
     return any < 0x80;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 ExportSink::ExportSink(std::string path, bool unicode) : m_path(std::move(path)), m_unicode(unicode) {}
 
 ExportSink::ExportSink(Output output, bool unicode) : m_output(std::move(output)), m_unicode(unicode) {}
 
-ExportSink::~ExportSink()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+ExportSink::~ExportSink() = default;
 
-bool ExportSink::create()
+bool ExportSink::create(uint64_t leastBytes)
 {
     if (!m_output) {
-        // An existing file is replaced (truncated), as the save dialog has confirmed.
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0) {
+        // The old file stays until the new one is complete: then it is replaced, as the save
+        // dialog has confirmed. (It still occupies its room meanwhile.)
+        const std::optional<uint64_t> available = freeSpaceFor(m_path);
+        if (available && *available < leastBytes) {
+            m_shortage = Shortage{leastBytes, *available};
+            m_ok = false;
+            return false;
+        }
+        m_file = std::make_unique<SaveFile>(m_path);
+        if (!m_file->open()) {
             m_ok = false;
             return false;
         }
@@ -98,7 +85,7 @@ bool ExportSink::emit(std::string_view bytes)
 {
     if (!m_ok)
         return false;
-    m_ok = m_output ? m_output(bytes) : (m_fd >= 0 && writeAll(m_fd, bytes));
+    m_ok = m_output ? m_output(bytes) : (m_file && m_file->write(bytes));
     return m_ok;
 }
 
@@ -145,9 +132,9 @@ bool ExportSink::writeBytes(std::string_view bytes)
 bool ExportSink::finish()
 {
     bool done = flush();
-    if (m_fd >= 0) {
-        done = (::close(m_fd) == 0) && done;
-        m_fd = -1;
+    if (m_file) {
+        done = done && m_file->commit();
+        m_file.reset(); // an uncommitted file is removed here, the target left as it was
     }
     m_ok = m_ok && done;
     return m_ok;

@@ -5,8 +5,11 @@
 
 namespace lumarind {
 
-NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
-                                ImportPrompt &prompt, NoteKindRule kindRule)
+namespace {
+
+template<typename Read>
+NoteImportStatus importRead(Read &&read, NoteDocument &document, TreeNode *under, ImportPrompt &prompt,
+                            NoteKindRule kindRule)
 {
     if (!under)
         under = &document.root();
@@ -14,7 +17,7 @@ NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document,
         return NoteImportStatus::BadTarget;
 
     ImportedNoteFile imported;
-    switch (readNoteFileForImport(path, imported)) {
+    switch (read(imported)) {
     case ReadResult::Loaded:
         break;
     case ReadResult::UnsupportedVersion:
@@ -36,6 +39,22 @@ NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document,
     for (const Text &category : imported.categories)
         document.addCategory(category);
     return NoteImportStatus::Imported;
+}
+
+} // namespace
+
+NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
+                                ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    return importRead([&](ImportedNoteFile &out) { return readNoteFileForImport(path, out); }, document,
+                      under, prompt, kindRule);
+}
+
+NoteImportStatus importNoteFileFromBytes(std::string_view bytes, NoteDocument &document, TreeNode *under,
+                                         ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    return importRead([&](ImportedNoteFile &out) { return readNoteFileForImportFromBytes(bytes, out); },
+                      document, under, prompt, kindRule);
 }
 
 } // namespace lumarind

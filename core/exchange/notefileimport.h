@@ -4,6 +4,7 @@
 #include "core/model/notedocument.h"
 
 #include <string>
+#include <string_view>
 
 namespace lumarind {
 
@@ -30,5 +31,9 @@ enum class NoteKindRule { Refuse, Convert };
 /// Imported.
 NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
                                 ImportPrompt &prompt, NoteKindRule kindRule = NoteKindRule::Refuse);
+/// As importNoteFile, from the bytes of a note file already read (a file merged into itself,
+/// which the caller holds locked).
+NoteImportStatus importNoteFileFromBytes(std::string_view bytes, NoteDocument &document, TreeNode *under,
+                                         ImportPrompt &prompt, NoteKindRule kindRule = NoteKindRule::Refuse);
 
 } // namespace lumarind

@@ -51,6 +51,62 @@ template<typename Visit> bool walkPaths(const ListTitle &root, TextView separato
         });
 }
 
+// The least number of bytes text takes in the sink's encoding: two per code unit in
+// UTF-16, and in an ANSI code page at least one per character.
+uint64_t leastBytes(TextView text, bool unicode)
+{
+    if (unicode)
+        return 2 * uint64_t(text.size());
+    uint64_t n = text.size();
+    for (char16_t c : text)
+        n -= c >= 0xDC00 && c <= 0xDFFF; // the second half of a pair adds no character
+    return n;
+}
+
+// As leastBytes for the text of a plain note (up to its first zero character).
+uint64_t leastPlainNoteBytes(const NoteItem &item, bool unicode)
+{
+    const std::vector<uint8_t> &bytes = item.note();
+    uint64_t n = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (c == 0)
+            break;
+        n += unicode ? 2 : !(c >= 0xDC00 && c <= 0xDFFF);
+    }
+    return n;
+}
+
+// The least size of an export whose every item is a path line followed by perItem(item)
+// more bytes, counted without building the paths (deep trees make them long).
+template<typename PerItem>
+uint64_t leastPathExportBytes(const ListTitle &root, TextView separator, bool unicode, PerItem &&perItem)
+{
+    const uint64_t separatorBytes = leastBytes(separator, unicode);
+    std::vector<uint64_t> prefixBytes{leastBytes(root.name(), unicode) + separatorBytes};
+    uint64_t total = unicode ? 2 : 0;
+    walkShownPreOrder(root, [&](const TreeNode *node, size_t depth) {
+        prefixBytes.resize(depth);
+        const uint64_t pathBytes = prefixBytes[depth - 1] + leastBytes(node->name(), unicode);
+        total += pathBytes + leastBytes(kLineEnd, unicode) + perItem(*node);
+        prefixBytes.push_back(pathBytes + separatorBytes);
+        return WalkStep::Continue;
+    });
+    return total;
+}
+
+uint64_t leastOutlineBytes(const TreeNode &root, TextView unit, bool defaultView, bool unicode)
+{
+    const uint64_t lineEnd = leastBytes(kLineEnd, unicode);
+    const uint64_t unitBytes = leastBytes(unit, unicode);
+    uint64_t total = (unicode ? 2 : 0) + leastBytes(root.name(), unicode) + lineEnd;
+    walkShownPreOrder(root, [&](const TreeNode *node, size_t depth) {
+        total += depth * unitBytes + leastBytes(node->name(), unicode) + lineEnd;
+        return defaultView || depth == 1 ? WalkStep::Continue : WalkStep::SkipChildren;
+    });
+    return total;
+}
+
 } // namespace
 
 TextView outlineIndentUnit(uint32_t expViewSep)
@@ -65,9 +121,9 @@ TextView levelSeparator(uint32_t expOtherSep)
 
 bool writeOutline(ExportSink &sink, const TreeNode &root, uint32_t expViewSep, bool defaultView)
 {
-    if (!sink.create())
-        return false;
     const TextView unit = outlineIndentUnit(expViewSep);
+    if (!sink.create(leastOutlineBytes(root, unit, defaultView, sink.unicode())))
+        return false;
     Text line = root.name();
     line += kLineEnd;
     if (!sink.writeText(line))
@@ -88,7 +144,21 @@ bool writeOutline(ExportSink &sink, const TreeNode &root, uint32_t expViewSep, b
 
 bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep)
 {
-    if (!sink.create())
+    const bool unicode = sink.unicode();
+    const uint64_t lineEnd = leastBytes(kLineEnd, unicode);
+    // An item link counts nothing here: it is written only when its target still exists.
+    const uint64_t least =
+        leastPathExportBytes(root, levelSeparator(expOtherSep), unicode, [&](const TreeNode &node) {
+            const NoteItem *item = asItem(&node);
+            if (!item || item->links().empty())
+                return leastBytes(u"(None)", unicode) + 2 * lineEnd;
+            uint64_t bytes = lineEnd;
+            for (const Text &link : item->links())
+                if (linkKind(link) != LinkKind::Item)
+                    bytes += leastBytes(link, unicode) + lineEnd;
+            return bytes;
+        });
+    if (!sink.create(least))
         return false;
     // Item links name their target only while it is still in this tree.
     std::unordered_map<ItemHandle, const NoteItem *> items;
@@ -124,7 +194,16 @@ bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep)
 
 bool writeAllNotes(ExportSink &sink, const ListTitle &root, NoteKind noteKind, uint32_t expOtherSep)
 {
-    if (!sink.create())
+    const bool unicode = sink.unicode();
+    // A rich note counts nothing here: its text is known only after converting it.
+    const uint64_t least =
+        leastPathExportBytes(root, levelSeparator(expOtherSep), unicode, [&](const TreeNode &node) {
+            const NoteItem *item = asItem(&node);
+            const uint64_t note =
+                item && noteKind == NoteKind::Plain ? leastPlainNoteBytes(*item, unicode) : 0;
+            return note + leastBytes(kLineEnd, unicode);
+        });
+    if (!sink.create(least))
         return false;
     const bool complete =
         walkPaths(root, levelSeparator(expOtherSep), [&](const TreeNode &node, TextView path) {

@@ -3,6 +3,7 @@
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"
 
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace lumarind {
@@ -27,26 +28,56 @@ bool isLineBreak(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
+enum class Encoding { Ansi, Utf16Le, Utf16Be };
+
+// UTF-16 written without a byte-order mark shows by its zero bytes: ANSI text has none
+// (it ends at the first), while the line breaks and indentation of UTF-16 text put a zero
+// into one byte of nearly every pair, always the same one. A single zero, say an ANSI file
+// ending in one, is not taken for UTF-16.
+Encoding guessEncoding(std::string_view bytes)
+{
+    const size_t sample = std::min<size_t>(bytes.size(), 1 << 16) & ~size_t(1);
+    size_t evenZeros = 0, oddZeros = 0;
+    for (size_t i = 0; i < sample; i += 2) {
+        evenZeros += bytes[i] == '\0';
+        oddZeros += bytes[i + 1] == '\0';
+    }
+    const size_t pairs = sample / 2;
+    auto clearly = [pairs](size_t some, size_t other) {
+        return some >= 2 && some * 16 >= pairs && other * 4 <= some;
+    };
+    if (clearly(oddZeros, evenZeros))
+        return Encoding::Utf16Le;
+    if (clearly(evenZeros, oddZeros))
+        return Encoding::Utf16Be;
+    return Encoding::Ansi;
+}
+
 Text decodeText(std::string_view bytes, bool &readFailed)
 {
     readFailed = false;
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    Encoding encoding = guessEncoding(bytes);
+    const bool marked = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    if (marked) {
+        encoding = bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be;
         bytes.remove_prefix(2);
-        Text text;
-        text.reserve(bytes.size() / 2 + 1);
-        for (size_t i = 0; i < bytes.size(); i += 2) {
-            const auto low = static_cast<unsigned char>(bytes[i]);
-            const auto high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
-            const auto unit = static_cast<char16_t>(low | (high << 8));
-            if (unit == 0)
-                break;
-            text.push_back(unit);
-        }
-        // A byte-order mark followed by nothing (or by a zero) holds no text to import.
-        readFailed = text.empty();
-        return text;
     }
-    return CodePage::ansi().decode(bytes.substr(0, bytes.find('\0')));
+    if (encoding == Encoding::Ansi)
+        return CodePage::ansi().decode(bytes.substr(0, bytes.find('\0')));
+    const bool littleEndian = encoding == Encoding::Utf16Le;
+    Text text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0u;
+        const auto unit = static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    // A byte-order mark followed by nothing (or by a zero) holds no text to import.
+    readFailed = marked && text.empty();
+    return text;
 }
 
 class TextImporter {

@@ -17,8 +17,9 @@ enum class TextImportResult {
 /// The icon of an imported item.
 constexpr uint16_t kImportedItemIcon = 812;
 
-/// Indented text format: UTF-16LE after the bytes FF FE, otherwise the ANSI code page; the
-/// text ends at its first zero character. Lines are separated by any run of CR and LF (so
+/// Indented text format: UTF-16LE after the bytes FF FE, UTF-16BE after FE FF, UTF-16 of
+/// either order without those bytes when its zero bytes show it, otherwise the ANSI code
+/// page; the text ends at its first zero character. Lines are separated by any run of CR and LF (so
 /// empty lines vanish). The first line is the list title (cut to 96 characters); every
 /// further line is an item whose level is its count of leading white-space characters and
 /// whose name is the rest (cut to 95). The first item line has level 1 or 2 and is a

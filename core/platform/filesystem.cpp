@@ -1,13 +1,17 @@
 #include "core/platform/filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
+#include <new>
+#include <random>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lumarind {
@@ -62,26 +66,45 @@ ExclusiveFile::~ExclusiveFile()
 
 OpenStatus ExclusiveFile::open(const std::string &path)
 {
+    return open(path, std::chrono::milliseconds(0));
+}
+
+OpenStatus ExclusiveFile::open(const std::string &path, std::chrono::milliseconds wait)
+{
     close();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? OpenStatus::NotFound : OpenStatus::Failed;
-    if (!S_ISREG(st.st_mode))
-        return OpenStatus::Failed;
-    short lockType = F_WRLCK;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        lockType = F_RDLCK;
-    }
-    if (fd < 0)
-        return errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed;
-    if (!lockFile(fd, lockType)) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? OpenStatus::NotFound : OpenStatus::Failed;
+        if (!S_ISREG(st.st_mode))
+            return OpenStatus::Failed;
+        short lockType = F_WRLCK;
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            lockType = F_RDLCK;
+        }
+        if (fd < 0)
+            return errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed;
+        if (lockFile(fd, lockType)) {
+            // A save renames a new file over the path while its writer still holds the old
+            // one; a lock won on that old file would guard nothing.
+            struct stat held {
+            }, named{};
+            if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return OpenStatus::Opened;
+            }
+            ::close(fd);
+            continue;
+        }
         ::close(fd);
-        return OpenStatus::Locked;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return OpenStatus::Locked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    m_fd = fd;
-    return OpenStatus::Opened;
 }
 
 std::optional<uint64_t> ExclusiveFile::size() const
@@ -117,50 +140,23 @@ void ExclusiveFile::close()
     m_fd = -1;
 }
 
-MappedView ExclusiveFile::map() const
+std::optional<std::string> ExclusiveFile::readAll()
 {
-    MappedView view;
-    auto n = size();
-    if (!n)
-        return view;
-    if (*n == 0) {
-        view.m_ok = true;
-        return view;
+    const std::optional<uint64_t> expected = size();
+    if (!expected || *expected > SIZE_MAX / 2 || lseek(m_fd, 0, SEEK_SET) != 0)
+        return std::nullopt;
+    std::string data;
+    try {
+        data.resize(static_cast<size_t>(*expected) + 1); // one byte more shows growth
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
     }
-    void *p = mmap(nullptr, static_cast<size_t>(*n), PROT_READ, MAP_PRIVATE, m_fd, 0);
-    if (p == MAP_FAILED)
-        return view;
-    madvise(p, static_cast<size_t>(*n), MADV_SEQUENTIAL);
-    view.m_data = p;
-    view.m_size = static_cast<size_t>(*n);
-    view.m_ok = true;
-    return view;
-}
-
-MappedView::MappedView(MappedView &&o) noexcept : m_data(o.m_data), m_size(o.m_size), m_ok(o.m_ok)
-{
-    o.m_data = nullptr;
-    o.m_size = 0;
-}
-
-MappedView &MappedView::operator=(MappedView &&o) noexcept
-{
-    if (this != &o) {
-        if (m_data)
-            munmap(m_data, m_size);
-        m_data = o.m_data;
-        m_size = o.m_size;
-        m_ok = o.m_ok;
-        o.m_data = nullptr;
-        o.m_size = 0;
-    }
-    return *this;
-}
-
-MappedView::~MappedView()
-{
-    if (m_data)
-        munmap(m_data, m_size);
+    const long long got = read(data.data(), data.size());
+    const std::optional<uint64_t> after = size();
+    if (got < 0 || static_cast<uint64_t>(got) != *expected || after != expected)
+        return std::nullopt;
+    data.resize(static_cast<size_t>(got));
+    return data;
 }
 
 std::optional<uint64_t> lastWriteTime(const std::string &path)
@@ -181,6 +177,107 @@ bool fileExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+SimulatedFileFaults &simulatedFileFaults()
+{
+    static SimulatedFileFaults faults;
+    return faults;
+}
+
+std::optional<uint64_t> freeSpaceFor(const std::string &path)
+{
+    if (simulatedFileFaults().freeSpace)
+        return simulatedFileFaults().freeSpace;
+    struct statvfs fs {};
+    if (::statvfs(directoryOf(path).c_str(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+namespace {
+
+// The file a path finally names: symbolic links are followed one by one, and the last one
+// may name a file that does not exist yet.
+std::string followLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string content(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), content.data(), content.size());
+        if (n <= 0 || static_cast<size_t>(n) >= content.size())
+            return path;
+        content.resize(static_cast<size_t>(n));
+        path = content[0] == '/' ? content : directoryOf(path) + "/" + content;
+    }
+    return path;
+}
+
+// A name in folder that no file has yet: prefix and six random characters.
+std::string freshName(const std::string &folder, const char *prefix)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (;;) {
+        std::string name = folder + "/" + prefix;
+        for (int i = 0; i < 6; ++i)
+            name.push_back(kChars[random() % (sizeof kChars - 1)]);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT)
+            return name;
+    }
+}
+
+// Gives the file the group when the process may (a member of the group); otherwise the file
+// keeps the saver's group, as any new file would.
+void keepGroup(int fd, gid_t group)
+{
+    if (fchown(fd, static_cast<uid_t>(-1), group) != 0)
+        return;
+}
+
+bool syncFolderOf(const std::string &path)
+{
+    const int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool synced = fsync(dir) == 0;
+    ::close(dir);
+    return synced;
+}
+
+// Copies length bytes from one descriptor to another, both from offset 0. With a limit (a
+// simulated failure) it stops with false once that many bytes are written.
+bool copyContent(int from, int to, uint64_t length, std::optional<uint64_t> limit = std::nullopt)
+{
+    std::string buffer(kWriteBuffer, '\0');
+    uint64_t at = 0;
+    while (at < length) {
+        if (limit && at >= *limit)
+            return false;
+        const uint64_t left = limit ? std::min(length, *limit) - at : length - at;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), left));
+        const ssize_t r = ::pread(from, buffer.data(), n, static_cast<off_t>(at));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        for (size_t done = 0; done < static_cast<size_t>(r);) {
+            const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(r) - done,
+                                       static_cast<off_t>(at + done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += static_cast<size_t>(w);
+        }
+        at += static_cast<uint64_t>(r);
+    }
+    return true;
+}
+
+} // namespace
+
 SaveFile::SaveFile(std::string targetPath) : m_target(std::move(targetPath)) {}
 
 SaveFile::~SaveFile()
@@ -190,23 +287,31 @@ SaveFile::~SaveFile()
 
 bool SaveFile::open()
 {
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A device or a pipe (standard output, say) cannot be replaced: it gets the bytes.
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
+        m_direct = m_fd >= 0;
+        m_failed = !m_direct;
+        return m_direct;
+    }
     // Saving through a symbolic link replaces the file it points to: renaming over the link
     // itself would cut it off and leave the real file with the old content.
-    struct stat st {};
-    if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = ::realpath(m_target.c_str(), nullptr)) {
-            m_target = real;
-            std::free(real);
-        }
+    m_target = followLinks(m_target);
+    const std::string folder = directoryOf(m_target);
+    // An unnamed file vanishes with the process; it gets its name only to be renamed.
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string pattern = folder + "/.lrx-XXXXXX";
+        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd >= 0)
+            m_tempPath = pattern;
     }
-    std::string pattern = directoryOf(m_target) + "/.lrx-XXXXXX";
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         m_failed = true;
         return false;
     }
     m_fd = fd;
-    m_tempPath = pattern;
     m_buffer.reserve(kWriteBuffer);
     return true;
 }
@@ -238,58 +343,125 @@ bool SaveFile::write(const void *data, size_t n)
 
 bool SaveFile::commit()
 {
-    if (m_fd < 0 || m_failed || !flushBuffer()) {
+    if (m_direct) {
+        const bool written = flushBuffer() && ::close(m_fd) == 0;
+        m_fd = -1;
+        return written;
+    }
+    if (m_fd < 0 || m_failed || !flushBuffer() || fsync(m_fd) != 0) {
         rollback();
         return false;
     }
-    mode_t mode = 0666;
+    struct stat old {};
+    const bool exists = ::stat(m_target.c_str(), &old) == 0;
+    if (m_beforeReplace && !m_beforeReplace()) {
+        rollback();
+        return false;
+    }
+    bool replaced;
+    // A rename would give the other names of a hard-linked file the old content for good.
+    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
+        replaced = replaceInPlace(old);
+    else
+        replaced = replaceByRename(exists ? &old : nullptr);
+    rollback();
+    return replaced;
+}
+
+bool SaveFile::nameTemporaryFile()
+{
+    if (!m_tempPath.empty())
+        return true;
+    const std::string name = freshName(directoryOf(m_target), ".lrx-");
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        ::linkat(m_fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+        m_tempPath = name;
+        return true;
+    }
+    // Neither way of naming an unnamed file is open to this process (no /proc, say): its
+    // content goes to a named temporary file instead.
+    std::string pattern = directoryOf(m_target) + "/.lrx-XXXXXX";
+    const int named = mkostemp(pattern.data(), O_CLOEXEC);
+    if (named < 0)
+        return false;
+    m_tempPath = pattern;
     struct stat st {};
-    if (::stat(m_target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
+    const bool copied = fstat(m_fd, &st) == 0 &&
+                        copyContent(m_fd, named, static_cast<uint64_t>(st.st_size)) && fsync(named) == 0;
+    ::close(m_fd);
+    m_fd = named;
+    return copied;
+}
+
+bool SaveFile::replaceByRename(const struct stat *old)
+{
+    if (!nameTemporaryFile())
+        return false;
+    mode_t mode = 0666;
+    if (old) {
+        mode = old->st_mode & 07777;
+        // Kept when the process may: root saving a user's file leaves it the user's, and a
+        // member of the file's group keeps the group. Where neither is allowed the file
+        // becomes the saver's, as any new file would.
+        if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
+            fchown(m_fd, old->st_uid, old->st_gid) != 0)
+            keepGroup(m_fd, old->st_gid);
     } else {
         mode_t mask = umask(0);
         umask(mask);
         mode &= ~mask;
     }
-    if (fchmod(m_fd, mode) != 0 || fsync(m_fd) != 0) {
-        rollback();
+    if (fchmod(m_fd, mode) != 0)
         return false;
-    }
-    ::close(m_fd);
-    m_fd = -1;
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) == 0) {
+    if (!simulatedFileFaults().renameFails && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0) {
         m_tempPath.clear();
+        syncFolderOf(m_target);
         return true;
     }
-    // Renaming is impossible (for example the target is a mount point of its own): copy the
-    // complete temporary file over the target instead.
-    bool copied = false;
-    int in = ::open(m_tempPath.c_str(), O_RDONLY | O_CLOEXEC);
-    int out = in >= 0 ? ::open(m_target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode) : -1;
-    if (in >= 0 && out >= 0) {
-        copied = true;
-        std::string buf(kWriteBuffer, '\0');
-        for (;;) {
-            ssize_t r = ::read(in, buf.data(), buf.size());
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0) {
-                copied = r == 0;
-                break;
-            }
-            if (!writeAll(out, buf.data(), static_cast<size_t>(r))) {
-                copied = false;
-                break;
-            }
-        }
-        copied = copied && fsync(out) == 0;
+    struct stat current {};
+    if (!old || ::stat(m_target.c_str(), &current) != 0)
+        return false;
+    // Renaming is impossible (the target is a mount point of its own, say): write in place.
+    return replaceInPlace(current);
+}
+
+bool SaveFile::replaceInPlace(const struct stat &old)
+{
+    struct stat temp {};
+    if (fstat(m_fd, &temp) != 0)
+        return false;
+    const uint64_t oldSize = static_cast<uint64_t>(old.st_size);
+    const uint64_t newSize = static_cast<uint64_t>(temp.st_size);
+    const int target = ::open(m_target.c_str(), O_RDWR | O_CLOEXEC);
+    if (target < 0)
+        return false;
+    // First a complete copy of the old bytes beside the target: should anything below fail,
+    // or the process die, the old content still exists.
+    std::string backupPath = freshName(directoryOf(m_target), ("." + fileNameOf(m_target) + ".old-").c_str());
+    int backup = ::open(backupPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = backup >= 0 && copyContent(target, backup, oldSize) && fsync(backup) == 0;
+    bool restored = true;
+    // Then the room for the new bytes, so a full disk shows before the old bytes are touched.
+    if (ok && newSize > oldSize) {
+        ok = posix_fallocate(target, 0, static_cast<off_t>(newSize)) == 0;
+        if (!ok)
+            restored = ftruncate(target, static_cast<off_t>(oldSize)) == 0;
     }
-    if (in >= 0)
-        ::close(in);
-    if (out >= 0)
-        ::close(out);
-    rollback();
-    return copied;
+    if (ok) {
+        ok = copyContent(m_fd, target, newSize, simulatedFileFaults().inPlaceFailsAt) &&
+             ftruncate(target, static_cast<off_t>(newSize)) == 0 && fsync(target) == 0;
+        if (!ok)
+            restored = copyContent(backup, target, oldSize) &&
+                       ftruncate(target, static_cast<off_t>(oldSize)) == 0 && fsync(target) == 0;
+    }
+    ::close(target);
+    if (backup >= 0)
+        ::close(backup);
+    // A backup that could not be put back is the only complete old content: it stays.
+    if (backup >= 0 && restored)
+        ::unlink(backupPath.c_str());
+    return ok;
 }
 
 void SaveFile::rollback()
@@ -302,27 +474,34 @@ void SaveFile::rollback()
     m_tempPath.clear();
 }
 
-std::optional<std::string> readWholeFile(const std::string &path)
+std::optional<std::string> readWholeFile(const std::string &path, size_t streamLimit)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string data;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            ::close(fd);
-            return std::nullopt;
+    try {
+        if (regular && st.st_size > 0)
+            data.reserve(static_cast<size_t>(st.st_size));
+        for (;;) {
+            ssize_t r = ::read(fd, buf, sizeof buf);
+            if (r < 0 && errno == EINTR)
+                continue;
+            // A device or pipe may never end (/dev/zero): it is read up to the limit only.
+            if (r < 0 || (!regular && data.size() + static_cast<size_t>(r) > streamLimit)) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (r == 0)
+                break;
+            data.append(buf, static_cast<size_t>(r));
         }
-        if (r == 0)
-            break;
-        data.append(buf, static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        ::close(fd);
+        return std::nullopt;
     }
     ::close(fd);
     return data;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace lumarind {
 
@@ -24,6 +28,10 @@ public:
     ~ExclusiveFile();
 
     OpenStatus open(const std::string &path);
+    /// As open(), but while another Lumarind process holds the file, tries again until wait
+    /// has passed (Locked after that). A file replaced by a save while this one waited is
+    /// opened anew, so the lock always covers the file the path names.
+    OpenStatus open(const std::string &path, std::chrono::milliseconds wait);
     bool isOpen() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
     /// Size in bytes at the time of the call, or nullopt on failure.
@@ -32,32 +40,14 @@ public:
     long long read(void *buffer, size_t n);
     void close();
 
-    /// Maps the whole file read-only (see MappedView); an empty view for an empty file.
-    class MappedView map() const;
+    /// The whole file from its start, read into memory. nullopt when a read fails or the
+    /// file's length changed while it was read (a program that ignores the lock cut or
+    /// extended it): what was read is then no consistent state of the file. (The file is read
+    /// rather than mapped: a mapping of a file that another program shrinks faults on access.)
+    std::optional<std::string> readAll();
 
 private:
     int m_fd = -1;
-};
-
-/// A read-only memory mapping of a file, unmapped on destruction. Readers parse straight from
-/// it, so loading a large note file costs no copy of it in memory.
-class MappedView {
-public:
-    MappedView() = default;
-    MappedView(const MappedView &) = delete;
-    MappedView &operator=(const MappedView &) = delete;
-    MappedView(MappedView &&other) noexcept;
-    MappedView &operator=(MappedView &&other) noexcept;
-    ~MappedView();
-
-    bool ok() const { return m_ok; }
-    std::string_view bytes() const { return {static_cast<const char *>(m_data), m_size}; }
-
-private:
-    friend class ExclusiveFile;
-    void *m_data = nullptr;
-    size_t m_size = 0;
-    bool m_ok = false;
 };
 
 /// Last-write time in 100-nanosecond units since 1601 (nanosecond precision from the file
@@ -66,10 +56,23 @@ std::optional<uint64_t> lastWriteTime(const std::string &path);
 
 bool fileExists(const std::string &path);
 
-/// Writes a file safely: the content goes to a temporary file in the target's own folder,
-/// which is flushed to disk and then renamed over the target, so the target is either the
-/// old or the complete new file. The target's permission bits are kept. When renaming is
-/// impossible (another file system, say) the content is copied over the target instead.
+/// Free bytes for an unprivileged writer on the file system that holds path (a file that
+/// need not exist yet: its folder is asked). nullopt when it cannot be told.
+std::optional<uint64_t> freeSpaceFor(const std::string &path);
+
+/// Writes a file safely: the content goes to an unnamed temporary file in the target's own
+/// folder (a named one where the file system cannot make unnamed files), which is flushed to
+/// disk and renamed over the target, so the target is either the old or the complete new
+/// file, and a crash leaves no temporary file behind. The target's permission bits, owner
+/// and group (as far as the process may set them) are kept; a symbolic link, even one whose
+/// file does not exist yet, is saved through to the file it names.
+///
+/// A target that is a device or a pipe is written directly.
+///
+/// When renaming cannot replace the target (a file mounted on its own, a file with several
+/// hard links, which a rename would split), the content is written into the target itself:
+/// the full size is reserved first, a complete copy of the old bytes is kept beside the
+/// target until the new bytes are on disk, and any failure puts the old bytes back.
 class SaveFile {
 public:
     explicit SaveFile(std::string targetPath);
@@ -82,23 +85,44 @@ public:
     /// Buffered write; false once any write failed (later writes are ignored).
     bool write(const void *data, size_t n);
     bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    /// Runs just before the target is replaced; false stops the save with the target as it
+    /// was (a caller that must not overwrite a change made since it read the file).
+    void setBeforeReplace(std::function<bool()> check) { m_beforeReplace = std::move(check); }
     /// Flushes, syncs and moves the content over the target. false leaves the target as it was.
     bool commit();
     /// Removes the temporary file without touching the target.
     void rollback();
     bool failed() const { return m_failed; }
+    /// The file that is replaced (the target with symbolic links followed), known after open().
+    const std::string &target() const { return m_target; }
 
 private:
     bool flushBuffer();
+    bool nameTemporaryFile();
+    bool replaceByRename(const struct stat *old);
+    bool replaceInPlace(const struct stat &old);
     std::string m_target;
-    std::string m_tempPath;
+    std::string m_tempPath; // only for a named temporary file
     int m_fd = -1;
+    bool m_direct = false; // the target is a device or pipe, written as it is
     bool m_failed = false;
     std::string m_buffer;
+    std::function<bool()> m_beforeReplace;
 };
 
-/// Reads a whole file into memory (the file is never modified). nullopt when it cannot be read.
-std::optional<std::string> readWholeFile(const std::string &path);
+/// Faults that need a special file system, simulated for tests of the paths that handle
+/// them. Everything is off unless a test turns it on.
+struct SimulatedFileFaults {
+    bool renameFails = false;               ///< renaming over a target fails as on a mount point
+    std::optional<uint64_t> freeSpace;      ///< what freeSpaceFor reports
+    std::optional<uint64_t> inPlaceFailsAt; ///< an in-place write fails after this many bytes
+};
+SimulatedFileFaults &simulatedFileFaults();
+
+/// Reads a whole file into memory (the file is never modified). nullopt when it cannot be
+/// read, when memory runs out, or when a file that is not a regular file (a device, a pipe)
+/// goes on beyond streamLimit bytes.
+std::optional<std::string> readWholeFile(const std::string &path, size_t streamLimit = size_t(1) << 30);
 
 /// Directory part of a path ("." for a bare name) and the file name part.
 std::string directoryOf(const std::string &path);

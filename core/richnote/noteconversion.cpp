@@ -21,14 +21,18 @@ Result<std::vector<uint8_t>, ConversionError> NoteConversion::convertNote(const 
 
 std::vector<uint8_t> NoteConversion::plainNoteBytes(TextView text)
 {
+    // A plain note ends at its first zero character, so a zero inside the text would hide
+    // everything after it: zeros are dropped.
     std::vector<uint8_t> bytes;
-    if (text.empty())
-        return bytes;
-    bytes.resize(text.size() * 2 + 2, 0);
-    for (size_t i = 0; i < text.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(text[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    bytes.reserve(text.size() * 2 + 2);
+    for (char16_t c : text) {
+        if (c == 0)
+            continue;
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
     }
+    if (!bytes.empty())
+        bytes.insert(bytes.end(), 2, 0);
     return bytes;
 }
 

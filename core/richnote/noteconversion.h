@@ -28,7 +28,7 @@ public:
     static Result<std::vector<uint8_t>, ConversionError> convertNote(const NoteItem &item, NoteKind from,
                                                                      NoteKind to);
     /// The bytes of a plain note holding text: UTF-16LE and a terminating zero; none for an
-    /// empty text.
+    /// empty text. Zero characters in the text are left out (they would end the note).
     static std::vector<uint8_t> plainNoteBytes(TextView text);
 
     /// Converts every non-empty note under root (depth first, children in order). All or

@@ -124,6 +124,7 @@ Result<std::vector<uint8_t>, ConversionError> SingleNoteFile::importNote(std::st
         text = fromUtf16Bytes(bytes);
         break;
     }
+    std::erase(text, u'\0'); // stored text is shown text: a zero would end a plain note
     if (kind == NoteKind::Rich)
         return text.empty() ? std::vector<uint8_t>() : RichNoteConverter::fromPlainText(text);
     return NoteConversion::plainNoteBytes(text);

@@ -1,14 +1,19 @@
 #include "cli/commands.h"
+#include "cli/commandsupport.h"
+#include "cli/jsonform.h"
 #include "core/document/notefile.h"
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -148,6 +153,53 @@ TEST_F(Commands, BuildWritesNothingWhenTheJsonIsRefused)
     EXPECT_EQ(missing.status, 4);
     EXPECT_EQ(missing.err, "File '" + m_dir.file("none.json") + "' does not exist.\n");
     EXPECT_FALSE(fileExists(fresh));
+}
+
+TEST_F(Commands, BuildOfAnEndlessInputEndsWithAMessage)
+{
+    const std::string out = m_dir.file("out.lrx");
+    const Outcome zeros = run(runBuild, {"/dev/zero", "-o", out});
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_TRUE(zeros.err.starts_with("lumarind: /dev/zero: line 1, column 1:")) << zeros.err;
+    EXPECT_FALSE(fileExists(out));
+
+    // An endless text that starts like the JSON form stops at the limit.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(fds[0]);
+        const std::string start = R"({"format": "lumarind-json", "formatVersion": 1, "title": {"name": ")";
+        const std::string name(1 << 16, 'n');
+        if (::write(fds[1], start.data(), start.size()) > 0)
+            while (::write(fds[1], name.data(), name.size()) > 0) {
+            }
+        _exit(0);
+    }
+    close(fds[1]);
+    const std::optional<JsonFormInput> input = readJsonFormInput(fds[0], 1 << 20);
+    close(fds[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->tooLarge);
+    EXPECT_LE(input->text.size(), size_t(1) << 20);
+}
+
+TEST(CommandBoundary, AnExceptionEndsTheCommandNotTheProcess)
+{
+    using Thrower = int (*)(Arguments &);
+    const Thrower throwers[] = {
+        [](Arguments &) -> int { throw std::bad_alloc(); },
+        [](Arguments &) -> int { throw std::length_error("too long"); },
+    };
+    for (Thrower command : throwers) {
+        Arguments args(std::vector<std::string>{});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runGuarded(command, args), kExitFailure);
+        EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("lumarind: "));
+    }
 }
 
 TEST_F(Commands, WriteFailuresPrintTheSaveMessage)

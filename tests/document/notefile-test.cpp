@@ -5,10 +5,14 @@
 #include "tests/support/testsupport.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumarind;
 using test::TempDir;
@@ -375,6 +379,39 @@ TEST(NoteFile, FilesOnDisk)
     ExclusiveFile holder;
     ASSERT_EQ(holder.open(path), OpenStatus::Opened);
     EXPECT_EQ(readDocument(path, back), ReadResult::Failed);
+}
+
+// Programs that ignore the lock may cut the file while it is read: every read then ends with
+// a result, never with a fault of the reading process.
+TEST(NoteFile, FileCutDuringTheReadGivesTheDamagedFileResult)
+{
+    TempDir dir;
+    NoteDocument doc;
+    NoteItem *item = add(doc.root(), u"big");
+    item->setNote(std::vector<uint8_t>(8 << 20, 'x'));
+    const std::string path = dir.file("a.lrx");
+    ASSERT_TRUE(writeDocument(doc, path));
+    const std::string bytes = test::readFileBytes(path);
+
+    const pid_t cutter = fork();
+    ASSERT_GE(cutter, 0);
+    if (cutter == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        for (;;) {
+            if (ftruncate(fd, 4096) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) < 0)
+                _exit(1);
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        NoteDocument back;
+        const ReadResult result = readDocument(path, back);
+        EXPECT_TRUE(result == ReadResult::Loaded || result == ReadResult::Failed);
+        if (result == ReadResult::Loaded) {
+            EXPECT_EQ(asItem(back.root().childAt(0))->noteLength(), size_t(8 << 20));
+        }
+    }
+    kill(cutter, SIGKILL);
+    waitpid(cutter, nullptr, 0);
 }
 
 TEST(NoteFile, FailedWritesLeaveTheTargetExactlyAsItWas)

@@ -5,7 +5,10 @@
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumarind {
 namespace {
@@ -130,6 +133,13 @@ TEST_F(ExchangeCommands, ImportText)
     EXPECT_EQ(run({"import", "text", dir.file("bad.txt")}), 1);
     EXPECT_FALSE(fileExists(dir.file("bad.lrx")));
     EXPECT_EQ(run({"import", "text", dir.file("missing.txt")}), 4);
+
+    // A file without any item line is an error, not an empty note file.
+    test::writeFileBytes(dir.file("title.txt"), "Only a title\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"import", "text", dir.file("title.txt")}), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds no items"), std::string::npos);
+    EXPECT_FALSE(fileExists(dir.file("title.lrx")));
 }
 
 TEST_F(ExchangeCommands, ImportNoteFile)
@@ -151,6 +161,68 @@ TEST_F(ExchangeCommands, ImportNoteFile)
     EXPECT_EQ(run({"import", "lrx", file, otherPath, "--password", "pw"}), 3);
     EXPECT_EQ(run({"import", "lrx", file, dir.file("missing.lrx")}), 1);
     EXPECT_EQ(outline(file), "Trip\n  Hotel*\n  New\nHome*\n");
+}
+
+// Two processes merging into one note file again and again: every merge that reported
+// success is in the file at the end.
+TEST_F(ExchangeCommands, ConcurrentMergesLoseNothing)
+{
+    const std::string sources[] = {dir.file("a.lrx"), dir.file("b.lrx")};
+    const char16_t *names[] = {u"FromA", u"FromB"};
+    for (int i = 0; i < 2; ++i) {
+        NoteDocument other;
+        other.setNoteKind(NoteKind::Plain);
+        other.root().appendLoadedChild(std::make_unique<NoteItem>(names[i]));
+        ASSERT_TRUE(writeDocument(other, sources[i]));
+    }
+    constexpr int kRounds = 30;
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            int merged = 0;
+            for (int round = 0; round < kRounds; ++round)
+                merged += run({"import", "lrx", file, sources[i]}) == 0;
+            _exit(merged);
+        }
+    }
+    int merged[2];
+    for (int i = 0; i < 2; ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
+        ASSERT_TRUE(WIFEXITED(status));
+        merged[i] = WEXITSTATUS(status);
+    }
+    NoteDocument result;
+    ASSERT_EQ(readDocument(file, result), ReadResult::Loaded);
+    int found[2] = {0, 0};
+    for (size_t i = 0; i < result.root().childCount(); ++i)
+        for (int k = 0; k < 2; ++k)
+            found[k] += result.root().childAt(i)->name() == names[k];
+    EXPECT_EQ(found[0], merged[0]);
+    EXPECT_EQ(found[1], merged[1]);
+    EXPECT_GT(merged[0] + merged[1], kRounds);
+}
+
+TEST_F(ExchangeCommands, AFileInUseIsReportedSo)
+{
+    const std::string other = dir.file("other.lrx");
+    ASSERT_TRUE(writeDocument(NoteDocument(), other));
+    for (const std::string &held : {file, other}) {
+        ExclusiveFile holder;
+        ASSERT_EQ(holder.open(held), OpenStatus::Opened);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"import", "lrx", file, other}), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "The file '" + held +
+                      "' is in use by another program. Please try again when it is closed.\n");
+    }
+    // Merging a file into itself reads it through the lock the command holds.
+    ASSERT_EQ(run({"import", "lrx", file, file}), 0);
+    EXPECT_EQ(outline(file), "Trip\n  Hotel*\nHome*\nTrip\n  Hotel*\nHome*\n");
 }
 
 // One item's note goes out in each single-note format and comes back into another item.

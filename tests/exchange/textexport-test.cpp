@@ -1,11 +1,20 @@
 #include "core/exchange/textexport.h"
 #include "core/exchange/xmlexport.h"
 #include "core/model/groupnode.h"
+#include "core/platform/filesystem.h"
 #include "core/richnote/richnoteconverter.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumarind {
 namespace {
@@ -171,6 +180,93 @@ TEST(TextExport, FileIsCreatedAndReplaced)
     ExportSink sink(path, false);
     ASSERT_TRUE(writeOutline(sink, doc.root(), 2, true));
     EXPECT_EQ(test::readFileBytes(path), "T\r\n");
+}
+
+// A disk that fills up during an export (a file size limit stands in for a small file
+// system) leaves the file that was there before exactly as it was.
+TEST(TextExport, AFullDiskLeavesTheOldFileAsItWas)
+{
+    NoteDocument doc;
+    doc.setNoteKind(NoteKind::Plain);
+    doc.root().setName(u"T");
+    for (NoteItem *item : test::buildOutline(doc, "A\nB\nC"))
+        item->setNote(std::vector<uint8_t>(1 << 20, 'x'));
+    using Export = std::function<bool(ExportSink &)>;
+    const Export exports[] = {
+        [&](ExportSink &sink) { return writeAllNotes(sink, doc.root(), NoteKind::Plain, 0); },
+        [&](ExportSink &sink) { return writeXmlDocument(sink, doc.root(), NoteKind::Plain, XmlUtf16); },
+    };
+    test::TempDir dir;
+    const std::string path = dir.file("out.txt");
+    const std::string old(300000, 'o');
+    for (const Export &run : exports) {
+        test::writeFileBytes(path, old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1 << 20, 1 << 20};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ExportSink sink(path, true);
+            _exit(run(sink) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(test::readFileBytes(path), old);
+        const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+        EXPECT_EQ(entries, 1); // no temporary file is left either
+    }
+}
+
+// Paths and indentation grow with the depth, so a deep chain makes an export that cannot fit
+// on the disk: it is refused before anything is written. An export that fits exactly is not.
+TEST(TextExport, AnExportThatCannotFitIsRefusedBeforeWriting)
+{
+    struct FreeSpace {
+        explicit FreeSpace(uint64_t bytes) { simulatedFileFaults().freeSpace = bytes; }
+        ~FreeSpace() { simulatedFileFaults().freeSpace.reset(); }
+    };
+    using Export = std::function<bool(ExportSink &, const NoteDocument &)>;
+    const Export exports[] = {
+        [](ExportSink &sink, const NoteDocument &doc) { return writeOutline(sink, doc.root(), 1, true); },
+        [](ExportSink &sink, const NoteDocument &doc) { return writeLinks(sink, doc.root(), 0); },
+        [](ExportSink &sink, const NoteDocument &doc) {
+            return writeAllNotes(sink, doc.root(), NoteKind::Plain, 0);
+        },
+    };
+    NoteDocument deep;
+    deep.root().setName(u"T");
+    TreeNode *node = &deep.root();
+    for (int i = 0; i < 3000; ++i)
+        node = node->appendLoadedChild(std::make_unique<NoteItem>(u"d"));
+    NoteDocument small;
+    small.root().setName(u"Caf\u00e9");
+    auto items = test::buildOutline(small, "A\n  B\nC");
+    items[0]->links() = {u"https://example.org", itemLinkText(items[2]->handle())};
+    items[1]->setPlainNoteText(u"note \U0001F600");
+
+    test::TempDir dir;
+    const std::string path = dir.file("out.txt");
+    for (bool unicode : {false, true}) {
+        for (const Export &run : exports) {
+            FreeSpace tight(1 << 20);
+            ExportSink refused(path, unicode);
+            EXPECT_FALSE(run(refused, deep));
+            ASSERT_TRUE(refused.shortage());
+            EXPECT_GT(refused.shortage()->needed, uint64_t(1) << 20);
+            EXPECT_FALSE(fileExists(path));
+
+            MemorySink memory(unicode);
+            ASSERT_TRUE(run(memory.sink, small));
+            FreeSpace exact(memory.bytes.size());
+            ExportSink fits(path, unicode);
+            EXPECT_TRUE(run(fits, small));
+            EXPECT_EQ(test::readFileBytes(path), memory.bytes);
+            std::remove(path.c_str());
+        }
+    }
 }
 
 TEST(TextExport, FailuresAreReported)

@@ -34,6 +34,15 @@ TEST_P(ParseIndentedText, BuildsTheTreeOrRefuses)
 }
 
 using R = TextImportResult;
+
+std::string utf16be(std::u16string_view text)
+{
+    std::string bytes = test::utf16le(text);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIndentedText,
     testing::Values(
@@ -52,6 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AnsiText", "Caf\xE9\n \x80", R::Imported, "Caf\xC3\xA9", "\xE2\x82\xAC\n"},
         ParseCase{"Unicode", "\xFF\xFE" + test::utf16le(u"T\u65e5\r\n\tA\U0001F600\r\n"), R::Imported,
                   "T\xE6\x97\xA5", "A\xF0\x9F\x98\x80\n"},
+        ParseCase{"UnicodeWithoutMark", test::utf16le(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), R::Imported,
+                  "Garden", "Spring\n  Sow\n"},
+        ParseCase{"BigEndianWithoutMark", utf16be(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), R::Imported,
+                  "Garden", "Spring\n  Sow\n"},
+        ParseCase{"BigEndianWithMark", "\xFE\xFF" + utf16be(u"T\u65e5\r\n\tA\r\n"), R::Imported,
+                  "T\xE6\x97\xA5", "A\n"},
+        ParseCase{"CjkUnicodeWithoutMark", test::utf16le(u"\u65e5\u672c\u8a9e\r\n\t\u65e5\u672c\r\n"),
+                  R::Imported, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\n"},
         ParseCase{"TextEndsAtZero", std::string("T\n A\0\n B", 8), R::Imported, "T", "A\n"},
         ParseCase{"FirstLineAtLevelThree", "T\n   A", R::FormatError, nullptr, nullptr},
         ParseCase{"LevelOneAfterLevelTwoStart", "T\n  A\n B", R::FormatError, nullptr, nullptr},

@@ -1,9 +1,15 @@
 #include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumarind;
 using lumarind::test::TempDir;
@@ -71,6 +77,147 @@ TEST(FileSystem, SaveFileFailuresLeaveTheTargetAlone)
     EXPECT_FALSE(nowhere.commit());
 }
 
+size_t entriesIn(const std::string &folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Runs a save in a child process with faults simulated there, optionally under a file size
+// limit (a full disk) from the moment the temporary file is written; true when the child's
+// commit succeeded.
+bool commitInChild(const std::string &path, const std::string &content, SimulatedFileFaults faults,
+                   std::optional<rlim_t> sizeLimit = std::nullopt)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        simulatedFileFaults() = faults;
+        SaveFile file(path);
+        if (!file.open() || !file.write(content))
+            _exit(2);
+        if (sizeLimit) {
+            const rlimit limit{*sizeLimit, *sizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        _exit(file.commit() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileSystem, AKilledSaveLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("note.lrx");
+    test::writeFileBytes(path, "old");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveFile file(path);
+        if (file.open() && file.write(std::string(3 << 20, 'x'))) [[maybe_unused]]
+            const ssize_t told = ::write(ready[1], "!", 1);
+        pause();
+        _exit(0);
+    }
+    char mark = 0;
+    ASSERT_EQ(::read(ready[0], &mark, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(test::readFileBytes(path), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+// Where renaming cannot replace the target (a file mounted on its own), the new bytes are
+// written into it; a full disk or a failing write leaves the old bytes.
+TEST(FileSystem, SavingInPlaceKeepsTheOldBytesOnFailure)
+{
+    auto inPlace = [](std::optional<uint64_t> failsAt) {
+        SimulatedFileFaults faults;
+        faults.renameFails = true;
+        faults.inPlaceFailsAt = failsAt;
+        return faults;
+    };
+    TempDir dir;
+    const std::string path = dir.file("note.lrx");
+    const std::string old(50000, 'o');
+    const std::string bigger(2 << 20, 'n'); // written straight to the temporary file
+    struct Case {
+        const char *what;
+        std::optional<uint64_t> failsAt;
+        std::optional<rlim_t> sizeLimit;
+    } cases[] = {
+        {"disk full", std::nullopt, 1 << 20},
+        {"write fails half way", 70000, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        test::writeFileBytes(path, old);
+        EXPECT_FALSE(commitInChild(path, bigger, inPlace(c.failsAt), c.sizeLimit)) << c.what;
+        EXPECT_EQ(test::readFileBytes(path), old) << c.what;
+        EXPECT_EQ(entriesIn(dir.path()), 1u) << c.what;
+    }
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_TRUE(commitInChild(path, "short", inPlace(std::nullopt)));
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(test::readFileBytes(path), "short");
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST(FileSystem, SavingKeepsLinksOwnerAndGroup)
+{
+    TempDir dir;
+    const std::string path = dir.file("note.lrx");
+    auto save = [](const std::string &target, std::string_view content) {
+        SaveFile file(target);
+        return file.open() && file.write(content) && file.commit();
+    };
+
+    // A second hard link sees the new content too.
+    test::writeFileBytes(path, "old");
+    const std::string other = dir.file("other-name.lrx");
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    ASSERT_TRUE(save(path, "new"));
+    EXPECT_EQ(test::readFileBytes(other), "new");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+    ASSERT_EQ(unlink(other.c_str()), 0);
+
+    // A symbolic link to a file that does not exist yet creates that file and stays a link.
+    const std::string link = dir.file("link.lrx");
+    ASSERT_EQ(symlink("later.lrx", link.c_str()), 0);
+    ASSERT_TRUE(save(link, "through"));
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::readFileBytes(dir.file("later.lrx")), "through");
+
+    // Another user's file keeps its owner and group when the saver may keep them.
+    uid_t owner = geteuid();
+    gid_t group = getegid();
+    if (geteuid() == 0) {
+        owner = 4321;
+        group = 4321;
+    } else {
+        gid_t groups[64];
+        const int n = getgroups(64, groups);
+        for (int i = 0; i < n; ++i)
+            if (groups[i] != getegid())
+                group = groups[i];
+    }
+    if (owner == geteuid() && group == getegid())
+        GTEST_SKIP() << "no other owner or group to keep";
+    ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+    ASSERT_TRUE(save(path, "again"));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+}
+
 TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
 {
     TempDir dir;
@@ -81,10 +228,16 @@ TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
     EXPECT_EQ(second.open(path), OpenStatus::Locked);
     first.close();
     EXPECT_EQ(second.open(path), OpenStatus::Opened);
-    EXPECT_EQ(second.map().bytes(), "data");
+    EXPECT_EQ(second.readAll(), "data");
     ExclusiveFile missing;
     EXPECT_EQ(missing.open(dir.file("none")), OpenStatus::NotFound);
     EXPECT_EQ(missing.open(dir.path()), OpenStatus::Failed); // a folder is not a note file
+}
+
+TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)
+{
+    EXPECT_FALSE(readWholeFile("/dev/zero", 1 << 20));
+    EXPECT_EQ(readWholeFile("/dev/null"), "");
 }
 
 TEST(FileSystem, PathParts)

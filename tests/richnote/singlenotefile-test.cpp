@@ -9,6 +9,7 @@ namespace lumarind {
 namespace {
 
 using std::string_literals::operator""s;
+using std::string_view_literals::operator""sv;
 
 std::unique_ptr<NoteItem> itemWith(NoteKind kind, TextView text)
 {
@@ -78,6 +79,36 @@ TEST(SingleNoteFileTest, TextFormatsHoldTheBareText)
     EXPECT_EQ(SingleNoteFile::exportNote(empty, NoteKind::Rich, NoteFileFormat::AnsiText).value(), "");
     EXPECT_EQ(SingleNoteFile::exportNote(empty, NoteKind::Rich, NoteFileFormat::InkStream).value().size(),
               16u);
+}
+
+// A zero character would end a plain note and hide the rest: imports and conversions drop it.
+TEST(SingleNoteFileTest, ZeroCharactersAreDropped)
+{
+    struct Case {
+        std::string bytes;
+        NoteFileFormat format;
+        NoteKind kind;
+    } cases[] = {
+        {"a\0b"s, NoteFileFormat::AnsiText, NoteKind::Plain},
+        {"a\0b"s, NoteFileFormat::AnsiText, NoteKind::Rich},
+        {"\xFF\xFE"
+         "a\0\0\0b\0"s,
+         NoteFileFormat::UnicodeText, NoteKind::Plain},
+        {"\xFF\xFE"
+         "a\0\0\0b\0"s,
+         NoteFileFormat::UnicodeText, NoteKind::Rich},
+        {"{\\rtf1 a\\u0?b}"s, NoteFileFormat::Rtf, NoteKind::Plain},
+    };
+    for (const Case &c : cases) {
+        auto note = SingleNoteFile::importNote(c.bytes, c.format, c.kind);
+        ASSERT_TRUE(note) << c.bytes;
+        NoteItem item;
+        item.setNote(note.value());
+        const Text text = c.kind == NoteKind::Plain ? item.plainNoteText()
+                                                    : RichNoteConverter::toPlainText(item.note()).value();
+        EXPECT_EQ(text.substr(0, 2), u"ab") << c.bytes;
+    }
+    EXPECT_EQ(NoteConversion::plainNoteBytes(u"a\0b"sv), NoteConversion::plainNoteBytes(u"ab"));
 }
 
 TEST(SingleNoteFileTest, DamagedFilesAreRefused)
