@@ -5,7 +5,10 @@
 #include "core/platform/bytewriter.h"
 #include "core/platform/filesystem.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -178,6 +181,76 @@ struct ParsedFile {
     bool is410 = false;
 };
 
+/// The bytes the parsers read records from. Read from a file, it holds a window of the file
+/// that is refilled when a record runs past its end, so a large file is never in memory as a
+/// whole; read from memory, the window is all the bytes and cannot be refilled.
+class RecordWindow {
+public:
+    explicit RecordWindow(std::string_view bytes) : m_view(bytes) {}
+    RecordWindow(ExclusiveFile &file, uint64_t size) : m_file(&file), m_unread(size) {}
+
+    /// The bytes not yet consumed that are in the window.
+    std::string_view view() const { return m_view; }
+    void consume(size_t n) { m_view.remove_prefix(n); }
+    /// No bytes left in the window or the file (or the file could not be read).
+    bool atEnd() { return m_view.empty() && !refill(); }
+    /// True when the file ran short of its size or a read failed.
+    bool readFailed() const { return m_readFailed; }
+
+    /// Reads one record: read() parses it from a reader over the window and returns false
+    /// when it is incomplete or damaged. Such a record is parsed again over a larger window
+    /// until the window holds the rest of the file, when its verdict is final. read() must
+    /// leave nothing behind that a second attempt would not overwrite.
+    template<typename Read> bool record(Read &&read)
+    {
+        for (;;) {
+            ByteReader in(m_view);
+            if (read(in)) {
+                m_view.remove_prefix(in.position());
+                return true;
+            }
+            if (!refill())
+                return false;
+        }
+    }
+
+private:
+    static constexpr size_t kChunk = 256 * 1024;
+
+    /// Keeps the unconsumed bytes and appends at least as many again (and at least a chunk)
+    /// from the file. False when the whole file is already in the window or a read fails.
+    bool refill()
+    {
+        if (!m_file || m_unread == 0 || m_readFailed)
+            return false;
+        const size_t keep = m_view.size();
+        const size_t add = static_cast<size_t>(std::min<uint64_t>(m_unread, std::max(kChunk, keep)));
+        if (keep + add > m_capacity) {
+            auto bigger = std::make_unique_for_overwrite<char[]>(keep + add);
+            if (keep)
+                std::memcpy(bigger.get(), m_view.data(), keep);
+            m_buffer = std::move(bigger);
+            m_capacity = keep + add;
+        } else if (keep) {
+            std::memmove(m_buffer.get(), m_view.data(), keep);
+        }
+        if (m_file->read(m_buffer.get() + keep, add) != static_cast<long long>(add)) {
+            m_readFailed = true;
+            return false;
+        }
+        m_unread -= add;
+        m_view = std::string_view(m_buffer.get(), keep + add);
+        return true;
+    }
+
+    std::string_view m_view;
+    ExclusiveFile *m_file = nullptr;
+    uint64_t m_unread = 0;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
+    bool m_readFailed = false;
+};
+
 CalendarTime readTime(ByteReader &in)
 {
     CalendarTime t;
@@ -313,65 +386,78 @@ void resolveItemLinks(const std::vector<NoteItem *> &withLinks, const RecordTabl
     }
 }
 
-ReadResult parse5x(ByteReader &in, uint32_t version, ParsedFile &out)
+ReadResult parse5x(RecordWindow &window, uint32_t version, ParsedFile &out)
 {
-    out.password = in.string();
-    out.flags = in.u32();
-    out.viewMode = in.u16();
-    out.viewOrderKey = in.u16();
-    out.hideStatusMask = in.u32();
-    const uint32_t currentRecord = in.u32();
-    readBase(in, *out.title, version, true);
-    if (!in.ok())
+    uint32_t currentRecord = 0;
+    const bool header = window.record([&](ByteReader &in) {
+        out.password = in.string();
+        out.flags = in.u32();
+        out.viewMode = in.u16();
+        out.viewOrderKey = in.u16();
+        out.hideStatusMask = in.u32();
+        currentRecord = in.u32();
+        readBase(in, *out.title, version, true);
+        return in.ok();
+    });
+    if (!header)
         return ReadResult::Failed;
 
     LevelPlacer placer(*out.title);
     RecordTable byRecord;
     CategoryCollector categories(out.categories);
     std::vector<NoteItem *> withItemLinks;
-    while (!in.atEnd()) {
-        const uint32_t level = in.u32();
-        const uint32_t recordId = in.u32();
-        auto owned = NoteItem::forReading();
-        NoteItem &item = *owned;
-        readBase(in, item, version, false);
-        ItemAttributes &a = item.attributes();
-        a.durationText = in.string();
-        a.colour = in.u16();
-        a.created = readTime(in);
-        a.percentComplete = in.u16();
-        a.statusType = in.u16();
-        const uint32_t itemFlags = in.u32();
-        a.showIcon = itemFlags & ItemShowIcon;
-        a.autoUpdate = itemFlags & ItemAutoUpdate;
-        a.italic = itemFlags & ItemItalic;
-        a.category = in.string();
-        a.priority = in.u16();
-        a.dueDate = readTime(in);
-        const uint32_t noteLength = in.u32();
-        std::string_view note = in.bytes(noteLength);
-        const uint32_t linkCount = in.u32();
-        // Each link takes at least its 4-byte count: a larger count is a damaged file.
-        if (!in.ok() || linkCount > in.remaining() / 4)
-            return ReadResult::Failed;
-        if (noteLength)
-            item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+    while (!window.atEnd()) {
+        uint32_t level = 0, recordId = 0;
         bool hasItemLink = false;
-        if (linkCount)
-            item.links().reserve(linkCount);
-        for (uint32_t i = 0; i < linkCount; ++i) {
-            item.links().push_back(in.string());
-            hasItemLink = hasItemLink || (!item.links().back().empty() && item.links().back()[0] == u'!');
-        }
-        if (!in.ok())
+        std::unique_ptr<NoteItem> owned;
+        const bool complete = window.record([&](ByteReader &in) {
+            level = in.u32();
+            recordId = in.u32();
+            owned = NoteItem::forReading();
+            NoteItem &item = *owned;
+            readBase(in, item, version, false);
+            ItemAttributes &a = item.attributes();
+            a.durationText = in.string();
+            a.colour = in.u16();
+            a.created = readTime(in);
+            a.percentComplete = in.u16();
+            a.statusType = in.u16();
+            const uint32_t itemFlags = in.u32();
+            a.showIcon = itemFlags & ItemShowIcon;
+            a.autoUpdate = itemFlags & ItemAutoUpdate;
+            a.italic = itemFlags & ItemItalic;
+            a.category = in.string();
+            a.priority = in.u16();
+            a.dueDate = readTime(in);
+            const uint32_t noteLength = in.u32();
+            std::string_view note = in.bytes(noteLength);
+            const uint32_t linkCount = in.u32();
+            // Each link takes at least its 4-byte count: a larger count is a damaged file.
+            if (!in.ok() || linkCount > in.remaining() / 4)
+                return false;
+            if (noteLength)
+                item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+            hasItemLink = false;
+            if (linkCount)
+                item.links().reserve(linkCount);
+            for (uint32_t i = 0; i < linkCount; ++i) {
+                item.links().push_back(in.string());
+                hasItemLink = hasItemLink || (!item.links().back().empty() && item.links().back()[0] == u'!');
+            }
+            return in.ok();
+        });
+        if (!complete)
             return ReadResult::Failed;
+        NoteItem &item = *owned;
         if (!placer.place(std::move(owned), level, false))
             return ReadResult::Failed;
         byRecord.add(recordId, &item);
-        categories.add(a.category);
+        categories.add(item.attributes().category);
         if (hasItemLink)
             withItemLinks.push_back(&item);
     }
+    if (window.readFailed())
+        return ReadResult::Failed;
     resolveItemLinks(withItemLinks, byRecord);
     if (currentRecord != 0)
         out.current = byRecord.find(currentRecord);
@@ -405,7 +491,7 @@ Text stripLinkBase(Text link, const Text &base)
     return link.substr(cut);
 }
 
-ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
+ReadResult parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
 {
     constexpr uint32_t Old_HideCompleted = 0x1;
     constexpr uint32_t Old_NoteWindowHidden = 0x2;
@@ -423,12 +509,16 @@ ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
     constexpr uint32_t Rec_StatusB = 0x100;
     constexpr uint32_t Rec_AutoUpdate = 0x200;
     out.is410 = true;
-    out.password = fixedText(in, 16);
-    const uint32_t old = in.u32();
-    out.viewMode = static_cast<uint16_t>(in.u32());
-    out.viewOrderKey = static_cast<uint16_t>(in.u32());
-    out.title->setName(fixedText(in, 96));
-    if (!in.ok())
+    uint32_t old = 0;
+    const bool header = window.record([&](ByteReader &in) {
+        out.password = fixedText(in, 16);
+        old = in.u32();
+        out.viewMode = static_cast<uint16_t>(in.u32());
+        out.viewOrderKey = static_cast<uint16_t>(in.u32());
+        out.title->setName(fixedText(in, 96));
+        return in.ok();
+    });
+    if (!header)
         return ReadResult::Failed;
     out.flags =
         ((old & Old_HideCompleted) ? FlagHideCompleted : 0) |
@@ -443,76 +533,89 @@ ReadResult parse410(ByteReader &in, ParsedFile &out, const Text &linkBase)
     RecordTable byRecord;
     CategoryCollector categories(out.categories);
     std::vector<NoteItem *> withItemLinks;
-    while (!in.atEnd()) {
-        std::string_view record = in.bytes(392);
-        if (!in.ok())
-            return ReadResult::Failed;
-        ByteReader r(record);
-        const uint32_t flags = r.u32();
-        auto owned = NoteItem::forReading();
-        NoteItem &item = *owned;
-        ItemAttributes &a = item.attributes();
-        item.setName(fixedText(r, 96));
-        item.setIcon(static_cast<uint16_t>(r.u16() + 796));
-        a.priority = static_cast<uint16_t>(r.u16() + 1);
-        a.category = fixedText(r, 64);
-        a.dueDate = readTime(r);
-        a.durationText = fixedText(r, 8);
-        const uint16_t unit = r.u16();
-        a.durationUnit = unit == 0 ? 0 : static_cast<uint16_t>(unit + 1);
-        a.colour = r.u16();
-        a.created = readTime(r);
-        const uint32_t level = r.u32();
-        const uint32_t recordId = r.u32();
-        const uint32_t percent = r.u32();
-        a.percentComplete = (flags & Rec_Completed) ? 100 : static_cast<uint16_t>(percent & 0xFFFF);
-        const bool statusA = flags & Rec_StatusA, statusB = flags & Rec_StatusB;
-        a.statusType = statusA && statusB ? StatusProgressBar : statusA ? StatusNone : StatusCheckBox;
-        a.autoUpdate = flags & Rec_AutoUpdate;
-        item.setExpandedFlag(flags & Rec_Expanded);
-
-        const uint32_t linkCount = in.u32();
-        if (!in.ok() || linkCount > in.remaining() / 520)
-            return ReadResult::Failed;
+    while (!window.atEnd()) {
+        uint32_t flags = 0, level = 0, recordId = 0;
         bool hasItemLink = false;
-        for (uint32_t i = 0; i < linkCount; ++i) {
-            Text link = fixedText(in, 260);
-            if (!link.empty() && link[0] == u'!')
-                hasItemLink = true;
-            else
-                link = stripLinkBase(std::move(link), linkBase);
-            item.links().push_back(std::move(link));
-        }
-        const uint32_t noteLength = in.u32();
-        std::string_view note = in.bytes(noteLength);
-        if (!in.ok())
+        std::unique_ptr<NoteItem> owned;
+        const bool complete = window.record([&](ByteReader &in) {
+            std::string_view record = in.bytes(392);
+            if (!in.ok())
+                return false;
+            ByteReader r(record);
+            flags = r.u32();
+            owned = NoteItem::forReading();
+            NoteItem &item = *owned;
+            ItemAttributes &a = item.attributes();
+            item.setName(fixedText(r, 96));
+            item.setIcon(static_cast<uint16_t>(r.u16() + 796));
+            a.priority = static_cast<uint16_t>(r.u16() + 1);
+            a.category = fixedText(r, 64);
+            a.dueDate = readTime(r);
+            a.durationText = fixedText(r, 8);
+            const uint16_t unit = r.u16();
+            a.durationUnit = unit == 0 ? 0 : static_cast<uint16_t>(unit + 1);
+            a.colour = r.u16();
+            a.created = readTime(r);
+            level = r.u32();
+            recordId = r.u32();
+            const uint32_t percent = r.u32();
+            a.percentComplete = (flags & Rec_Completed) ? 100 : static_cast<uint16_t>(percent & 0xFFFF);
+            const bool statusA = flags & Rec_StatusA, statusB = flags & Rec_StatusB;
+            a.statusType = statusA && statusB ? StatusProgressBar : statusA ? StatusNone : StatusCheckBox;
+            a.autoUpdate = flags & Rec_AutoUpdate;
+            item.setExpandedFlag(flags & Rec_Expanded);
+
+            const uint32_t linkCount = in.u32();
+            if (!in.ok() || linkCount > in.remaining() / 520)
+                return false;
+            hasItemLink = false;
+            for (uint32_t i = 0; i < linkCount; ++i) {
+                Text link = fixedText(in, 260);
+                if (!link.empty() && link[0] == u'!')
+                    hasItemLink = true;
+                else
+                    link = stripLinkBase(std::move(link), linkBase);
+                item.links().push_back(std::move(link));
+            }
+            const uint32_t noteLength = in.u32();
+            std::string_view note = in.bytes(noteLength);
+            if (!in.ok())
+                return false;
+            if (noteLength)
+                item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+            return true;
+        });
+        if (!complete)
             return ReadResult::Failed;
-        if (noteLength)
-            item.setNote(std::span(reinterpret_cast<const uint8_t *>(note.data()), note.size()));
+        NoteItem &item = *owned;
         if (!placer.place(std::move(owned), level, true))
             return ReadResult::Failed;
         byRecord.add(recordId, &item);
-        categories.add(a.category);
+        categories.add(item.attributes().category);
         if (hasItemLink)
             withItemLinks.push_back(&item);
         if (flags & Rec_Current)
             out.current = &item;
     }
+    if (window.readFailed())
+        return ReadResult::Failed;
     resolveItemLinks(withItemLinks, byRecord);
     return ReadResult::Loaded;
 }
 
-ReadResult parseFile(std::string_view bytes, ParsedFile &out, bool importMode, const Text &linkBase)
+ReadResult parseFile(RecordWindow &window, ParsedFile &out, bool importMode, const Text &linkBase)
 {
-    ByteReader in(bytes);
-    const uint32_t version = in.u32();
-    if (!in.ok())
+    uint32_t version = 0;
+    if (!window.record([&](ByteReader &in) {
+            version = in.u32();
+            return in.ok();
+        }))
         return ReadResult::Failed;
     ReadResult result;
     if (version == 410 && !importMode)
-        result = parse410(in, out, linkBase);
+        result = parse410(window, out, linkBase);
     else if (version == 501 || (version == 500 && !importMode))
-        result = parse5x(in, version, out);
+        result = parse5x(window, version, out);
     else
         return ReadResult::UnsupportedVersion;
     if (result == ReadResult::Loaded)
@@ -540,7 +643,12 @@ void install(ParsedFile &parsed, NoteDocument &document)
         document.addCategory(category);
 }
 
-template<typename Parse> ReadResult readLocked(const std::string &path, Parse &&parse)
+/// Parses the file at path under its lock, reading it a window at a time. A parse is
+/// accepted only when the file's length did not change while it was read (a program that
+/// ignores the lock cut or extended it): what was read is then no consistent state of the
+/// file. (The file is read rather than mapped: a mapping of a file that another program
+/// shrinks faults on access.)
+ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
 {
     ExclusiveFile file;
     switch (file.open(path)) {
@@ -552,10 +660,40 @@ template<typename Parse> ReadResult readLocked(const std::string &path, Parse &&
     case OpenStatus::Opened:
         break;
     }
-    const std::optional<std::string> bytes = file.readAll();
-    if (!bytes)
+    const std::optional<uint64_t> expected = file.size();
+    if (!expected || lseek(file.descriptor(), 0, SEEK_SET) != 0)
         return ReadResult::Failed;
-    return parse(*bytes);
+    RecordWindow window(file, *expected);
+    const ReadResult result = parseFile(window, out, importMode, linkBase);
+    if (window.readFailed())
+        return ReadResult::Failed;
+    if (result != ReadResult::Loaded)
+        return result;
+    char past = 0;
+    if (file.read(&past, 1) != 0 || file.size() != expected)
+        return ReadResult::Failed;
+    return result;
+}
+
+void installOrClear(ReadResult result, ParsedFile &parsed, NoteDocument &document)
+{
+    document.clear();
+    if (result == ReadResult::Loaded)
+        install(parsed, document);
+    else
+        document.setCurrentItem(&document.root());
+    document.setModified(false);
+}
+
+ReadResult takeImported(ReadResult result, ParsedFile &parsed, ImportedNoteFile &out)
+{
+    if (result != ReadResult::Loaded)
+        return result;
+    out.title = std::move(parsed.title);
+    out.password = std::move(parsed.password);
+    out.noteKind = parsed.flags & FlagRichNotes ? NoteKind::Rich : NoteKind::Plain;
+    out.categories = parsed.categories.categories();
+    return result;
 }
 
 } // namespace
@@ -567,27 +705,21 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document)
 
 ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document, const Text &linkBase)
 {
-    document.clear();
+    document.clear(); // before parsing, so the old and the new tree are not in memory at once
     ParsedFile parsed;
-    ReadResult result = parseFile(bytes, parsed, false, linkBase);
-    if (result == ReadResult::Loaded)
-        install(parsed, document);
-    else
-        document.setCurrentItem(&document.root());
-    document.setModified(false);
+    RecordWindow window(bytes);
+    const ReadResult result = parseFile(window, parsed, false, linkBase);
+    installOrClear(result, parsed, document);
     return result;
 }
 
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
 {
-    ReadResult result = readLocked(
-        path, [&](std::string_view bytes) { return readDocumentFromBytes(bytes, document, linkBase); });
-    if (result != ReadResult::Loaded) {
-        document.clear();
-        document.setCurrentItem(&document.root());
-    }
+    document.clear();
+    ParsedFile parsed;
+    const ReadResult result = parseLocked(path, parsed, false, linkBase);
+    installOrClear(result, parsed, document);
     document.setPath(path);
-    document.setModified(false);
     return result;
 }
 
@@ -635,20 +767,14 @@ bool writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const 
 ReadResult readNoteFileForImportFromBytes(std::string_view bytes, ImportedNoteFile &out)
 {
     ParsedFile parsed;
-    ReadResult result = parseFile(bytes, parsed, true, Text());
-    if (result != ReadResult::Loaded)
-        return result;
-    out.title = std::move(parsed.title);
-    out.password = std::move(parsed.password);
-    out.noteKind = parsed.flags & FlagRichNotes ? NoteKind::Rich : NoteKind::Plain;
-    out.categories = parsed.categories.categories();
-    return result;
+    RecordWindow window(bytes);
+    return takeImported(parseFile(window, parsed, true, Text()), parsed, out);
 }
 
 ReadResult readNoteFileForImport(const std::string &path, ImportedNoteFile &out)
 {
-    return readLocked(path,
-                      [&](std::string_view bytes) { return readNoteFileForImportFromBytes(bytes, out); });
+    ParsedFile parsed;
+    return takeImported(parseLocked(path, parsed, true, Text()), parsed, out);
 }
 
 } // namespace lumarind

@@ -301,9 +301,13 @@ TEST(NoteFile, DamagedAndUnsupportedFiles)
         {"huge link count", good.substr(0, good.size() - 4) + Bytes().u32(0x40000000).data,
          ReadResult::Failed},
     };
+    TempDir dir;
     for (const auto &c : cases) {
         NoteDocument doc;
         EXPECT_EQ(read(c.bytes, doc), c.result) << c.what;
+        const std::string path = dir.file("case.lrx");
+        test::writeFileBytes(path, c.bytes);
+        EXPECT_EQ(readDocument(path, doc), c.result) << c.what << " (from disk)";
     }
 }
 
@@ -379,6 +383,43 @@ TEST(NoteFile, FilesOnDisk)
     ExclusiveFile holder;
     ASSERT_EQ(holder.open(path), OpenStatus::Opened);
     EXPECT_EQ(readDocument(path, back), ReadResult::Failed);
+}
+
+// A file is read from disk a window at a time: records and notes that cross the window's
+// edges, notes larger than a window, and cuts anywhere in a large file.
+TEST(NoteFile, LargeFilesReadFromDiskAsFromMemory)
+{
+    NoteDocument doc;
+    std::mt19937 random(7);
+    std::vector<NoteItem *> items;
+    for (int i = 0; i < 3000; ++i) {
+        TreeNode &parent = items.empty() || i % 4 == 0 ? static_cast<TreeNode &>(doc.root()) : *items.back();
+        NoteItem *item = add(parent, i % 2 ? u"a somewhat longer item name" : u"x");
+        const size_t noteBytes = i == 1500 ? 700 * 1024 : (random() % 3 == 0 ? random() % 5000 * 2 : 0);
+        if (noteBytes)
+            item->setNote(std::vector<uint8_t>(noteBytes, uint8_t('a' + i % 26)));
+        if (i % 50 == 49)
+            item->links() = {itemLinkText(items[random() % items.size()]->handle()), u"https://x.example/"};
+        items.push_back(item);
+    }
+    doc.setCurrentItem(items[2999]);
+    const std::string bytes = serializeDocument(doc);
+    ASSERT_GT(bytes.size(), 3u << 20);
+
+    TempDir dir;
+    const std::string path = dir.file("large.lrx");
+    test::writeFileBytes(path, bytes);
+    NoteDocument back;
+    ASSERT_EQ(readDocument(path, back), ReadResult::Loaded);
+    EXPECT_EQ(serializeDocument(back), bytes);
+    EXPECT_EQ(back.currentItem()->name(), items[2999]->name());
+
+    for (size_t cut :
+         {size_t(1), size_t(256 * 1024 - 1), size_t(256 * 1024 + 3), bytes.size() / 2, bytes.size() - 1}) {
+        test::writeFileBytes(path, bytes.substr(0, bytes.size() - cut));
+        EXPECT_EQ(readDocument(path, back), ReadResult::Failed) << cut;
+        EXPECT_EQ(back.itemCount(), 0u);
+    }
 }
 
 // Programs that ignore the lock may cut the file while it is read: every read then ends with
