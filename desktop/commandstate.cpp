@@ -86,6 +86,10 @@ bool checkedOf(int id, const TreeEditor &editor, const FrameFlags &frame)
         return item && item->attributes().priority == id - PriorityFirst + 1;
     if ((id >= OrderFirst && id <= OrderLast) || id == OrderByManual)
         return orderKey == id - OrderFirst;
+    if (const uint32_t bit = hideStatusBitOf(id))
+        return display.hideStatusMask & bit;
+    if (const uint16_t bit = uiElementOf(id))
+        return frame.uiElements & bit;
     switch (id) {
     case ViewDefault:
     case ViewByCategory:
@@ -94,22 +98,10 @@ bool checkedOf(int id, const TreeEditor &editor, const FrameFlags &frame)
         return doc.viewMode() == id - ViewDefault;
     case HideCompleted:
         return display.hideCompleted;
-    case HideByNoStatus:
-        return display.hideStatusMask & lumarind::HideNoStatus;
-    case HideByCheckBox:
-        return display.hideStatusMask & lumarind::HideCheckBox;
-    case HideByProgressBar:
-        return display.hideStatusMask & lumarind::HideProgressBar;
     case ShowStatistics:
         return display.showStatistics;
     case ShowDueDate:
         return display.showDueDate;
-    case ViewToolbar:
-        return frame.uiElements & AppSettings::ShowToolbar;
-    case ViewStatusBar:
-        return frame.uiElements & AppSettings::ShowStatusBar;
-    case ViewLinksPane:
-        return frame.uiElements & AppSettings::ShowLinksPane;
     case ShowIcon:
         return item && item->attributes().showIcon;
     case ItalicStyle:
@@ -154,6 +146,34 @@ bool frameEnabled(int id, const TreeEditor &editor, const FrameFlags &frame)
 }
 
 } // namespace
+
+uint32_t hideStatusBitOf(int id)
+{
+    switch (id) {
+    case HideByNoStatus:
+        return lumarind::HideNoStatus;
+    case HideByCheckBox:
+        return lumarind::HideCheckBox;
+    case HideByProgressBar:
+        return lumarind::HideProgressBar;
+    default:
+        return 0;
+    }
+}
+
+uint16_t uiElementOf(int id)
+{
+    switch (id) {
+    case ViewToolbar:
+        return AppSettings::ShowToolbar;
+    case ViewStatusBar:
+        return AppSettings::ShowStatusBar;
+    case ViewLinksPane:
+        return AppSettings::ShowLinksPane;
+    default:
+        return 0;
+    }
+}
 
 CommandState CommandStates::of(int id, const TreeEditor &editor, const FrameFlags &frame)
 {

@@ -20,6 +20,13 @@ struct CommandState {
     bool operator==(const CommandState &) const = default;
 };
 
+/// The status bit of the document's display flags that a "Hide By Status" command toggles,
+/// or 0 for any other command.
+uint32_t hideStatusBitOf(int id);
+/// The AppSettings::uiElements bit that a View command shows or hides, or 0 for any other
+/// command.
+uint16_t uiElementOf(int id);
+
 /// The state of every command of the desktop program, taken from the editing rules of the
 /// tree, the document's flags and the frame's own few rules. Menus, toolbar and the item
 /// context menu all ask here, so no widget decides on its own.

@@ -422,6 +422,10 @@ void MainFrame::runCommand(int id)
         documentChanged();
         return;
     }
+    if (const uint16_t bit = uiElementOf(id)) {
+        toggleElement(bit);
+        return;
+    }
     switch (id) {
     case FileNew:
         m_lifecycle.newDocumentCommand();
@@ -443,15 +447,6 @@ void MainFrame::runCommand(int id)
         break;
     case AppExit:
         close();
-        return;
-    case ViewToolbar:
-        toggleElement(AppSettings::ShowToolbar);
-        return;
-    case ViewStatusBar:
-        toggleElement(AppSettings::ShowStatusBar);
-        return;
-    case ViewLinksPane:
-        toggleElement(AppSettings::ShowLinksPane);
         return;
     case FocusTree:
         m_tree->setFocus();
@@ -494,6 +489,8 @@ void MainFrame::runTreeCommand(int id)
     } else if (id >= OrderFirst && id <= OrderLast) {
         if (s)
             m_editor.orderChildrenBy(*s, uint16_t(id - OrderFirst));
+    } else if (const uint32_t bit = hideStatusBitOf(id)) {
+        m_editor.toggleHideByStatus(bit);
     } else {
         switch (id) {
         case MoveUp:
@@ -550,15 +547,6 @@ void MainFrame::runTreeCommand(int id)
             break;
         case HideCompleted:
             m_editor.toggleHideCompleted();
-            break;
-        case HideByNoStatus:
-            m_editor.toggleHideByStatus(lumarind::HideNoStatus);
-            break;
-        case HideByCheckBox:
-            m_editor.toggleHideByStatus(lumarind::HideCheckBox);
-            break;
-        case HideByProgressBar:
-            m_editor.toggleHideByStatus(lumarind::HideProgressBar);
             break;
         case ShowStatistics:
             m_editor.toggleShowStatistics();
