@@ -1,6 +1,7 @@
 #include "desktop/lifecycledialogs.h"
 
 #include "widgets/helpwindow.h"
+#include "widgets/qtext.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,16 +23,6 @@
 namespace lumarind {
 
 namespace {
-
-QString qText(const Text &text)
-{
-    return QString::fromStdU16String(text);
-}
-
-Text toText(const QString &text)
-{
-    return text.toStdU16String();
-}
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {

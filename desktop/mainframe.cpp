@@ -10,6 +10,7 @@
 #include "desktop/options/optionsdialog.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
+#include "widgets/qtext.h"
 #include "widgets/rowlistview.h"
 
 #include <QActionGroup>
@@ -34,11 +35,6 @@ namespace lumarind {
 using namespace cmd;
 
 namespace {
-
-QString qText(const Text &text)
-{
-    return QString::fromStdU16String(text);
-}
 
 QString qString(std::string_view text)
 {

@@ -2,6 +2,7 @@
 
 #include "core/tree/rowtext.h"
 #include "core/tree/treeeditor.h"
+#include "widgets/qtext.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -9,15 +10,6 @@
 #include <QScrollBar>
 
 namespace lumarind {
-
-namespace {
-
-QString qText(const Text &text)
-{
-    return QString::fromStdU16String(text);
-}
-
-} // namespace
 
 RowListView::RowListView(TreeEditor &editor, QWidget *parent) : QAbstractScrollArea(parent), m_editor(editor)
 {
