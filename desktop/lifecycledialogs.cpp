@@ -24,6 +24,17 @@ namespace lumarind {
 
 namespace {
 
+/// A dialog's top row, its standard picture at the left; the caller adds the text.
+QHBoxLayout *pictureRow(QWidget *dialog, QStyle::StandardPixmap picture)
+{
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(dialog->style()->standardIcon(picture).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    row->addWidget(icon);
+    return row;
+}
+
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
@@ -94,11 +105,7 @@ public:
         setWindowTitle(tr("Lumarind"));
         setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
         auto *layout = new QVBoxLayout(this);
-        auto *top = new QHBoxLayout;
-        auto *icon = new QLabel(this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-        icon->setAlignment(Qt::AlignTop);
-        top->addWidget(icon);
+        QHBoxLayout *top = pictureRow(this, QStyle::SP_MessageBoxQuestion);
         auto *texts = new QVBoxLayout;
         for (const char *text :
              {"The file has been updated externally such as by ActiveSync.\n\nClick Reload will "
@@ -147,11 +154,7 @@ public:
     {
         setWindowTitle(tr("Password..."));
         auto *layout = new QVBoxLayout(this);
-        auto *top = new QHBoxLayout;
-        auto *icon = new QLabel(this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-        icon->setAlignment(Qt::AlignTop);
-        top->addWidget(icon);
+        QHBoxLayout *top = pictureRow(this, QStyle::SP_MessageBoxInformation);
         auto *message = new QLabel(qText(setup.message), this);
         message->setWordWrap(true);
         top->addWidget(message, 1);
