@@ -214,6 +214,12 @@ void RowListView::keyPressEvent(QKeyEvent *event)
     RowList &rows = m_editor.rows();
     TreeNode *s = m_editor.selection();
     const int pageRows = std::max(1, viewport()->height() / m_rowHeight);
+    // Shift+F10 opens the context menu as the menu key does, as on the rest of the desktop.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         afterSelectionMove(m_editor.selectPrevious());
