@@ -344,9 +344,10 @@ bool SaveFile::write(const void *data, size_t n)
 bool SaveFile::commit()
 {
     if (m_direct) {
-        const bool written = flushBuffer() && ::close(m_fd) == 0;
+        const bool flushed = flushBuffer();
+        const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        return written;
+        return flushed && closed;
     }
     if (m_fd < 0 || m_failed || !flushBuffer() || fsync(m_fd) != 0) {
         rollback();

@@ -240,6 +240,24 @@ TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)
     EXPECT_EQ(readWholeFile("/dev/null"), "");
 }
 
+// Saving to a device writes into it; a failed write shows as a failed save and the device
+// is not left open.
+TEST(FileSystem, SavingToAFullDeviceFailsAndClosesIt)
+{
+    const auto openCount = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openCount();
+    {
+        SaveFile file("/dev/full");
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.write(std::string_view("buffered")));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(openCount(), before);
+}
+
 TEST(FileSystem, PathParts)
 {
     EXPECT_EQ(directoryOf("/a/b/c.lrx"), "/a/b");
