@@ -185,6 +185,13 @@ TEST(FileSystem, SavingKeepsLinksOwnerAndGroup)
     ASSERT_TRUE(save(path, "new"));
     EXPECT_EQ(test::readFileBytes(other), "new");
     EXPECT_EQ(entriesIn(dir.path()), 2u);
+    // Also when the name is too long to be repeated whole in the name of the backup.
+    const std::string longName = dir.file(std::string(250, 'n') + ".lrx");
+    ASSERT_EQ(link(path.c_str(), longName.c_str()), 0);
+    ASSERT_TRUE(save(longName, "newer"));
+    EXPECT_EQ(test::readFileBytes(other), "newer");
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
+    ASSERT_EQ(unlink(longName.c_str()), 0);
     ASSERT_EQ(unlink(other.c_str()), 0);
 
     // A symbolic link to a file that does not exist yet creates that file and stays a link.
