@@ -643,23 +643,13 @@ void install(ParsedFile &parsed, NoteDocument &document)
         document.addCategory(category);
 }
 
-/// Parses the file at path under its lock, reading it a window at a time. A parse is
+/// Parses an open, locked file from its start, reading it a window at a time. A parse is
 /// accepted only when the file's length did not change while it was read (a program that
 /// ignores the lock cut or extended it): what was read is then no consistent state of the
 /// file. (The file is read rather than mapped: a mapping of a file that another program
 /// shrinks faults on access.)
-ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
+ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, const Text &linkBase)
 {
-    ExclusiveFile file;
-    switch (file.open(path)) {
-    case OpenStatus::NotFound:
-        return ReadResult::NotFound;
-    case OpenStatus::Failed:
-    case OpenStatus::Locked:
-        return ReadResult::Failed;
-    case OpenStatus::Opened:
-        break;
-    }
     const std::optional<uint64_t> expected = file.size();
     if (!expected || lseek(file.descriptor(), 0, SEEK_SET) != 0)
         return ReadResult::Failed;
@@ -673,6 +663,21 @@ ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode
     if (file.read(&past, 1) != 0 || file.size() != expected)
         return ReadResult::Failed;
     return result;
+}
+
+ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
+{
+    ExclusiveFile file;
+    switch (file.open(path)) {
+    case OpenStatus::NotFound:
+        return ReadResult::NotFound;
+    case OpenStatus::Failed:
+    case OpenStatus::Locked:
+        return ReadResult::Failed;
+    case OpenStatus::Opened:
+        break;
+    }
+    return parseOpened(file, out, importMode, linkBase);
 }
 
 void installOrClear(ReadResult result, ParsedFile &parsed, NoteDocument &document)
@@ -720,6 +725,15 @@ ReadResult readDocument(const std::string &path, NoteDocument &document, const T
     const ReadResult result = parseLocked(path, parsed, false, linkBase);
     installOrClear(result, parsed, document);
     document.setPath(path);
+    return result;
+}
+
+ReadResult readDocument(ExclusiveFile &file, NoteDocument &document)
+{
+    document.clear();
+    ParsedFile parsed;
+    const ReadResult result = parseOpened(file, parsed, false, Text());
+    installOrClear(result, parsed, document);
     return result;
 }
 

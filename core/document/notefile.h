@@ -9,6 +9,8 @@
 
 namespace lumarind {
 
+class ExclusiveFile;
+
 /// Note file layout (".lrx"), little-endian, no gaps. Version 501 is written; 500 and 501
 /// are read, and the older 410 layout is converted on reading.
 ///
@@ -42,6 +44,9 @@ ReadResult readDocument(const std::string &path, NoteDocument &document);
 /// desktop's partner folder, the handheld's documents folder): 410 files stored absolute
 /// links, and those under linkBase become relative.
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase);
+/// Reads from a file already open (and locked) by the caller, from its start; the file
+/// stays open.
+ReadResult readDocument(ExclusiveFile &file, NoteDocument &document);
 /// Reads from bytes already in memory (for tests and fuzzing); NotFound never happens.
 ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document);
 ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document, const Text &linkBase);

@@ -22,8 +22,7 @@ ReadResult NoteFileSession::load(const std::string &path, NoteDocument &document
         // read shows as a change at the save.
         m_writeTime = lastWriteTime(path);
         m_stamp = FileStamp::of(path);
-        if (const std::optional<std::string> content = m_file.readAll())
-            result = readDocumentFromBytes(*content, document);
+        result = readDocument(m_file, document);
         break;
     }
     if (result != ReadResult::Loaded) {

@@ -344,9 +344,10 @@ bool SaveFile::write(const void *data, size_t n)
 bool SaveFile::commit()
 {
     if (m_direct) {
-        const bool written = flushBuffer() && ::close(m_fd) == 0;
+        const bool flushed = flushBuffer();
+        const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        return written;
+        return flushed && closed;
     }
     if (m_fd < 0 || m_failed || !flushBuffer() || fsync(m_fd) != 0) {
         rollback();
@@ -438,7 +439,10 @@ bool SaveFile::replaceInPlace(const struct stat &old)
         return false;
     // First a complete copy of the old bytes beside the target: should anything below fail,
     // or the process die, the old content still exists.
-    std::string backupPath = freshName(directoryOf(m_target), ("." + fileNameOf(m_target) + ".old-").c_str());
+    // The backup's name repeats the file's, cut short enough to stay within the limit on the
+    // length of a name.
+    const std::string backupPrefix = "." + fileNameOf(m_target).substr(0, 200) + ".old-";
+    std::string backupPath = freshName(directoryOf(m_target), backupPrefix.c_str());
     int backup = ::open(backupPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool ok = backup >= 0 && copyContent(target, backup, oldSize) && fsync(backup) == 0;
     bool restored = true;

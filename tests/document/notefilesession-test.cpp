@@ -8,23 +8,25 @@ namespace {
 
 using test::TempDir;
 
-std::string writeSample(const TempDir &dir, const char *outline)
-{
-    NoteDocument doc;
-    test::buildOutline(doc, outline);
-    const std::string path = dir.file("a.lrx");
-    EXPECT_TRUE(writeDocument(doc, path));
-    return path;
-}
+// A session that has loaded a file holding item "A".
+class NoteFileSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NoteDocument sample;
+        test::buildOutline(sample, "A");
+        ASSERT_TRUE(writeDocument(sample, path));
+        ASSERT_EQ(session.load(path, doc), ReadResult::Loaded);
+    }
 
-TEST(NoteFileSession, HoldsTheFileFromReadToSave)
-{
     TempDir dir;
-    const std::string path = writeSample(dir, "A");
+    const std::string path = dir.file("a.lrx");
     NoteDocument doc;
     NoteFileSession session;
-    ASSERT_EQ(session.load(path, doc), ReadResult::Loaded);
+};
 
+TEST_F(NoteFileSessionTest, HoldsTheFileFromReadToSave)
+{
     // Another session waits, then gives up and says the file is in use.
     NoteDocument other;
     NoteFileSession second;
@@ -40,13 +42,8 @@ TEST(NoteFileSession, HoldsTheFileFromReadToSave)
     EXPECT_FALSE(second.inUse());
 }
 
-TEST(NoteFileSession, AChangeByAProgramThatIgnoresTheLockIsNotOverwritten)
+TEST_F(NoteFileSessionTest, AChangeByAProgramThatIgnoresTheLockIsNotOverwritten)
 {
-    TempDir dir;
-    const std::string path = writeSample(dir, "A");
-    NoteDocument doc;
-    NoteFileSession session;
-    ASSERT_EQ(session.load(path, doc), ReadResult::Loaded);
     const std::string theirs = "other program's bytes";
     test::writeFileBytes(path, theirs);
     test::buildOutline(doc, "B");

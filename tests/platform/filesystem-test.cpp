@@ -185,6 +185,13 @@ TEST(FileSystem, SavingKeepsLinksOwnerAndGroup)
     ASSERT_TRUE(save(path, "new"));
     EXPECT_EQ(test::readFileBytes(other), "new");
     EXPECT_EQ(entriesIn(dir.path()), 2u);
+    // Also when the name is too long to be repeated whole in the name of the backup.
+    const std::string longName = dir.file(std::string(250, 'n') + ".lrx");
+    ASSERT_EQ(link(path.c_str(), longName.c_str()), 0);
+    ASSERT_TRUE(save(longName, "newer"));
+    EXPECT_EQ(test::readFileBytes(other), "newer");
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
+    ASSERT_EQ(unlink(longName.c_str()), 0);
     ASSERT_EQ(unlink(other.c_str()), 0);
 
     // A symbolic link to a file that does not exist yet creates that file and stays a link.
@@ -238,6 +245,24 @@ TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)
 {
     EXPECT_FALSE(readWholeFile("/dev/zero", 1 << 20));
     EXPECT_EQ(readWholeFile("/dev/null"), "");
+}
+
+// Saving to a device writes into it; a failed write shows as a failed save and the device
+// is not left open.
+TEST(FileSystem, SavingToAFullDeviceFailsAndClosesIt)
+{
+    const auto openCount = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openCount();
+    {
+        SaveFile file("/dev/full");
+        ASSERT_TRUE(file.open());
+        EXPECT_TRUE(file.write(std::string_view("buffered")));
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(openCount(), before);
 }
 
 TEST(FileSystem, PathParts)
