@@ -7,7 +7,7 @@
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
-#include "widgets/rowlistview.h"
+#include "widgets/itemtreeview.h"
 #endif
 
 #include <QAction>
@@ -153,7 +153,7 @@ private slots:
         Fixture f;
         f.start(copyOfExample(QStringLiteral("states.lrx")).toStdString());
         f.frame->show();
-        RowListView &tree = f.frame->treeView();
+        ItemTreeView &tree = f.frame->treeView();
         const std::pair<int, EditCommand> rules[] = {
             {AddSibling, EditCommand::AddSibling},
             {Modify, EditCommand::Modify},
