@@ -52,7 +52,8 @@ ItemTreeView::ItemTreeView(TreeEditor &editor, QWidget *parent)
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(kDragHoldMs);
     connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-        if (m_dragCandidate && QApplication::mouseButtons() & Qt::LeftButton)
+        // A release clears the candidate, so the button is still held.
+        if (m_dragCandidate)
             beginDrag();
     });
     m_dragTimer.setInterval(kDragScrollMs);
@@ -626,10 +627,8 @@ void ItemTreeView::beginDrag()
     m_dragSource = m_dragCandidate;
     m_dragCandidate = nullptr;
     m_dropTarget = nullptr;
-    m_dragPos = viewport()->mapFromGlobal(QCursor::pos());
-    if (!viewport()->rect().contains(m_dragPos))
-        m_dragPos = m_pressPos;
-    viewport()->grabMouse();
+    // Later moves carry the cursor on from where the button went down.
+    m_dragPos = m_pressPos;
     dragMoveTo(m_dragPos);
 }
 
@@ -679,7 +678,6 @@ void ItemTreeView::dragTick()
 void ItemTreeView::endDrag(bool drop)
 {
     m_dragTimer.stop();
-    viewport()->releaseMouse();
     NoteItem *source = m_dragSource;
     TreeNode *target = m_dropTarget;
     m_dragging = false;
