@@ -181,10 +181,10 @@ void ItemTreeView::updateScrollBar()
     bar->setEnabled(total > page);
 }
 
-void ItemTreeView::measureVisibleRows()
+bool ItemTreeView::measureVisibleRows()
 {
     if (m_measuring || m_geometry.size() == 0)
-        return;
+        return false;
     m_measuring = true;
     const RowList &rows = m_editor.rows();
     const bool flat = flatLayout();
@@ -218,6 +218,7 @@ void ItemTreeView::measureVisibleRows()
     if (changed)
         updateScrollBar();
     m_measuring = false;
+    return changed;
 }
 
 unsigned ItemTreeView::flagsOf(const TreeNode &node) const
@@ -383,17 +384,23 @@ void ItemTreeView::ensureVisible(const TreeNode *node)
     const size_t row = m_editor.rows().indexOf(node);
     if (row == RowList::npos || row >= m_geometry.size() || m_geometry.height(row) == 0)
         return;
-    const int top = m_geometry.top(row);
-    const int scroll = scrollPosition();
-    if (top >= scroll && top < scroll + viewport()->height())
-        return;
     QScrollBar *bar = verticalScrollBar();
-    // The rows from the target on may be taller than estimated; the bar must reach it.
-    if (top > bar->maximum())
-        bar->setMaximum(top);
-    bar->setValue(top);
-    // Measuring the rows now on screen fixes the range; the target stays on top.
-    measureVisibleRows();
+    // Rows first seen on the way may turn out taller than estimated and push the target
+    // down again; a few rounds measure enough of them.
+    bool scrolled = false;
+    for (int round = 0; round < 8; ++round) {
+        const bool changed = measureVisibleRows();
+        const int top = m_geometry.top(row);
+        const int scroll = scrollPosition();
+        if (!scrolled && top >= scroll && top < scroll + viewport()->height())
+            return;
+        // The row's top at the top of the client area, or the last rows at the bottom.
+        const int wanted = std::min(top, bar->maximum());
+        if (scroll == wanted && !changed)
+            return;
+        scrolled = true;
+        bar->setValue(wanted);
+    }
 }
 
 bool ItemTreeView::expand(TreeNode &node)

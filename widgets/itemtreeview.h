@@ -135,8 +135,9 @@ private:
     int scrollPosition() const;
     int estimatedHeight(const TreeNode &node) const;
     uint64_t fingerprint(const TreeNode &node, const QString &text) const;
-    /// Measures the rows on screen that were not measured for their current text and width.
-    void measureVisibleRows();
+    /// Measures the rows on screen that were not measured for their current text and width;
+    /// true when a height changed.
+    bool measureVisibleRows();
     void updateScrollBar();
     unsigned flagsOf(const TreeNode &node) const;
     void repaintNode(const TreeNode *node);

@@ -276,6 +276,26 @@ private slots:
         QCOMPARE(after.size(), 4);
     }
 
+    // End on a long list of wrapping names brings the last row whole into view, although
+    // the rows on the way were never measured.
+    void endShowsTheLastRowWhole()
+    {
+        std::string outline;
+        for (int i = 0; i < 300; ++i)
+            outline += "Item " + std::to_string(i) + " has a name long enough to wrap onto more lines\n";
+        Fixture f(outline, QSize(200, 200));
+        f.editor.select(&f.document.root());
+        QTest::keyClick(f.view.get(), Qt::Key_End);
+        QApplication::processEvents();
+        const QRect last = f.view->rowRect(f.items.back());
+        QVERIFY(last.height() > f.view->rowPainter().singleLineHeight());
+        // The list ends at the bottom edge: no empty space below, nothing cut off.
+        QVERIFY(last.top() >= 0);
+        QCOMPARE(last.bottom(), f.viewport()->height() - 1);
+        QTest::keyClick(f.view.get(), Qt::Key_Home);
+        QCOMPARE(f.view->verticalScrollBar()->value(), 0);
+    }
+
     // The check box click goes through the editor: the item is ticked, the document is
     // modified, and with Hide Completed Items on the row vanishes while staying selected.
     // A progress bar offers the percentages.
