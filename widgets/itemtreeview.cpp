@@ -421,21 +421,24 @@ bool ItemTreeView::collapse(TreeNode &node)
 
 bool ItemTreeView::revealItem(NoteItem &item)
 {
-    if (!m_editor.rows().contains(&item)) {
-        setUpdatesEnabled(false);
-        // The core expands what hides the item and selects it; the frame hears of the
-        // selection below as for any other.
-        TreeNode *previous = m_editor.selection();
-        const bool shown = m_editor.rows().revealItem(item, m_editor.filter());
-        m_editor.rows().select(previous);
-        refresh();
-        setUpdatesEnabled(true);
-        if (!shown)
-            return false;
+    if (m_editor.rows().contains(&item)) {
+        select(&item);
+        ensureVisible(&item);
+        return m_editor.selection() == &item;
     }
-    select(&item);
+    TreeNode *previous = m_editor.selection();
+    emit selectionAboutToChange(previous);
+    // The editor expands what hides the item and selects it; drawing waits for the end.
+    setUpdatesEnabled(false);
+    const bool shown = m_editor.revealItem(item);
+    refresh();
+    setUpdatesEnabled(true);
+    if (!shown)
+        return false;
     ensureVisible(&item);
-    return m_editor.selection() == &item;
+    ItemTreeAccessible::selectionChanged(this);
+    emit selectionChanged(&item);
+    return true;
 }
 
 // In-place rename.
@@ -728,7 +731,6 @@ void ItemTreeView::keyPressEvent(QKeyEvent *event)
         select(node);
         ensureVisible(node);
     };
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (event->key()) {
     case Qt::Key_Up:
         moveTo(rows.previousVisible(filter));
@@ -757,8 +759,7 @@ void ItemTreeView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Right:
     case Qt::Key_Plus:
-        if (event->key() == Qt::Key_Right || keypad || event->text() == QLatin1String("+"))
-            expand(*selection);
+        expand(*selection);
         break;
     case Qt::Key_Left:
     case Qt::Key_Minus:

@@ -296,6 +296,40 @@ private slots:
         QCOMPARE(f.view->verticalScrollBar()->value(), 0);
     }
 
+    // Revealing an item under collapsed parents opens them, selects the item with both
+    // selection signals and scrolls it into view. A wheel notch scrolls the system's lines.
+    void revealAndWheel()
+    {
+        std::string outline;
+        for (int i = 0; i < 60; ++i)
+            outline += "Filler " + std::to_string(i) + "\n";
+        outline += "Parent\n  Middle\n    Deep\n";
+        Fixture f(outline, QSize(240, 160));
+        NoteItem *parent = f.item(u"Parent");
+        NoteItem *middle = f.item(u"Middle");
+        f.editor.rows().collapse(*middle);
+        f.editor.rows().collapse(*parent);
+        f.editor.select(&f.document.root());
+        f.refresh();
+        QSignalSpy before(f.view.get(), &ItemTreeView::selectionAboutToChange);
+        QSignalSpy after(f.view.get(), &ItemTreeView::selectionChanged);
+        NoteItem *deep = f.item(u"Deep");
+        QVERIFY(f.view->revealItem(*deep));
+        QVERIFY(parent->isExpanded() && middle->isExpanded());
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(deep));
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(after.size(), 1);
+        const QRect row = f.view->rowRect(deep);
+        QVERIFY(row.top() >= 0 && row.bottom() < f.viewport()->height());
+
+        QScrollBar *bar = f.view->verticalScrollBar();
+        bar->setValue(0);
+        QWheelEvent wheel(QPointF(10, 10), f.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.viewport(), &wheel);
+        QCOMPARE(bar->value(), QApplication::wheelScrollLines() * ItemTreeView::kLineStep);
+    }
+
     // The check box click goes through the editor: the item is ticked, the document is
     // modified, and with Hide Completed Items on the row vanishes while staying selected.
     // A progress bar offers the percentages.
@@ -351,6 +385,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.view->isDragging(), 1000);
         QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, press);
         QVERIFY(!f.view->isDragging());
+        QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
+
+        // Hovering over a collapsed item while dragging opens it after the timer's tick.
+        f.view->collapse(*a);
+        const QPoint from = f.inRow(f.item(u"B"), 120);
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(a, 120), Qt::LeftButton);
+        QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(a));
+        QVERIFY(!a->isExpanded());
+        QTRY_VERIFY_WITH_TIMEOUT(a->isExpanded(), 2000);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.view.get(), &escape);
+        QVERIFY(!f.view->isDragging());
+        sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.inRow(a, 120), Qt::NoButton);
         QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
     }
 
