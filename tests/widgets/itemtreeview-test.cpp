@@ -181,6 +181,36 @@ private slots:
         QVERIFY(darkest(plain) > 40);
     }
 
+    // A completed item is struck out unless completed items keep the normal font.
+    void completedItemsAreStruckOut()
+    {
+        Fixture f("Completed item\nOther\n");
+        NoteItem *done = f.item(u"Completed item");
+        done->attributes().percentComplete = 100;
+        f.editor.select(f.item(u"Other"));
+        f.refresh();
+        // The longest run of dark pixels along one line of the name.
+        const auto longestDarkRun = [&] {
+            const QImage shot = f.grab();
+            const QRect text = f.view->rowPainter().layout(*done, f.view->rowRect(done), false).text;
+            int longest = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                int run = 0;
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    run = shot.pixelColor(x, y).lightness() < 128 ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            return longest;
+        };
+        const int nameWidth =
+            QFontMetrics(f.view->font()).horizontalAdvance(QStringLiteral("Completed item"));
+        QVERIFY(longestDarkRun() >= nameWidth - 4);
+        f.view->setAppearance(true, QColor());
+        QApplication::processEvents();
+        QVERIFY(longestDarkRun() < nameWidth / 3);
+    }
+
     // Black text on light colours: the two bands of the rule and their edges.
     void selectedTextRule_data()
     {
