@@ -183,7 +183,7 @@ void ItemTreeView::updateScrollBar()
 
 bool ItemTreeView::measureVisibleRows()
 {
-    if (m_measuring || m_geometry.size() == 0)
+    if (m_measuring || m_geometry.size() == 0 || m_geometry.size() != m_editor.rows().size())
         return false;
     m_measuring = true;
     const RowList &rows = m_editor.rows();
@@ -255,7 +255,7 @@ TreeNode *ItemTreeView::nodeAt(const QPoint &pos) const
     if (pos.x() < 0 || pos.x() >= viewport()->width())
         return nullptr;
     const size_t row = m_geometry.rowAt(pos.y() + scrollPosition());
-    return row == RowGeometry::npos ? nullptr : m_editor.rows().at(row);
+    return row < m_editor.rows().size() ? m_editor.rows().at(row) : nullptr;
 }
 
 RowZone ItemTreeView::zoneAt(const QPoint &pos) const
@@ -297,6 +297,10 @@ void ItemTreeView::scrollContentsBy(int, int)
 
 void ItemTreeView::paintEvent(QPaintEvent *event)
 {
+    // Rows changed behind the control's back (a dialog's event loop in the middle of a
+    // command) are laid out before anything reads them.
+    if (m_geometry.size() != m_editor.rows().size())
+        refresh();
     measureVisibleRows();
     QPainter painter(viewport());
     const QRect area = event->rect();
@@ -747,7 +751,7 @@ void ItemTreeView::keyPressEvent(QKeyEvent *event)
         const int y = event->key() == Qt::Key_PageUp ? std::max(0, from - page)
                                                      : std::min(m_geometry.total() - 1, from + page);
         scrollBy(event->key() == Qt::Key_PageUp ? -page : page);
-        if (const size_t row = m_geometry.rowAt(y); row != RowGeometry::npos)
+        if (const size_t row = m_geometry.rowAt(y); row < rows.size())
             moveTo(rows.at(row));
         break;
     }

@@ -458,6 +458,22 @@ private slots:
         QCOMPARE(f.view->measurements(), first + 1 + 4);
     }
 
+    // Rows that change before the control hears of it (the tree forgotten while a dialog
+    // of an open command waits) are laid out again rather than read past their end.
+    void paintsRowsChangedBehindItsBack()
+    {
+        Fixture f("A\n  A1\n  A2\nB\n");
+        f.editor.rows().collapse(*f.item(u"A"));
+        f.viewport()->repaint();
+        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 2 * f.view->rowPainter().singleLineHeight());
+        f.editor.forgetTree();
+        f.viewport()->repaint();
+        QCOMPARE(f.view->nodeAt(QPoint(10, 5)), nullptr);
+        f.editor.documentReplaced();
+        f.viewport()->repaint();
+        QCOMPARE(f.view->nodeAt(QPoint(10, 5)), static_cast<TreeNode *>(&f.document.root()));
+    }
+
     // F2 opens the rename box over the row; Enter renames through the editor, an empty
     // name is refused and keeps the old one.
     void renameInPlace()
