@@ -379,6 +379,7 @@ void MainFrame::documentChanged()
 void MainFrame::treeChanged()
 {
     m_tree->refresh();
+    m_tree->ensureVisible(m_editor.selection());
     setWindowModified(m_document.isModified());
     selectionChanged();
 }
@@ -623,6 +624,7 @@ void MainFrame::rerunView(uint16_t)
 {
     m_editor.documentReplaced();
     m_tree->refresh();
+    m_tree->ensureVisible(m_editor.selection());
 }
 
 void MainFrame::focusTree()

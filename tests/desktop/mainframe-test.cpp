@@ -189,6 +189,25 @@ private slots:
         QVERIFY(!f.frame->action(MoveUp)->isEnabled());
     }
 
+    // A tree command leaves its item in view, however far down the list it is.
+    void treeCommandsKeepTheSelectionInView()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("inview.lrx")).toStdString());
+        f.frame->resize(600, 220);
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        TreeEditor &editor = f.frame->editor();
+        editor.selectLast();
+        TreeNode *last = editor.selection();
+        ItemTreeView &tree = f.frame->treeView();
+        QVERIFY(tree.rowRect(last).top() >= tree.viewport()->height());
+        f.frame->runCommand(MoveUp);
+        QCOMPARE(editor.selection(), last);
+        const QRect row = tree.rowRect(last);
+        QVERIFY(row.top() >= 0 && row.top() < tree.viewport()->height());
+    }
+
     // A file that cannot be read is reported; the document that was open has been saved to
     // its own file first, and neither file is harmed.
     void damagedFileLeavesTheOpenDocumentUnharmed()
