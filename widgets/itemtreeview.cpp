@@ -532,8 +532,9 @@ void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
     }
     if (item.statusType() != StatusProgressBar || item.attributes().autoUpdate)
         return;
-    // The menu opens below the glyph.
-    const QPoint at(int(item.depth()) * RowPainter::kIndent, row.top() + RowPainter::kIconSize);
+    // The menu opens below the glyph (after the due-date column when it is shown).
+    const QRect glyph = m_painter.layout(item, row, flatLayout()).status;
+    const QPoint at(glyph.left(), row.top() + RowPainter::kIconSize);
     const std::optional<uint16_t> percent = m_percentChooser(viewport()->mapToGlobal(at));
     if (!percent || !m_editor.rows().contains(&item))
         return;

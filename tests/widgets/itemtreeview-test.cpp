@@ -391,6 +391,12 @@ private slots:
         QCOMPARE(bar->percentComplete(), uint16_t(60));
         QCOMPARE(edited.size(), 2);
         QCOMPARE(menuAt, f.viewport()->mapToGlobal(QPoint(RowPainter::kIndent, row.top() + kSlot)));
+        // After the due-date column the glyph, and the menu below it, move right.
+        f.document.display().showDueDate = true;
+        f.refresh();
+        const int due = f.view->rowPainter().dueDateWidth();
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(bar, due + RowPainter::kIndent + 4));
+        QCOMPARE(menuAt.x(), f.viewport()->mapToGlobal(QPoint(due + RowPainter::kIndent, 0)).x());
     }
 
     // A drop on the dragged item's own descendant changes nothing; a drop on the list title
