@@ -181,6 +181,37 @@ private slots:
         QVERIFY(darkest(plain) > 40);
     }
 
+    // Tops and the row at a height agree with a plain running sum across block edges,
+    // with hidden rows (height 0) and after heights change.
+    void rowGeometryMatchesARunningSum()
+    {
+        std::vector<int> heights(1000);
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = i % 7 == 0 ? 0 : int(17 + (i * 13) % 29);
+        RowGeometry geometry;
+        geometry.assign(heights);
+        const auto check = [&] {
+            int top = 0;
+            for (size_t i = 0; i < heights.size(); ++i) {
+                QCOMPARE(geometry.top(i), top);
+                if (heights[i] > 0) {
+                    QCOMPARE(geometry.rowAt(top), i);
+                    QCOMPARE(geometry.rowAt(top + heights[i] - 1), i);
+                }
+                top += heights[i];
+            }
+            QCOMPARE(geometry.total(), top);
+            QCOMPARE(geometry.rowAt(top), RowGeometry::npos);
+            QCOMPARE(geometry.rowAt(-1), RowGeometry::npos);
+        };
+        check();
+        for (size_t i : {size_t(0), size_t(255), size_t(256), size_t(700), size_t(999)}) {
+            heights[i] = heights[i] ? 0 : 40;
+            geometry.setHeight(i, heights[i]);
+        }
+        check();
+    }
+
     // A completed item is struck out unless completed items keep the normal font.
     void completedItemsAreStruckOut()
     {
