@@ -39,8 +39,8 @@ public:
 /// of blocks, never a copy of the whole list. The list refers to nodes without owning them:
 /// forget a subtree (removeRowsOf) before it is destroyed.
 ///
-/// Listeners hear of every change as exact row ranges. Finding those ranges costs only while
-/// a listener is attached, and then in proportion to the rows that change.
+/// Listeners hear of every change as exact row ranges. Numbering those ranges costs only
+/// while a listener is attached, and then no more than the change itself.
 class RowList {
 public:
     enum class Layout { Default, Grouped };
