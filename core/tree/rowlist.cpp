@@ -32,12 +32,6 @@ void RowList::removeListener(RowListListener &listener)
     std::erase(m_listeners, &listener);
 }
 
-void RowList::reportRowChanged(Position pos)
-{
-    const size_t row = rowIndex(pos);
-    notify([&](RowListListener &l) { l.rowsChanged(row, row); });
-}
-
 void RowList::reportSelection(TreeNode *previous)
 {
     if (previous != m_selection)
@@ -302,7 +296,7 @@ bool RowList::expand(TreeNode &node)
     notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, count); });
     insertAfter(pos, std::move(rows));
     notify([&](RowListListener &l) { l.rowsInserted(first, count); });
-    reportRowChanged(pos);
+    notify([&](RowListListener &l) { l.rowsChanged(first - 1, first - 1); });
     return true;
 }
 
@@ -316,11 +310,11 @@ bool RowList::collapse(TreeNode &node)
     Position pos;
     if (locate(&node, pos)) {
         TreeNode *previous = m_selection;
+        // Numbered before the removal, which renumbers the blocks.
+        const size_t row = observed() ? rowIndex(pos) : 0;
         removeBelow(pos, node);
-        if (observed()) {
-            reportRowChanged(pos);
-            reportSelection(previous);
-        }
+        notify([&](RowListListener &l) { l.rowsChanged(row, row); });
+        reportSelection(previous);
     }
     return true;
 }
@@ -421,8 +415,10 @@ void RowList::removeRowsOf(TreeNode &node)
 void RowList::nodeChanged(const TreeNode &node)
 {
     Position pos;
-    if (observed() && locate(&node, pos))
-        reportRowChanged(pos);
+    if (!observed() || !locate(&node, pos))
+        return;
+    const size_t row = rowIndex(pos);
+    notify([&](RowListListener &l) { l.rowsChanged(row, row); });
 }
 
 bool RowList::select(TreeNode *node)

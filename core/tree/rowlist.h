@@ -132,7 +132,6 @@ private:
         for (RowListListener *listener : m_listeners)
             call(*listener);
     }
-    void reportRowChanged(Position pos);
     void reportSelection(TreeNode *previous);
     void renumberFrom(size_t block);
     const std::vector<size_t> &starts() const;
