@@ -32,6 +32,28 @@ std::optional<uint16_t> choosePercentFromMenu(QWidget *parent, const QPoint &glo
 
 } // namespace
 
+/// Passes the row list's reports on to the control.
+class ItemTreeView::RowWatcher final : public RowListListener {
+public:
+    explicit RowWatcher(ItemTreeView &view) : m_view(view) {}
+    void rowsAboutToBeRemoved(size_t first, size_t count) override
+    {
+        m_view.onRowsAboutToBeRemoved(first, count);
+    }
+    void rowsInserted(size_t first, size_t count) override { m_view.onRowsInserted(first, count); }
+    void rowsRemoved(size_t first, size_t count) override { m_view.onRowsRemoved(first, count); }
+    void rowsChanged(size_t first, size_t last) override { m_view.onRowsChanged(first, last); }
+    void selectionChanged(TreeNode *previous, TreeNode *current) override
+    {
+        m_view.repaintNode(previous);
+        m_view.repaintNode(current);
+    }
+    void layoutReset() override { m_view.refresh(); }
+
+private:
+    ItemTreeView &m_view;
+};
+
 ItemTreeView::ItemTreeView(TreeEditor &editor, QWidget *parent)
     : QAbstractScrollArea(parent), m_editor(editor)
 {
@@ -61,10 +83,15 @@ ItemTreeView::ItemTreeView(TreeEditor &editor, QWidget *parent)
 
     m_painter.setFont(font());
     ItemTreeAccessible::install();
+    m_watcher = std::make_unique<RowWatcher>(*this);
+    m_editor.rows().addListener(*m_watcher);
     refresh();
 }
 
-ItemTreeView::~ItemTreeView() = default;
+ItemTreeView::~ItemTreeView()
+{
+    m_editor.rows().removeListener(*m_watcher);
+}
 
 void ItemTreeView::setIcons(const IconBundle *icons)
 {
@@ -147,17 +174,19 @@ uint64_t ItemTreeView::fingerprint(const TreeNode &node, const QString &text) co
     return print ^ (italic << 63);
 }
 
+int ItemTreeView::initialHeight(const TreeNode &node, const ViewFilter &filter) const
+{
+    return filter.isVisible(node) ? estimatedHeight(node) : 0;
+}
+
 void ItemTreeView::refresh()
 {
     syncOptions();
     const RowList &rows = m_editor.rows();
     const ViewFilter filter = m_editor.filter();
-    const bool filtered = !filter.hidesNothing();
     std::vector<int> heights(rows.size());
-    for (size_t i = 0; i < heights.size(); ++i) {
-        const TreeNode &node = *rows.at(i);
-        heights[i] = filtered && !filter.isVisible(node) ? 0 : estimatedHeight(node);
-    }
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = initialHeight(*rows.at(i), filter);
     m_geometry.assign(std::move(heights));
     // Entries of nodes long gone would only grow the cache.
     if (m_heights.size() > 4 * rows.size() + 1024)
@@ -169,6 +198,81 @@ void ItemTreeView::refresh()
     updateScrollBar();
     ItemTreeAccessible::rowsChanged(this);
     viewport()->update();
+}
+
+// Row list changes.
+
+void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
+{
+    const RowList &rows = m_editor.rows();
+    for (size_t i = first; i < first + count && i < rows.size(); ++i) {
+        const TreeNode *node = rows.at(i);
+        if (node == m_pressed)
+            m_pressed = nullptr;
+        if (node == m_dropTarget)
+            m_dropTarget = nullptr;
+    }
+}
+
+void ItemTreeView::onRowsRemoved(size_t first, size_t count)
+{
+    if (m_geometry.size() != m_editor.rows().size() + count) {
+        refresh();
+        return;
+    }
+    m_geometry.erase(first, count);
+    rowsMoved(first);
+}
+
+void ItemTreeView::onRowsInserted(size_t first, size_t count)
+{
+    const RowList &rows = m_editor.rows();
+    if (m_geometry.size() + count != rows.size()) {
+        refresh();
+        return;
+    }
+    const ViewFilter filter = m_editor.filter();
+    std::vector<int> heights(count);
+    for (size_t i = 0; i < count; ++i)
+        heights[i] = initialHeight(*rows.at(first + i), filter);
+    m_geometry.insert(first, heights);
+    rowsMoved(first);
+}
+
+void ItemTreeView::rowsMoved(size_t first)
+{
+    updateScrollBar();
+    // Everything from the first changed row down moves; what lies above stays.
+    const int top = first < m_geometry.size() ? m_geometry.top(first) - scrollPosition() : 0;
+    const int height = viewport()->height();
+    if (top < height)
+        viewport()->update(QRect(0, std::max(0, top), viewport()->width(), height - std::max(0, top)));
+    ItemTreeAccessible::rowsChanged(this);
+}
+
+void ItemTreeView::onRowsChanged(size_t first, size_t last)
+{
+    const RowList &rows = m_editor.rows();
+    if (m_geometry.size() != rows.size()) {
+        refresh();
+        return;
+    }
+    // A change may hide or show the row; a new text is measured when it is painted.
+    const ViewFilter filter = m_editor.filter();
+    bool moved = false;
+    for (size_t i = first; i <= last && i < rows.size(); ++i) {
+        const int height = initialHeight(*rows.at(i), filter);
+        if ((height == 0) != (m_geometry.height(i) == 0)) {
+            m_geometry.setHeight(i, height);
+            moved = true;
+        }
+    }
+    if (moved) {
+        rowsMoved(first);
+        return;
+    }
+    for (size_t i = first; i <= last && i < rows.size(); ++i)
+        repaintRow(*rows.at(i));
 }
 
 void ItemTreeView::updateScrollBar()
@@ -409,18 +513,13 @@ void ItemTreeView::ensureVisible(const TreeNode *node)
 
 bool ItemTreeView::expand(TreeNode &node)
 {
-    if (!m_editor.rows().expand(node))
-        return false;
-    refresh();
-    return true;
+    // The row list tells the control which rows came.
+    return m_editor.rows().expand(node);
 }
 
 bool ItemTreeView::collapse(TreeNode &node)
 {
-    if (!m_editor.rows().collapse(node))
-        return false;
-    refresh();
-    return true;
+    return m_editor.rows().collapse(node);
 }
 
 bool ItemTreeView::revealItem(NoteItem &item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tree/rowlist.h"
 #include "widgets/rowgeometry.h"
 #include "widgets/rowpainter.h"
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -25,6 +27,9 @@ class TreeNode;
 /// mouse and the keyboard, toggles check boxes, renames in place and moves items by drag and
 /// drop. Every change of the document goes through the tree editor; the frame hears of
 /// selection changes and of the commands it carries out itself through signals.
+///
+/// The control listens to the row list: inserted, removed and changed rows are laid out and
+/// repainted by themselves, whoever changed them.
 ///
 /// Row heights are measured when a row is first shown and again only when its text, its
 /// font or the width changes; rows never shown count with the one-line height until then.
@@ -125,6 +130,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the row list reports (through RowWatcher).
+    class RowWatcher;
+    void onRowsAboutToBeRemoved(size_t first, size_t count);
+    void onRowsInserted(size_t first, size_t count);
+    void onRowsRemoved(size_t first, size_t count);
+    void onRowsChanged(size_t first, size_t last);
+    /// The height a row starts with: 0 when the filter hides it, else the last measured one.
+    int initialHeight(const TreeNode &node, const ViewFilter &filter) const;
+    /// After rows came or went: the range, the rows below, assistive tools.
+    void rowsMoved(size_t first);
+
     // Document edits: each goes through the editor here and nowhere else.
     bool editStatusClick(NoteItem &item);
     void editChoosePercent(NoteItem &item, uint16_t percent);
@@ -153,6 +169,7 @@ private:
     void resetPress();
 
     TreeEditor &m_editor;
+    std::unique_ptr<RowWatcher> m_watcher;
     RowPainter m_painter;
     RowGeometry m_geometry;
     RowHeightCache m_heights;

@@ -7,10 +7,32 @@ namespace lumarind {
 void RowGeometry::assign(std::vector<int> heights)
 {
     m_heights = std::move(heights);
+    sumBlocks();
+}
+
+void RowGeometry::sumBlocks()
+{
     m_blockSums.assign((m_heights.size() + kBlock - 1) / kBlock, 0);
     for (size_t i = 0; i < m_heights.size(); ++i)
         m_blockSums[i / kBlock] += m_heights[i];
     m_topsValid = false;
+}
+
+void RowGeometry::insert(size_t at, const std::vector<int> &heights)
+{
+    // Rows shift into other blocks; summing plain integers again costs far less than
+    // laying out even one row.
+    m_heights.insert(m_heights.begin() + std::ptrdiff_t(std::min(at, m_heights.size())), heights.begin(),
+                     heights.end());
+    sumBlocks();
+}
+
+void RowGeometry::erase(size_t at, size_t count)
+{
+    at = std::min(at, m_heights.size());
+    count = std::min(count, m_heights.size() - at);
+    m_heights.erase(m_heights.begin() + std::ptrdiff_t(at), m_heights.begin() + std::ptrdiff_t(at + count));
+    sumBlocks();
 }
 
 void RowGeometry::updateTops() const

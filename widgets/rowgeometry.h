@@ -24,12 +24,16 @@ public:
     int height(size_t row) const { return m_heights[row]; }
     int top(size_t row) const;
     void setHeight(size_t row, int height);
+    /// Rows inserted before `at` with the given heights, and rows removed.
+    void insert(size_t at, const std::vector<int> &heights);
+    void erase(size_t at, size_t count);
     /// The row whose extent holds y (never a row of height 0); npos outside the list.
     size_t rowAt(int y) const;
 
 private:
     static constexpr size_t kBlock = 256;
     void updateTops() const;
+    void sumBlocks();
 
     std::vector<int> m_heights;
     std::vector<int> m_blockSums;

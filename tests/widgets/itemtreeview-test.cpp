@@ -210,6 +210,13 @@ private slots:
             geometry.setHeight(i, heights[i]);
         }
         check();
+        const std::vector<int> added(300, 23);
+        heights.insert(heights.begin() + 100, added.begin(), added.end());
+        geometry.insert(100, added);
+        check();
+        heights.erase(heights.begin() + 250, heights.begin() + 650);
+        geometry.erase(250, 400);
+        check();
     }
 
     // A completed item is struck out unless completed items keep the normal font.
@@ -495,14 +502,21 @@ private slots:
         QCOMPARE(f.view->measurements(), first + 1 + 4);
     }
 
-    // Rows that change before the control hears of it (the tree forgotten while a dialog
-    // of an open command waits) are laid out again rather than read past their end.
-    void paintsRowsChangedBehindItsBack()
+    // Rows that the row list adds, removes or resets without the control's help are laid
+    // out at once: the rows below move, hidden rows take no room.
+    void rowsFollowTheRowList()
     {
         Fixture f("A\n  A1\n  A2\nB\n");
-        f.editor.rows().collapse(*f.item(u"A"));
-        f.viewport()->repaint();
-        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 2 * f.view->rowPainter().singleLineHeight());
+        const int single = f.view->rowPainter().singleLineHeight();
+        NoteItem *a = f.item(u"A");
+        f.editor.rows().collapse(*a);
+        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 2 * single);
+        f.item(u"A2")->attributes().percentComplete = 100;
+        f.document.display().hideCompleted = true;
+        f.editor.rows().expand(*a);
+        QCOMPARE(f.view->rowRect(f.item(u"A1")).top(), 2 * single);
+        QVERIFY(f.view->rowRect(f.item(u"A2")).isEmpty());
+        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 3 * single);
         f.editor.forgetTree();
         f.viewport()->repaint();
         QCOMPARE(f.view->nodeAt(QPoint(10, 5)), nullptr);
