@@ -1,6 +1,7 @@
 #include "core/settings/recentfiles.h"
 
 #include "core/platform/locale.h"
+#include "core/settings/settingstexts.h"
 #include "core/settings/settingsvalues.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void RecentFiles::setMaxEntries(uint32_t count)
 std::vector<Text> RecentFiles::menuTexts() const
 {
     if (m_entries.empty())
-        return {u"(empty)"};
+        return {Text(settingstexts::kNoRecentFiles)};
     std::vector<Text> texts;
     int number = 1;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it, ++number)

@@ -2,6 +2,7 @@
 
 #include "core/model/treewalk.h"
 #include "core/richnote/noteplaintext.h"
+#include "core/tree/treetexts.h"
 
 namespace lumarind {
 
@@ -83,7 +84,7 @@ std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const V
 
 Text unsearchableNoteMessage(const NoteItem &item)
 {
-    return u"Lumarind is unable to search the note of '" + item.name() + u"'. This item will be skipped.";
+    return Text(treetexts::kUnsearchableNoteBefore) + item.name() + Text(treetexts::kUnsearchableNoteAfter);
 }
 
 } // namespace lumarind
