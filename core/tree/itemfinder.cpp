@@ -52,7 +52,7 @@ bool ItemFinder::matches(const NoteItem &item) const
     if (c.has(FindCriteria::ByPhrase) && !c.phrase.empty()) {
         if (item.noteLength() == 0)
             return false;
-        std::optional<Text> converted = tryNotePlainText(item, m_noteKind);
+        Result<Text, ConversionError> converted = tryNotePlainText(item, m_noteKind);
         if (!converted) {
             if (m_unsearchable)
                 m_unsearchable(item);
