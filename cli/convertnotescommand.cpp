@@ -85,8 +85,8 @@ int runConvertNotes(Arguments &args)
         return usage("missing --to plain|rich");
     NoteDocument document;
     NoteFileSession session; // the file stays locked until it is saved
-    if (int result = loadNoteFile(*path, document, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(*path, document, session); !loaded)
+        return loaded.error();
     if (document.noteKind() == *target) {
         std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");
         return 0;

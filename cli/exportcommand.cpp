@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace lumarind::cli {
 
@@ -251,8 +250,8 @@ int runExport(Arguments &args)
     NoteDocument document;
     // Only --delete writes the note file back; it stays locked until then.
     NoteFileSession session;
-    if (int result = loadNoteFile(options.input, document, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(options.input, document, session); !loaded)
+        return loaded.error();
     if (!options.deleteAfter)
         session.end();
 

@@ -8,7 +8,7 @@ namespace lumarind {
 namespace {
 
 template<typename Read>
-NoteImportStatus importRead(Read &&read, NoteDocument &document, TreeNode *under, ImportPrompt &prompt,
+NoteImportStatus importRead(Read &&readFile, NoteDocument &document, TreeNode *under, ImportPrompt &prompt,
                             NoteKindRule kindRule)
 {
     if (!under)
@@ -17,14 +17,9 @@ NoteImportStatus importRead(Read &&read, NoteDocument &document, TreeNode *under
         return NoteImportStatus::BadTarget;
 
     ImportedNoteFile imported;
-    switch (read(imported)) {
-    case ReadResult::Loaded:
-        break;
-    case ReadResult::UnsupportedVersion:
-        return NoteImportStatus::NotCurrentVersion;
-    default:
-        return NoteImportStatus::CannotLoad;
-    }
+    if (const ReadResult read = readFile(imported); !read)
+        return read.error() == ReadError::UnsupportedVersion ? NoteImportStatus::NotCurrentVersion
+                                                             : NoteImportStatus::CannotLoad;
     if (imported.noteKind != document.noteKind() && kindRule == NoteKindRule::Refuse)
         return NoteImportStatus::NoteKindDiffers;
     if (!imported.password.empty() && !prompt.verifyPassword(imported.password))
