@@ -4,6 +4,7 @@
 #include "core/platform/bytereader.h"
 #include "core/platform/bytewriter.h"
 #include "core/platform/filesystem.h"
+#include "core/platform/heapreserve.h"
 
 #include <algorithm>
 #include <cstring>
@@ -660,6 +661,8 @@ ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, co
     const std::optional<uint64_t> expected = file.size();
     if (!expected || !file.rewind())
         return Failure(ReadError::Failed);
+    // A loaded tree takes about twice the file's size in memory.
+    const HeapReserve reserve(size_t(std::min<uint64_t>(*expected, SIZE_MAX / 2)) * 2);
     RecordWindow window(file, *expected);
     const ReadResult result = parseFile(window, out, importMode, linkBase);
     if (window.readFailed())
