@@ -32,32 +32,66 @@ EditStep::EditStep(NoteDocument &document) : m_document(document)
 
 void EditStep::touchChildren(TreeNode &parent)
 {
-    if (m_listIndex.emplace(&parent, m_lists.size()).second) {
+    bool known = false;
+    if (m_lists.size() <= kScanLimit)
+        known = std::any_of(m_lists.begin(), m_lists.end(),
+                            [&](const ChildList &list) { return list.parent == &parent; });
+    else
+        known = m_listIndex.contains(&parent);
+    if (!known) {
         ChildList list{&parent, {}};
         list.states[Before].reserve(parent.children().size());
         for (const auto &child : parent.children())
             list.states[Before].push_back(child.get());
         m_lists.push_back(std::move(list));
+        if (m_lists.size() == kScanLimit + 1)
+            for (const ChildList &listed : m_lists)
+                m_listIndex.insert(listed.parent);
+        else if (m_lists.size() > kScanLimit)
+            m_listIndex.insert(&parent);
     }
     touchNode(parent);
 }
 
 void EditStep::touchNode(TreeNode &node, uint32_t extra)
 {
-    extra &= AspectNote | AspectLinks;
+    // The node itself in full; its ancestors only for what follows from below them.
+    uint32_t wanted = kWhole | (extra & (AspectNote | AspectLinks));
     for (TreeNode *n = &node; n; n = n->parent()) {
-        auto [it, added] = m_nodeIndex.emplace(n, m_nodes.size());
-        if (added) {
-            m_nodes.push_back({n, extra, {capture(*n, extra), {}}});
-        } else if ((m_nodes[it->second].captured & extra) != extra) {
-            NodeRecord &record = m_nodes[it->second];
-            record.captured |= extra;
-            record.states[Before] = capture(*n, record.captured);
+        NodeRecord *record = findRecord(n);
+        if (!record) {
+            addRecord(n, wanted);
+        } else if ((record->captured & wanted) != wanted) {
+            record->captured |= wanted;
+            record->states[Before] = capture(*n, record->captured);
         } else if (n != &node) {
             break; // recorded before, and so are its ancestors
         }
-        extra = 0; // ancestors change by progress and expansion only
+        wanted = 0;
     }
+}
+
+EditStep::NodeRecord *EditStep::findRecord(const TreeNode *node)
+{
+    // Most commands touch a handful of nodes: a scan beats a hash map until there are many.
+    if (m_nodes.size() <= kScanLimit) {
+        for (NodeRecord &record : m_nodes)
+            if (record.node == node)
+                return &record;
+        return nullptr;
+    }
+    auto it = m_nodeIndex.find(node);
+    return it == m_nodeIndex.end() ? nullptr : &m_nodes[it->second];
+}
+
+void EditStep::addRecord(TreeNode *node, uint32_t captured)
+{
+    m_nodes.push_back({node, captured, {capture(*node, captured), {}}});
+    if (m_nodes.size() == kScanLimit + 1)
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            m_nodeIndex.emplace(m_nodes[i].node, i);
+    else if (m_nodes.size() > kScanLimit)
+        m_nodeIndex.emplace(node, m_nodes.size() - 1);
 }
 
 void EditStep::keep(std::unique_ptr<TreeNode> removed)
@@ -94,12 +128,18 @@ bool EditStep::finish()
 EditStep::Aspects EditStep::capture(const TreeNode &node, uint32_t captured) const
 {
     Aspects a;
+    a.expanded = node.expandedFlag();
+    const NoteItem *item = asItem(&node);
+    if (!(captured & kWhole)) {
+        if (item)
+            a.attributes.percentComplete = item->attributes().percentComplete;
+        return a;
+    }
     a.name = node.name();
     a.icon = node.icon();
     a.childOrderKey = node.childOrderKey();
-    a.expanded = node.expandedFlag();
     a.ascending = node.ascending();
-    if (const NoteItem *item = asItem(&node)) {
+    if (item) {
         a.attributes = item->attributes();
         if (captured & AspectNote)
             a.note = item->note();
@@ -111,12 +151,18 @@ EditStep::Aspects EditStep::capture(const TreeNode &node, uint32_t captured) con
 
 void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) const
 {
+    node.setExpandedFlag(state.expanded);
+    NoteItem *item = asItem(&node);
+    if (!(captured & kWhole)) {
+        if (item)
+            item->attributes().percentComplete = state.attributes.percentComplete;
+        return;
+    }
     node.setName(state.name);
     node.setIcon(state.icon);
     node.setChildOrderKey(state.childOrderKey);
-    node.setExpandedFlag(state.expanded);
     node.setAscending(state.ascending);
-    if (NoteItem *item = asItem(&node)) {
+    if (item) {
         item->attributes() = state.attributes;
         if (captured & AspectNote) {
             if (state.note.empty())

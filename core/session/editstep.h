@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lumarind {
@@ -63,9 +64,13 @@ private:
         bool ascending = true;
         bool operator==(const Aspects &) const = default;
     };
+    // Set in NodeRecord::captured when every aspect was copied; without it only what
+    // follows from the children (progress, expanded) was.
+    static constexpr uint32_t kWhole = 1u << 31;
+    static constexpr size_t kScanLimit = 32;
     struct NodeRecord {
         TreeNode *node;
-        uint32_t captured; // AspectNote / AspectLinks when those were copied
+        uint32_t captured; // kWhole, and AspectNote / AspectLinks when those were copied
         Aspects states[2]; // before, after
     };
     struct ChildList {
@@ -81,6 +86,8 @@ private:
         bool operator==(const DocumentState &) const = default;
     };
 
+    NodeRecord *findRecord(const TreeNode *node);
+    void addRecord(TreeNode *node, uint32_t captured);
     Aspects capture(const TreeNode &node, uint32_t captured) const;
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
@@ -98,8 +105,9 @@ private:
     DocumentState m_state[2];
     std::vector<Text> m_addedCategories;
     size_t m_bytes = 0;
-    // While recording: where each touched node and parent is listed.
-    std::unordered_map<const TreeNode *, size_t> m_nodeIndex, m_listIndex;
+    // While recording many nodes: where each one is listed.
+    std::unordered_map<const TreeNode *, size_t> m_nodeIndex;
+    std::unordered_set<const TreeNode *> m_listIndex;
 };
 
 } // namespace lumarind
