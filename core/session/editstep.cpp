@@ -27,71 +27,64 @@ size_t textBytes(const Text &text)
 
 EditStep::EditStep(NoteDocument &document) : m_document(document)
 {
+    // Room for a typical command: a parent, a node or two and their ancestors.
+    m_lists.records.reserve(2);
+    m_nodes.records.reserve(2);
+    m_progress.records.reserve(12);
     m_state[Before] = captureDocument();
+}
+
+template<typename Record> Record *EditStep::RecordList<Record>::find(const TreeNode *node)
+{
+    if (records.size() <= kScanLimit) {
+        for (Record &record : records)
+            if (record.node == node)
+                return &record;
+        return nullptr;
+    }
+    auto it = index.find(node);
+    return it == index.end() ? nullptr : &records[it->second];
+}
+
+template<typename Record> Record &EditStep::RecordList<Record>::add(Record record)
+{
+    records.push_back(std::move(record));
+    if (records.size() == kScanLimit + 1)
+        for (size_t i = 0; i < records.size(); ++i)
+            index.emplace(records[i].node, i);
+    else if (records.size() > kScanLimit)
+        index.emplace(records.back().node, records.size() - 1);
+    return records.back();
 }
 
 void EditStep::touchChildren(TreeNode &parent)
 {
-    bool known = false;
-    if (m_lists.size() <= kScanLimit)
-        known = std::any_of(m_lists.begin(), m_lists.end(),
-                            [&](const ChildList &list) { return list.parent == &parent; });
-    else
-        known = m_listIndex.contains(&parent);
-    if (!known) {
-        ChildList list{&parent, {}};
+    if (!m_lists.find(&parent)) {
+        ChildList &list = m_lists.add({&parent, {}});
         list.states[Before].reserve(parent.children().size());
         for (const auto &child : parent.children())
             list.states[Before].push_back(child.get());
-        m_lists.push_back(std::move(list));
-        if (m_lists.size() == kScanLimit + 1)
-            for (const ChildList &listed : m_lists)
-                m_listIndex.insert(listed.parent);
-        else if (m_lists.size() > kScanLimit)
-            m_listIndex.insert(&parent);
     }
     touchNode(parent);
 }
 
 void EditStep::touchNode(TreeNode &node, uint32_t extra)
 {
-    // The node itself in full; its ancestors only for what follows from below them.
-    uint32_t wanted = kWhole | (extra & (AspectNote | AspectLinks));
-    for (TreeNode *n = &node; n; n = n->parent()) {
-        NodeRecord *record = findRecord(n);
-        if (!record) {
-            addRecord(n, wanted);
-        } else if ((record->captured & wanted) != wanted) {
-            record->captured |= wanted;
-            record->states[Before] = capture(*n, record->captured);
-        } else if (n != &node) {
-            break; // recorded before, and so are its ancestors
+    extra &= AspectNote | AspectLinks;
+    if (NodeRecord *record = m_nodes.find(&node)) {
+        if ((record->captured & extra) != extra) {
+            record->captured |= extra;
+            record->states[Before] = capture(node, record->captured);
         }
-        wanted = 0;
+    } else {
+        m_nodes.add({&node, extra, {capture(node, extra), {}}});
     }
-}
-
-EditStep::NodeRecord *EditStep::findRecord(const TreeNode *node)
-{
-    // Most commands touch a handful of nodes: a scan beats a hash map until there are many.
-    if (m_nodes.size() <= kScanLimit) {
-        for (NodeRecord &record : m_nodes)
-            if (record.node == node)
-                return &record;
-        return nullptr;
+    // The ancestors change only by what follows from below them.
+    for (TreeNode *n = node.parent(); n && !m_progress.find(n); n = n->parent()) {
+        const NoteItem *item = asItem(n);
+        const uint16_t percent = item ? item->attributes().percentComplete : 0;
+        m_progress.add({n, {percent, 0}, {n->expandedFlag(), false}});
     }
-    auto it = m_nodeIndex.find(node);
-    return it == m_nodeIndex.end() ? nullptr : &m_nodes[it->second];
-}
-
-void EditStep::addRecord(TreeNode *node, uint32_t captured)
-{
-    m_nodes.push_back({node, captured, {capture(*node, captured), {}}});
-    if (m_nodes.size() == kScanLimit + 1)
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-            m_nodeIndex.emplace(m_nodes[i].node, i);
-    else if (m_nodes.size() > kScanLimit)
-        m_nodeIndex.emplace(node, m_nodes.size() - 1);
 }
 
 void EditStep::keep(std::unique_ptr<TreeNode> removed)
@@ -102,25 +95,36 @@ void EditStep::keep(std::unique_ptr<TreeNode> removed)
 
 bool EditStep::finish()
 {
-    for (ChildList &list : m_lists) {
-        list.states[After].reserve(list.parent->children().size());
-        for (const auto &child : list.parent->children())
+    auto &lists = m_lists.records;
+    for (ChildList &list : lists) {
+        list.states[After].reserve(list.node->children().size());
+        for (const auto &child : list.node->children())
             list.states[After].push_back(child.get());
     }
-    std::erase_if(m_lists, [](const ChildList &list) { return list.states[Before] == list.states[After]; });
-    for (NodeRecord &record : m_nodes)
+    std::erase_if(lists, [](const ChildList &list) { return list.states[Before] == list.states[After]; });
+    for (NodeRecord &record : m_nodes.records)
         record.states[After] = capture(*record.node, record.captured);
-    std::erase_if(m_nodes,
+    for (ProgressRecord &record : m_progress.records) {
+        const NoteItem *item = asItem(record.node);
+        record.percent[After] = item ? item->attributes().percentComplete : 0;
+        record.expanded[After] = record.node->expandedFlag();
+    }
+    // A node recorded in full needs no progress record besides.
+    std::erase_if(m_progress.records, [&](const ProgressRecord &record) {
+        return (record.percent[Before] == record.percent[After] &&
+                record.expanded[Before] == record.expanded[After]) ||
+               m_nodes.find(record.node);
+    });
+    std::erase_if(m_nodes.records,
                   [](const NodeRecord &record) { return record.states[Before] == record.states[After]; });
     m_state[After] = captureDocument();
     const auto &categories = m_document.categories();
     m_addedCategories.assign(categories.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                       m_state[Before].categoryCount, categories.size())),
                              categories.end());
-    m_nodeIndex = {};
-    m_listIndex = {};
-    m_lists.shrink_to_fit();
-    m_nodes.shrink_to_fit();
+    m_lists.done();
+    m_nodes.done();
+    m_progress.done();
     m_bytes = estimateBytes();
     return !isEmpty() || !m_detached.empty();
 }
@@ -130,11 +134,6 @@ EditStep::Aspects EditStep::capture(const TreeNode &node, uint32_t captured) con
     Aspects a;
     a.expanded = node.expandedFlag();
     const NoteItem *item = asItem(&node);
-    if (!(captured & kWhole)) {
-        if (item)
-            a.attributes.percentComplete = item->attributes().percentComplete;
-        return a;
-    }
     a.name = node.name();
     a.icon = node.icon();
     a.childOrderKey = node.childOrderKey();
@@ -153,11 +152,6 @@ void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) 
 {
     node.setExpandedFlag(state.expanded);
     NoteItem *item = asItem(&node);
-    if (!(captured & kWhole)) {
-        if (item)
-            item->attributes().percentComplete = state.attributes.percentComplete;
-        return;
-    }
     node.setName(state.name);
     node.setIcon(state.icon);
     node.setChildOrderKey(state.childOrderKey);
@@ -209,13 +203,17 @@ bool EditStep::isInTree(const TreeNode &node) const
 void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers)
 {
     const int target = toAfter ? After : Before;
+    // The rows below a node change only with its children or its expanded flag.
     std::vector<TreeNode *> changed;
     if (editor) {
-        changed.reserve(m_lists.size() + m_nodes.size());
-        for (const ChildList &list : m_lists)
-            changed.push_back(list.parent);
-        for (const NodeRecord &record : m_nodes)
-            changed.push_back(record.node);
+        for (const ChildList &list : m_lists.records)
+            changed.push_back(list.node);
+        for (const NodeRecord &record : m_nodes.records)
+            if (record.states[Before].expanded != record.states[After].expanded)
+                changed.push_back(record.node);
+        for (const ProgressRecord &record : m_progress.records)
+            if (record.expanded[Before] != record.expanded[After])
+                changed.push_back(record.node);
         editor->prepareRestore(changed);
     }
     restructure(target, editor, observers);
@@ -228,23 +226,23 @@ void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserve
 void EditStep::rewindSilently()
 {
     restructure(Before, nullptr, {});
-    for (const NodeRecord &record : m_nodes)
-        restore(*record.node, record.states[Before], record.captured);
+    restoreAspects(Before, {});
 }
 
 void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers)
 {
-    if (m_lists.empty())
+    const auto &lists = m_lists.records;
+    if (lists.empty())
         return;
     std::unordered_set<const TreeNode *> placed;
-    for (const ChildList &list : m_lists)
+    for (const ChildList &list : lists)
         placed.insert(list.states[target].begin(), list.states[target].end());
 
     // Nodes that leave the tree go first, from the back so that positions stay put.
     std::vector<std::unique_ptr<TreeNode>> pool = std::move(m_detached);
     m_detached.clear();
-    for (const ChildList &list : m_lists) {
-        TreeNode &parent = *list.parent;
+    for (const ChildList &list : lists) {
+        TreeNode &parent = *list.node;
         for (size_t i = parent.children().size(); i-- > 0;) {
             TreeNode *child = parent.children()[i].get();
             if (placed.contains(child))
@@ -263,8 +261,8 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
     std::unordered_map<const TreeNode *, size_t> inPool;
     for (size_t i = 0; i < pool.size(); ++i)
         inPool.emplace(pool[i].get(), i);
-    for (const ChildList &list : m_lists) {
-        TreeNode &parent = *list.parent;
+    for (const ChildList &list : lists) {
+        TreeNode &parent = *list.node;
         const std::vector<TreeNode *> &wanted = list.states[target];
         for (size_t i = 0; i < wanted.size(); ++i) {
             TreeNode *node = wanted[i];
@@ -303,11 +301,23 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
 
 void EditStep::restoreAspects(int target, std::span<DocumentObserver *const> observers)
 {
-    for (const NodeRecord &record : m_nodes)
+    for (const ProgressRecord &record : m_progress.records) {
+        record.node->setExpandedFlag(record.expanded[target]);
+        if (NoteItem *item = asItem(record.node))
+            item->attributes().percentComplete = record.percent[target];
+    }
+    for (const NodeRecord &record : m_nodes.records)
         restore(*record.node, record.states[target], record.captured);
     if (observers.empty())
         return;
-    for (const NodeRecord &record : m_nodes) {
+    for (const ProgressRecord &record : m_progress.records) {
+        const uint32_t bits =
+            (record.percent[Before] != record.percent[After] ? uint32_t(AspectAttributes) : 0u) |
+            (record.expanded[Before] != record.expanded[After] ? uint32_t(AspectExpanded) : 0u);
+        if (isInTree(*record.node))
+            tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
+    }
+    for (const NodeRecord &record : m_nodes.records) {
         const uint32_t bits = difference(record.states[Before], record.states[After]);
         if (bits && isInTree(*record.node))
             tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
@@ -329,11 +339,13 @@ void EditStep::restoreDocument(int target)
 
 size_t EditStep::estimateBytes() const
 {
-    size_t bytes = sizeof(EditStep) + m_lists.capacity() * sizeof(ChildList) +
-                   m_nodes.capacity() * sizeof(NodeRecord) + m_detached.capacity() * sizeof(void *);
-    for (const ChildList &list : m_lists)
+    size_t bytes = sizeof(EditStep) + m_lists.records.capacity() * sizeof(ChildList) +
+                   m_nodes.records.capacity() * sizeof(NodeRecord) +
+                   m_progress.records.capacity() * sizeof(ProgressRecord) +
+                   m_detached.capacity() * sizeof(void *);
+    for (const ChildList &list : m_lists.records)
         bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
-    for (const NodeRecord &record : m_nodes)
+    for (const NodeRecord &record : m_nodes.records)
         for (const Aspects &a : record.states) {
             bytes +=
                 textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace lumarind {
@@ -50,7 +49,11 @@ public:
     /// Estimated bytes held by the step, kept nodes included.
     size_t bytes() const { return m_bytes; }
     /// Whether the step changed the modified-relevant content at all (see finish).
-    bool isEmpty() const { return m_lists.empty() && m_nodes.empty() && m_state[0] == m_state[1]; }
+    bool isEmpty() const
+    {
+        return m_lists.records.empty() && m_nodes.records.empty() && m_progress.records.empty() &&
+               m_state[0] == m_state[1];
+    }
 
 private:
     struct Aspects {
@@ -64,18 +67,35 @@ private:
         bool ascending = true;
         bool operator==(const Aspects &) const = default;
     };
-    // Set in NodeRecord::captured when every aspect was copied; without it only what
-    // follows from the children (progress, expanded) was.
-    static constexpr uint32_t kWhole = 1u << 31;
-    static constexpr size_t kScanLimit = 32;
     struct NodeRecord {
         TreeNode *node;
-        uint32_t captured; // kWhole, and AspectNote / AspectLinks when those were copied
+        uint32_t captured; // AspectNote / AspectLinks when those were copied
         Aspects states[2]; // before, after
     };
+    // What an ancestor of a changed node may change by: its progress and expanded flag.
+    struct ProgressRecord {
+        TreeNode *node;
+        uint16_t percent[2];
+        bool expanded[2];
+    };
     struct ChildList {
-        TreeNode *parent;
+        TreeNode *node; // the parent
         std::vector<TreeNode *> states[2];
+    };
+    // Records by node. Most commands touch a handful of nodes: a scan beats a hash map
+    // until there are many.
+    template<typename Record> struct RecordList {
+        static constexpr size_t kScanLimit = 32;
+        std::vector<Record> records;
+        std::unordered_map<const TreeNode *, size_t> index;
+        Record *find(const TreeNode *node);
+        Record &add(Record record);
+        void done()
+        {
+            index = {};
+            if (records.capacity() > 2 * records.size() + 4)
+                records.shrink_to_fit();
+        }
     };
     struct DocumentState {
         TreeNode *currentItem = nullptr;
@@ -86,8 +106,6 @@ private:
         bool operator==(const DocumentState &) const = default;
     };
 
-    NodeRecord *findRecord(const TreeNode *node);
-    void addRecord(TreeNode *node, uint32_t captured);
     Aspects capture(const TreeNode &node, uint32_t captured) const;
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
@@ -99,15 +117,13 @@ private:
     size_t estimateBytes() const;
 
     NoteDocument &m_document;
-    std::vector<ChildList> m_lists;
-    std::vector<NodeRecord> m_nodes;
+    RecordList<ChildList> m_lists;
+    RecordList<NodeRecord> m_nodes;
+    RecordList<ProgressRecord> m_progress;
     std::vector<std::unique_ptr<TreeNode>> m_detached;
     DocumentState m_state[2];
     std::vector<Text> m_addedCategories;
     size_t m_bytes = 0;
-    // While recording many nodes: where each one is listed.
-    std::unordered_map<const TreeNode *, size_t> m_nodeIndex;
-    std::unordered_set<const TreeNode *> m_listIndex;
 };
 
 } // namespace lumarind

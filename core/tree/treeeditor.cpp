@@ -637,7 +637,8 @@ void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
 void TreeEditor::prepareRestore(std::span<TreeNode *const> changed)
 {
     m_selectionBeforeRestore = selection();
-    if (m_view)
+    // The grouped view and a changed list title are built anew afterwards.
+    if (m_view || std::find(changed.begin(), changed.end(), &m_document.root()) != changed.end())
         return;
     for (TreeNode *node : changed)
         if (m_rows.contains(node))
