@@ -523,6 +523,37 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     EXPECT_EQ(bytes(), before);
 }
 
+TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
+{
+    load(generatedFile(60, 5));
+    const std::string plain = bytes();
+    ASSERT_TRUE(session.convertNotes(NoteKind::Rich));
+    const std::string rich = bytes();
+    ASSERT_NE(rich, plain);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), plain);
+    EXPECT_EQ(session.document().noteKind(), NoteKind::Plain);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), rich);
+}
+
+TEST_F(DocumentSessionTest, ExpandingIsNoStepButObserversHearOfIt)
+{
+    buildOutline("A\n  B\n    C\nD");
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+    ASSERT_TRUE(session.expand(*item("A")));
+    ASSERT_TRUE(session.expand(*item("B")));
+    EXPECT_EQ(mirror.difference(), "");
+    session.collapseAll();
+    EXPECT_EQ(mirror.difference(), "");
+    session.expandAll();
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.document().isModified());
+    session.removeObserver(mirror);
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");
