@@ -357,19 +357,31 @@ bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
                   });
 }
 
-NoteImportStatus DocumentSession::importNoteFile(const std::string &path, TreeNode *under,
-                                                 ImportPrompt &prompt, NoteKindRule kindRule)
+template<typename Import> NoteImportStatus DocumentSession::importUnder(TreeNode *under, Import &&import)
 {
     TreeNode *parent = under ? under : &m_document.root();
     return record([&](EditStep &step) { step.touchChildren(*parent); },
                   [&] {
                       TreeNode *const changed[] = {parent};
                       m_editor.prepareRestore(changed);
-                      NoteImportStatus status =
-                          lumarind::importNoteFile(path, m_document, under, prompt, kindRule);
+                      const NoteImportStatus status = import();
                       m_editor.finishRestore(changed);
                       return status;
                   });
+}
+
+NoteImportStatus DocumentSession::importNoteFile(const std::string &path, TreeNode *under,
+                                                 ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    return importUnder(under,
+                       [&] { return lumarind::importNoteFile(path, m_document, under, prompt, kindRule); });
+}
+
+NoteImportStatus DocumentSession::importNoteFileFromBytes(std::string_view bytes, TreeNode *under,
+                                                          ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    return importUnder(
+        under, [&] { return lumarind::importNoteFileFromBytes(bytes, m_document, under, prompt, kindRule); });
 }
 
 long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumarind {
@@ -95,6 +96,9 @@ public:
     /// Merges a note file under a node (the list title when nullptr); see importNoteFile.
     NoteImportStatus importNoteFile(const std::string &path, TreeNode *under, ImportPrompt &prompt,
                                     NoteKindRule kindRule = NoteKindRule::Refuse);
+    /// The same from the bytes of a note file already read.
+    NoteImportStatus importNoteFileFromBytes(std::string_view bytes, TreeNode *under, ImportPrompt &prompt,
+                                             NoteKindRule kindRule = NoteKindRule::Refuse);
     /// The items export from the editor's selection; the deletion after it is a step.
     long long runItemExport(const ItemExportRun &run, const std::string &targetPath);
     /// Convert Notes: every note to the other kind, as one step.
@@ -108,6 +112,7 @@ public:
 
 private:
     template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
+    template<typename Import> NoteImportStatus importUnder(TreeNode *under, Import &&import);
     void commit(std::unique_ptr<EditStep> step);
     void updateModified();
     void notifyExpansion(TreeNode &node);
