@@ -4,8 +4,8 @@
 // the wall time until it quits after the first paint of the tree, "maxrss_MiB" the largest
 // resident size of the runs.
 #include "bench/support/generateddocument.h"
-#include "core/document/notefile.h"
 #include "core/model/treewalk.h"
+#include "core/notefile/notefile.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Reading and writing generated note files of 10k, 100k and 1M items.
 #include "bench/support/generateddocument.h"
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "cli/commands.h"
 #include "cli/jsonwriter.h"
-#include "core/document/notefile.h"
-#include "core/document/notefilesession.h"
+#include "core/notefile/notefile.h"
+#include "core/notefile/notefilesession.h"
 
 #include <cstdint>
 #include <functional>

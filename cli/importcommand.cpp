@@ -1,8 +1,8 @@
 #include "cli/commandsupport.h"
-#include "core/document/lifecycletexts.h"
 #include "core/exchange/exchangetexts.h"
 #include "core/exchange/notefileimport.h"
 #include "core/exchange/textimport.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 

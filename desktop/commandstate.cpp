@@ -1,6 +1,6 @@
 #include "desktop/commandstate.h"
 
-#include "core/document/appsettings.h"
+#include "core/settings/appsettings.h"
 #include "core/tree/editcommands.h"
 #include "desktop/commandids.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/lifecycleports.h"
+#include "core/lifecycle/lifecycleports.h"
 
 #include <QString>
 

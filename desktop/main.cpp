@@ -1,5 +1,5 @@
-#include "core/document/appsettings.h"
-#include "core/document/handoff.h"
+#include "core/lifecycle/handoff.h"
+#include "core/settings/appsettings.h"
 #include "desktop/mainframe.h"
 #include "desktop/singleinstance.h"
 #include "widgets/applicationicon.h"

@@ -1,9 +1,9 @@
 #include "desktop/mainframe.h"
 
-#include "core/document/partnerfolder.h"
-#include "core/document/programtexts.h"
+#include "core/lifecycle/programtexts.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
+#include "core/settings/partnerfolder.h"
 #include "core/tree/attributecommands.h"
 #include "desktop/commandtable.h"
 #include "desktop/lifecycledialogs.h"

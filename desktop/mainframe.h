@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/document/appsettings.h"
-#include "core/document/documentlifecycle.h"
-#include "core/document/recentfiles.h"
+#include "core/lifecycle/documentlifecycle.h"
+#include "core/settings/appsettings.h"
+#include "core/settings/recentfiles.h"
 #include "core/tree/editprompts.h"
 #include "core/tree/treeeditor.h"
 #include "desktop/commandstate.h"

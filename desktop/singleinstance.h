@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/handoff.h"
+#include "core/lifecycle/handoff.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // that builds a document must write back as JSON that builds the same document: the same
 // JSON again and the same note file.
 #include "cli/jsonform.h"
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 
 #include <cstddef>
 #include <cstdint>

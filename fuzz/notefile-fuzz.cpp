@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the note file reader (all versions, normal and import mode) and
 // writes back what loaded: nothing may crash, hang or allocate without bound, and what is
 // written must load again unchanged.
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the indented text import. Whatever imports must save as a note
 // file that loads again, and its outline, exported and imported once more, must give the
 // same outline: the export is what the import reads back.
-#include "core/document/notefile.h"
 #include "core/exchange/exportsink.h"
 #include "core/exchange/textexport.h"
 #include "core/exchange/textimport.h"
+#include "core/notefile/notefile.h"
 
 #include <cstddef>
 #include <cstdint>

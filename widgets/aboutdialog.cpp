@@ -1,6 +1,6 @@
 #include "widgets/aboutdialog.h"
 
-#include "core/document/programtexts.h"
+#include "core/lifecycle/programtexts.h"
 #include "widgets/applicationicon.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "core/exchange/itemexport.h"
 
-#include "core/document/notefile.h"
 #include "core/model/treewalk.h"
+#include "core/notefile/notefile.h"
 #include "core/tree/treeeditor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/exchange/notefileimport.h"
 
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 #include "core/richnote/noteconversion.h"
 
 namespace lumarind {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/appsettings.h"
+#include "core/settings/appsettings.h"
 
 #include <QDialog>
 

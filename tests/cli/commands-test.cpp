@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
 #include "cli/jsonform.h"
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"

@@ -1,5 +1,5 @@
 #include "cli/jsonform.h"
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

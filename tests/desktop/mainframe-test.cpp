@@ -1,8 +1,8 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/document/notefile.h"
-#include "core/document/recentfiles.h"
+#include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
+#include "core/settings/recentfiles.h"
 #include "core/tree/editcommands.h"
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"

@@ -1,5 +1,5 @@
 #include "cli/commands.h"
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/inknotestream.h"
 #include "tests/exchange/exchangetestsupport.h"

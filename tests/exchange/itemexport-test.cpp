@@ -1,5 +1,5 @@
-#include "core/document/notefile.h"
 #include "core/exchange/itemexport.h"
+#include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
 #include "core/tree/editcommands.h"
 #include "core/tree/treeeditor.h"

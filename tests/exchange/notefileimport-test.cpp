@@ -1,5 +1,5 @@
-#include "core/document/notefile.h"
 #include "core/exchange/notefileimport.h"
+#include "core/notefile/notefile.h"
 #include "core/richnote/richnoteconverter.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"

@@ -1,4 +1,4 @@
-#include "core/document/notefile.h"
+#include "core/notefile/notefile.h"
 #include "core/model/treewalk.h"
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"

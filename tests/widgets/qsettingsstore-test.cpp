@@ -1,5 +1,5 @@
-#include "core/document/appsettings.h"
-#include "core/document/recentfiles.h"
+#include "core/settings/appsettings.h"
+#include "core/settings/recentfiles.h"
 #include "tests/support/testsupport.h"
 #include "widgets/qsettingsstore.h"
 

@@ -1,0 +1,140 @@
+#include "core/lifecycle/devicelifecycle.h"
+
+#include "core/lifecycle/passwordprompt.h"
+
+namespace lumarind {
+
+DeviceLifecycle::DeviceLifecycle(NoteDocument &document, LifecycleUi &ui, DeviceScreens &screens,
+                                 DeviceSettings &settings, SettingsStore &store)
+    : m_document(document), m_ui(ui), m_screens(screens), m_settings(settings), m_store(store),
+      m_io(document, ui, LifecycleTexts::device())
+{}
+
+void DeviceLifecycle::reset()
+{
+    m_io.startUntitled();
+    m_open = false;
+}
+
+void DeviceLifecycle::storeEdits()
+{
+    TreeNode &node = m_io.takeCurrentNode(m_screens.selectedNode());
+    if (node.isItem())
+        m_screens.storePendingEdits(static_cast<NoteItem &>(node));
+}
+
+bool DeviceLifecycle::closeOpenDocument()
+{
+    if (!m_open)
+        return true;
+    // A document that could not be written stays open: replacing it would lose the changes
+    // that the save message just reported.
+    if (!save())
+        return false;
+    m_screens.closeDocumentScreen();
+    reset();
+    return true;
+}
+
+bool DeviceLifecycle::startUp(const std::string &commandLine)
+{
+    if (!commandLine.empty())
+        m_settings.defFile = commandLine;
+    return !m_settings.defFile.empty() && open(m_settings.defFile);
+}
+
+bool DeviceLifecycle::open(const std::string &path)
+{
+    // There is only one document and one document screen.
+    if (!closeOpenDocument())
+        return false;
+    const ReadResult result = m_io.read(path, m_linkBase);
+    if (result != ReadResult::Loaded) {
+        m_io.showLoadFailure(result, path);
+        reset();
+        return false;
+    }
+    if (m_document.hasPassword() &&
+        !PasswordPrompt(m_ui, LifecycleTexts::device()).verify(m_document.password())) {
+        reset();
+        m_screens.lowerInputPanel();
+        return false;
+    }
+    m_open = true;
+    m_screens.showDocumentScreen();
+    return true;
+}
+
+void DeviceLifecycle::newDocument()
+{
+    std::optional<std::string> path = m_ui.chooseSavePath();
+    if (!path)
+        return;
+    std::optional<NoteKind> kind = m_ui.chooseNoteKind(NoteKind::Rich);
+    if (!kind || !closeOpenDocument())
+        return;
+    m_document.clear();
+    m_document.newDocument(*path, *kind);
+    m_open = true;
+    m_screens.showDocumentScreen();
+}
+
+bool DeviceLifecycle::save()
+{
+    if (!m_open)
+        return true;
+    storeEdits();
+    return m_io.write(m_document.path());
+}
+
+void DeviceLifecycle::saveAs()
+{
+    if (!m_open)
+        return;
+    std::optional<std::string> path = m_ui.chooseSavePath();
+    if (!path)
+        return;
+    storeEdits();
+    if (m_io.write(*path))
+        m_document.setPath(*path);
+}
+
+void DeviceLifecycle::setPassword()
+{
+    if (std::optional<Text> password =
+            PasswordPrompt(m_ui, LifecycleTexts::device()).change(m_document.password()))
+        m_document.setPassword(std::move(*password));
+}
+
+bool DeviceLifecycle::handOff(const std::string &absolutePath)
+{
+    return open(absolutePath);
+}
+
+bool DeviceLifecycle::closeWithOk()
+{
+    if (!m_open)
+        return true;
+    // The screen loses activation as it closes, which saves. When that write fails the
+    // document stays open, so that the changes can still be saved under another name.
+    if (!save())
+        return false;
+    const std::string path = m_document.path();
+    m_screens.closeDocumentScreen();
+    reset();
+    m_settings.defFile.clear();
+    m_settings.save(m_store);
+    m_screens.refreshFileList(path);
+    return true;
+}
+
+void DeviceLifecycle::quit()
+{
+    if (!m_open)
+        return;
+    save();
+    m_settings.defFile = m_document.path();
+    m_settings.save(m_store);
+}
+
+} // namespace lumarind

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/lifecycle/documentio.h"
+#include "core/settings/devicesettings.h"
+
+#include <string>
+
+namespace lumarind {
+
+/// The handheld's open, save and close rules over its one NoteDocument: a document is open
+/// while the document screen shows; it is saved whenever that screen loses activation, on
+/// Save, Save As and a hand-off; DefFile remembers it across runs until it is closed with OK.
+class DeviceLifecycle {
+public:
+    DeviceLifecycle(NoteDocument &document, LifecycleUi &ui, DeviceScreens &screens, DeviceSettings &settings,
+                    SettingsStore &store);
+
+    /// Folder that relative file links are kept against (the documents folder).
+    void setLinkBase(Text folder) { m_linkBase = std::move(folder); }
+    bool isOpen() const { return m_open; }
+
+    /// Start-up after the settings were loaded: a non-empty command line becomes DefFile;
+    /// then DefFile is opened when set. True when a document opened.
+    bool startUp(const std::string &commandLine);
+    /// Opens a file (from the list or DefFile): reads it, asks for its password, shows the
+    /// document screen. On failure the message is shown and the list stays. An open document
+    /// is saved and closed first; when it cannot be saved it stays open and nothing is read.
+    bool open(const std::string &path);
+    /// New on the file list: a file name, the note type (rich preset), then an empty
+    /// document under that name (written by the first save). An open document is saved and
+    /// closed first, and stays when that save fails.
+    void newDocument();
+    /// Save, and the auto-save when the document screen loses activation: stores the
+    /// selection and the note pane's edits, then writes. False when the write failed.
+    bool save();
+    /// Saves under a chosen name; the document takes it only when the write succeeded.
+    void saveAs();
+    void setPassword();
+    /// A path from a second instance: the open document is saved and closed, then the
+    /// file is opened. When the open document cannot be saved it stays open and the
+    /// hand-off answers false.
+    bool handOff(const std::string &absolutePath);
+    /// OK on the document screen: saves, closes the screen, clears DefFile and shows the
+    /// list with the closed file selected. False, with the document left open, when the
+    /// save failed.
+    bool closeWithOk();
+    /// The program ends: an open document is saved and remembered in DefFile.
+    void quit();
+
+private:
+    void reset();
+    /// Saves and closes the open document, if any; false (document kept) when the save failed.
+    bool closeOpenDocument();
+    void storeEdits();
+
+    NoteDocument &m_document;
+    LifecycleUi &m_ui;
+    DeviceScreens &m_screens;
+    DeviceSettings &m_settings;
+    SettingsStore &m_store;
+    DocumentIo m_io;
+    Text m_linkBase;
+    bool m_open = false;
+};
+
+} // namespace lumarind

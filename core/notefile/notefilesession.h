@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/notefile/filestamp.h"
+#include "core/notefile/notefile.h"
+#include "core/platform/filesystem.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace lumarind {
+
+/// One change of a note file from its reading to its saving, for a command that reads the
+/// file, changes the document and writes it back. The file stays locked against other
+/// Lumarind processes in between, and the save checks that no other program changed the file
+/// since it was read (by the stamp the programs' external-change check uses), so no update
+/// is lost to a concurrent one.
+class NoteFileSession {
+public:
+    /// How long load() waits for another Lumarind process to finish with the file.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+
+    enum class SaveResult { Saved, ChangedOnDisk, Failed };
+
+    /// Locks and reads the file into the document. Failed with inUse() true when another
+    /// Lumarind process still held the file after the wait.
+    ReadResult load(const std::string &path, NoteDocument &document,
+                    std::chrono::milliseconds wait = kLockWait);
+    bool inUse() const { return m_inUse; }
+    /// The bytes of the locked file as they are now (for a command that also reads the file
+    /// in another way); nullopt when they cannot be read.
+    std::optional<std::string> bytes();
+
+    /// Writes the document over the file that was loaded. ChangedOnDisk, with the file left
+    /// as it is, when it is no longer the state that was read.
+    SaveResult save(const NoteDocument &document);
+    /// Releases the file early (a command that turned out not to write it back).
+    void end() { m_file.close(); }
+
+private:
+    bool unchangedOnDisk() const;
+
+    ExclusiveFile m_file;
+    std::string m_path;
+    bool m_inUse = false;
+    std::optional<uint64_t> m_writeTime;
+    std::optional<FileStamp> m_stamp;
+};
+
+} // namespace lumarind

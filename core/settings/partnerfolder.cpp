@@ -1,0 +1,27 @@
+#include "core/settings/partnerfolder.h"
+
+#include <cstdlib>
+
+namespace lumarind {
+
+Text PartnerFolder::lookup(Text &cache, const SettingsStore &store)
+{
+    return lookup(cache, store, std::getenv(kEnvironmentName));
+}
+
+Text PartnerFolder::lookup(Text &cache, const SettingsStore &store, const char *environmentValue)
+{
+    if (!cache.empty())
+        return cache;
+    Text folder;
+    if (environmentValue && *environmentValue)
+        folder = fromUtf8(environmentValue);
+    else
+        folder = store.readString("", kSettingName).value_or(Text());
+    while (folder.size() > 1 && folder.back() == u'/')
+        folder.pop_back();
+    cache = folder;
+    return folder;
+}
+
+} // namespace lumarind
