@@ -3,6 +3,7 @@
 #include "core/exchange/importprompt.h"
 #include "core/exchange/itemexport.h"
 #include "core/exchange/notefileimport.h"
+#include "core/lifecycle/lifecycleports.h"
 #include "core/model/notedocument.h"
 #include "core/platform/locale.h"
 #include "core/richnote/noteconversion.h"
@@ -27,10 +28,10 @@ namespace lumarind {
 ///
 /// View-only commands (views, filters, selection) are no steps; the editor offers them
 /// directly. Expanding and collapsing are no steps either, but observers hear of them.
-class DocumentSession {
+class DocumentSession final : public DocumentEditing {
 public:
     explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {});
-    ~DocumentSession();
+    ~DocumentSession() override;
     DocumentSession(const DocumentSession &) = delete;
     DocumentSession &operator=(const DocumentSession &) = delete;
 
@@ -51,13 +52,15 @@ public:
     const EditHistory &history() const { return m_history; }
     void setHistoryLimits(HistoryLimits limits) { m_history.setLimits(limits); }
     /// The document was just saved: this state is the unmodified one from now on.
-    void markSaved();
+    void markSaved() override;
 
-    // Replacing the document (New, Open, Reload, a text file imported as a new file).
+    // Replacing the document (New, Open, Reload, a text file imported as a new file). The
+    // lifecycle calls these through its DocumentEditing port; others call them around
+    // their own replacement.
     /// Before the tree is replaced: the editor forgets it.
-    void beginReplace();
+    void beginReplace() override;
     /// After: the history starts anew, the editor shows the new tree, observers reset.
-    void endReplace();
+    void endReplace() override;
 
     // Tree edits (see TreeEditor for each command's rules).
     NoteItem *addItem(InsertLevel level);

@@ -1,6 +1,8 @@
-#include "core/notefile/notefile.h"
+#include "core/lifecycle/documentlifecycle.h"
 #include "core/model/treewalk.h"
+#include "core/notefile/notefile.h"
 #include "core/session/documentsession.h"
+#include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,7 @@ public:
     }
     void documentReset() override
     {
+        ++resets;
         m_index.clear();
         m_root = copyOf(m_document.root());
     }
@@ -167,6 +170,7 @@ public:
     }
 
     size_t changes = 0;
+    size_t resets = 0;
 
 private:
     struct Node {
@@ -551,6 +555,50 @@ TEST_F(DocumentSessionTest, ExpandingIsNoStepButObserversHearOfIt)
     EXPECT_EQ(mirror.difference(), "");
     EXPECT_FALSE(session.canUndo());
     EXPECT_FALSE(session.document().isModified());
+    session.removeObserver(mirror);
+}
+
+TEST_F(DocumentSessionTest, LifecycleReplacesAndSavesThroughTheSession)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("a.lrx");
+    {
+        NoteDocument file;
+        file.newDocument({}, NoteKind::Plain);
+        test::buildOutline(file, "A\nB");
+        ASSERT_TRUE(writeDocument(file, path));
+    }
+    test::ScriptedUi ui;
+    test::ScriptedFrame frame;
+    DocumentLifecycle lifecycle(session.document(), ui, frame);
+    lifecycle.setEditing(&session);
+    session.addItem(InsertLevel::Top);
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+
+    ASSERT_TRUE(lifecycle.openIntoFrame(path));
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_EQ(mirror.resets, 2u);
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+
+    session.rename(*item("A"), u"A1");
+    EXPECT_TRUE(session.document().isModified());
+    lifecycle.save();
+    EXPECT_FALSE(session.document().isModified());
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
+    session.redo();
+    EXPECT_FALSE(session.document().isModified());
+
+    session.rename(*item("B"), u"B1");
+    ui.okCancel.push_back(true);
+    lifecycle.reload();
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.canRedo());
+    EXPECT_NE(item("A1"), nullptr);
+    EXPECT_NE(item("B"), nullptr);
+    EXPECT_EQ(mirror.difference(), "");
     session.removeObserver(mirror);
 }
 
