@@ -56,6 +56,14 @@ int loadNoteFile(const std::string &path, NoteDocument &document)
     return loadNoteFile(path, document, session);
 }
 
+int loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session)
+{
+    editing.beginReplace();
+    const int result = loadNoteFile(path, editing.document(), session);
+    editing.endReplace();
+    return result;
+}
+
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
 {
     switch (session.save(document)) {

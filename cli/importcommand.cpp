@@ -145,10 +145,11 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     if (operands.size() != 2)
         return usage(operands.size() < 2 ? "missing file name" : "too many arguments");
 
-    NoteDocument document;
+    DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (int result = loadNoteFile(operands[0], document, session))
+    if (int result = loadNoteFile(operands[0], editing, session))
         return result;
+    NoteDocument &document = editing.document();
     TreeNode *target = &document.root();
     if (under && *under > 0) {
         uint32_t position = 0;
@@ -176,7 +177,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     }
     if (!otherBytes)
         return fail(exchangetexts::kImportCannotLoad, 1);
-    switch (importNoteFileFromBytes(*otherBytes, document, target, prompt)) {
+    switch (editing.importNoteFileFromBytes(*otherBytes, target, prompt)) {
     case NoteImportStatus::Imported:
         break;
     case NoteImportStatus::CannotLoad:

@@ -384,9 +384,32 @@ NoteImportStatus DocumentSession::importNoteFileFromBytes(std::string_view bytes
         under, [&] { return lumarind::importNoteFileFromBytes(bytes, m_document, under, prompt, kindRule); });
 }
 
-long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath)
+long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                                         TreeNode *selected)
 {
-    return record([](EditStep &) {}, [&] { return lumarind::runItemExport(m_editor, run, targetPath); });
+    std::vector<const TreeNode *> toDelete;
+    const long long count =
+        exportItems(m_document, run, targetPath, selected ? selected : m_editor.selection(), toDelete);
+    if (count <= 0 || toDelete.empty())
+        return count;
+    TreeNode *current = m_document.currentItem();
+    record([](EditStep &) {},
+           [&] {
+               m_editor.removeItems(toDelete);
+               // The editor makes the list title current; an item that is still there stays.
+               if (current && isInDocument(*current))
+                   m_document.setCurrentItem(current);
+               return true;
+           });
+    return count;
+}
+
+bool DocumentSession::isInDocument(const TreeNode &node) const
+{
+    const TreeNode *top = &node;
+    while (top->parent())
+        top = top->parent();
+    return top == &m_document.root();
 }
 
 Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)

@@ -102,8 +102,11 @@ public:
     /// The same from the bytes of a note file already read.
     NoteImportStatus importNoteFileFromBytes(std::string_view bytes, TreeNode *under, ImportPrompt &prompt,
                                              NoteKindRule kindRule = NoteKindRule::Refuse);
-    /// The items export from the editor's selection; the deletion after it is a step.
-    long long runItemExport(const ItemExportRun &run, const std::string &targetPath);
+    /// The items export (see runItemExport) from the selected node, the editor's selection
+    /// when nullptr. The deletion after it is one step; a current item that stays in the
+    /// tree stays current.
+    long long runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                            TreeNode *selected = nullptr);
     /// Convert Notes: every note to the other kind, as one step.
     Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
 
@@ -119,6 +122,7 @@ private:
     void commit(std::unique_ptr<EditStep> step);
     void updateModified();
     void notifyExpansion(TreeNode &node);
+    bool isInDocument(const TreeNode &node) const;
 
     NoteDocument m_document;
     TreeEditor m_editor;
