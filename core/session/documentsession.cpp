@@ -357,31 +357,37 @@ bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
                   });
 }
 
-template<typename Import> NoteImportStatus DocumentSession::importUnder(TreeNode *under, Import &&import)
+NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedNoteFile &imported,
+                                              TreeNode *under)
 {
-    TreeNode *parent = under ? under : &m_document.root();
-    return record([&](EditStep &step) { step.touchChildren(*parent); },
-                  [&] {
-                      TreeNode *const changed[] = {parent};
-                      m_editor.prepareRestore(changed);
-                      const NoteImportStatus status = import();
-                      m_editor.finishRestore(changed);
-                      return status;
-                  });
+    if (status != NoteImportStatus::Imported)
+        return status;
+    TreeNode &parent = under ? *under : m_document.root();
+    record([&](EditStep &step) { step.touchChildren(parent); },
+           [&] {
+               TreeNode *const changed[] = {&parent};
+               m_editor.prepareRestore(changed);
+               mergeImported(imported, m_document, parent);
+               m_editor.finishRestore(changed);
+               return true;
+           });
+    return status;
 }
 
 NoteImportStatus DocumentSession::importNoteFile(const std::string &path, TreeNode *under,
                                                  ImportPrompt &prompt, NoteKindRule kindRule)
 {
-    return importUnder(under,
-                       [&] { return lumarind::importNoteFile(path, m_document, under, prompt, kindRule); });
+    ImportedNoteFile imported;
+    return mergeImport(readNoteFileImport(path, m_document, under, prompt, kindRule, imported), imported,
+                       under);
 }
 
 NoteImportStatus DocumentSession::importNoteFileFromBytes(std::string_view bytes, TreeNode *under,
                                                           ImportPrompt &prompt, NoteKindRule kindRule)
 {
-    return importUnder(
-        under, [&] { return lumarind::importNoteFileFromBytes(bytes, m_document, under, prompt, kindRule); });
+    ImportedNoteFile imported;
+    return mergeImport(readNoteFileImportFromBytes(bytes, m_document, under, prompt, kindRule, imported),
+                       imported, under);
 }
 
 long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath,

@@ -118,7 +118,7 @@ public:
 
 private:
     template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
-    template<typename Import> NoteImportStatus importUnder(TreeNode *under, Import &&import);
+    NoteImportStatus mergeImport(NoteImportStatus status, ImportedNoteFile &imported, TreeNode *under);
     void commit(std::unique_ptr<EditStep> step);
     void updateModified();
     void notifyExpansion(TreeNode &node);
