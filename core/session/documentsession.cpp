@@ -92,8 +92,9 @@ void DocumentSession::beginReplace()
 void DocumentSession::endReplace()
 {
     m_history.clear();
-    if (!m_document.isModified())
-        m_history.markSaved();
+    // A new document built from a text file starts modified: no undo makes it unmodified.
+    if (m_document.isModified())
+        m_history.markUnsaved();
     m_editor.documentReplaced();
     for (DocumentObserver *observer : m_observers)
         observer->documentReset();
@@ -416,6 +417,14 @@ bool DocumentSession::isInDocument(const TreeNode &node) const
     while (top->parent())
         top = top->parent();
     return top == &m_document.root();
+}
+
+TextImportResult DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind)
+{
+    beginReplace();
+    const TextImportResult result = lumarind::importTextAsNewFile(textPath, noteKind, m_document);
+    endReplace();
+    return result;
 }
 
 Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)

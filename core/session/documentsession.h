@@ -3,6 +3,7 @@
 #include "core/exchange/importprompt.h"
 #include "core/exchange/itemexport.h"
 #include "core/exchange/notefileimport.h"
+#include "core/exchange/textimport.h"
 #include "core/lifecycle/lifecycleports.h"
 #include "core/model/notedocument.h"
 #include "core/platform/locale.h"
@@ -107,6 +108,9 @@ public:
     /// tree stays current.
     long long runItemExport(const ItemExportRun &run, const std::string &targetPath,
                             TreeNode *selected = nullptr);
+    /// Replaces the document with one built from an indented text file (see
+    /// importTextAsNewFile); no step, the history starts anew.
+    TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind);
     /// Convert Notes: every note to the other kind, as one step.
     Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
 

@@ -41,6 +41,8 @@ public:
     bool isAtSavedState() const { return m_saved == static_cast<std::ptrdiff_t>(m_position); }
     /// Forgets every step (another document); the current state counts as saved.
     void clear();
+    /// The current state differs from the saved one (a document replaced by an unsaved one).
+    void markUnsaved() { m_saved = -1; }
 
     size_t undoCount() const { return m_position; }
     size_t redoCount() const { return m_steps.size() - m_position; }

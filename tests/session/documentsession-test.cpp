@@ -464,6 +464,16 @@ TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
     session.rename(*item("C1"), u"C1");
     EXPECT_EQ(session.history().undoCount(), steps);
     EXPECT_TRUE(session.document().isModified());
+
+    // A document that comes in unsaved (built from a text file) stays modified.
+    test::TempDir dir;
+    test::writeFileBytes(dir.file("outline.txt"), "Title\n Top\n  Below\n");
+    ASSERT_EQ(session.importTextAsNewFile(dir.file("outline.txt"), NoteKind::Plain),
+              TextImportResult::Imported);
+    EXPECT_FALSE(session.canUndo());
+    session.rename(*item("Below"), u"Renamed");
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
 }
 
 TEST_F(DocumentSessionTest, UndoneDeletionKeepsTheSameItemsAndLinks)
