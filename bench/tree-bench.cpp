@@ -117,4 +117,56 @@ void BM_ToggleOneNode(benchmark::State &state)
 }
 BENCHMARK(BM_ToggleOneNode)->Unit(benchmark::kMicrosecond);
 
+// A listener that only counts, to weigh what working out the reported ranges costs.
+struct CountingListener final : RowListListener {
+    void rowsInserted(size_t, size_t count) override { rows += count; }
+    void rowsRemoved(size_t, size_t count) override { rows += count; }
+    size_t rows = 0;
+};
+
+// As BM_ToggleOneNode, with a listener attached (Arg 1) or not (Arg 0).
+void BM_ToggleOneNodeObserved(benchmark::State &state)
+{
+    NoteDocument &document = millionItems();
+    RowList rows;
+    CountingListener listener;
+    if (state.range(0))
+        rows.addListener(listener);
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    TreeNode *node = rows.at(rows.size() / 2);
+    while (!node->hasChildren())
+        node = node->parent();
+    for (auto _ : state) {
+        rows.collapse(*node);
+        rows.expand(*node);
+    }
+    benchmark::DoNotOptimize(listener.rows);
+}
+BENCHMARK(BM_ToggleOneNodeObserved)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A child added to a node with a few thousand rows below it, in the middle of 1M rows, then
+// removed again: the refresh costs in proportion to the rows below the node, and with a
+// listener attached (Arg 1) reports just the one row.
+void BM_RefreshAfterInsert(benchmark::State &state)
+{
+    NoteDocument &document = millionItems();
+    RowList rows;
+    CountingListener listener;
+    if (state.range(0))
+        rows.addListener(listener);
+    rows.rebuild(document.root(), RowList::Layout::Default);
+    TreeNode *node = rows.at(rows.size() / 2);
+    while (countDescendants(*node) < 2000)
+        node = node->parent();
+    for (auto _ : state) {
+        TreeNode *added = node->insertChild(std::make_unique<NoteItem>(u"new"), 0);
+        rows.refreshChildren(*node);
+        rows.removeRowsOf(*added);
+        node->removeChild(added);
+    }
+    benchmark::DoNotOptimize(listener.rows);
+    state.counters["subtree rows"] = double(countDescendants(*node));
+}
+BENCHMARK(BM_RefreshAfterInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -66,7 +66,10 @@ int main(int argc, char *argv[])
         HandOff handOff{fromUtf8(path), QDir::currentPath().toStdString()};
         if (SingleInstance::handToRunning(name, handOff))
             return 0;
-        instance.listen(name);
+        // No running instance took the file: this one opens it, alone if it cannot listen.
+        if (!instance.listen(name))
+            std::fprintf(stderr, "lumarind-desktop: running without the single-instance rule: %s\n",
+                         qPrintable(instance.errorString()));
     }
 
     // 3. The item icons beside the program.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char *kInstanceName = "Lumarind-A19D24AB-219B-476d-9A6E-019301465314";
 constexpr int kConnectMs = 1000;
+// The first instance's answers.
+constexpr quint32 kRefused = 0;
+constexpr quint32 kAccepted = 1;
 
 QByteArray framed(const std::string &bytes)
 {
@@ -46,12 +49,13 @@ bool SingleInstance::handToRunning(const QString &serverName, const HandOff &han
     // The running instance answers once it opened the file, which may wait for the user
     // (the save question of its document), so the answer has no time limit; a closed
     // connection ends the wait.
-    while (socket.bytesAvailable() < 4) {
-        if (socket.state() != QLocalSocket::ConnectedState)
+    while (socket.bytesAvailable() < 4 && socket.state() == QLocalSocket::ConnectedState)
+        if (!socket.waitForReadyRead(-1))
             break;
-        socket.waitForReadyRead(-1);
-    }
-    return true;
+    if (socket.bytesAvailable() < 4)
+        return false;
+    const QByteArray answer = socket.read(4);
+    return qFromLittleEndian<quint32>(answer.constData()) == kAccepted;
 }
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
@@ -60,17 +64,31 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen(const QString &serverName)
 {
+    // An instance that is running but did not take our hand-off keeps its name (listening
+    // would silently replace its socket); this one then runs on its own.
+    QLocalSocket probe;
+    probe.connectToServer(serverName);
+    if (probe.waitForConnected(kConnectMs)) {
+        m_error = tr("a running instance did not take the file");
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(serverName)) {
-        // Nobody answered before we got here, so the name is a leftover of an instance
-        // that ended without cleaning up.
+        // A leftover of an instance that ended without cleaning up.
         QLocalServer::removeServer(serverName);
-        if (!m_server->listen(serverName))
+        if (!m_server->listen(serverName)) {
+            m_error = m_server->errorString();
             return false;
+        }
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     return true;
+}
+
+QString SingleInstance::errorString() const
+{
+    return m_error;
 }
 
 void SingleInstance::accept()
@@ -98,7 +116,7 @@ void SingleInstance::accept()
                 emit handedOff(handOff.value());
             if (guard) {
                 QByteArray answer(4, '\0');
-                qToLittleEndian<quint32>(1, answer.data());
+                qToLittleEndian<quint32>(handOff ? kAccepted : kRefused, answer.data());
                 guard->write(answer);
                 guard->flush();
                 guard->disconnectFromServer();

@@ -13,7 +13,9 @@ namespace lumarind {
 /// listens on a local socket; a later one hands it its command line and ends.
 ///
 /// Wire form: a 32-bit little-endian byte count, then the HandOff bytes. The first
-/// instance answers with the 32-bit number 1 once it has dealt with the message.
+/// instance answers with the 32-bit number 1 once it has dealt with the message, or 0 when
+/// it refused it. Only the answer 1 counts as handed over: a connection closed without it
+/// means the later start opens the file itself.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -22,13 +24,17 @@ public:
     static QString serverName(const QString &settingsFile);
 
     /// Hands the command line to a running instance and waits for its answer. False when no
-    /// instance answers (this one should start).
-    static bool handToRunning(const QString &serverName, const HandOff &handOff);
+    /// instance took it (none listens, or it refused or closed without answering): this one
+    /// should start.
+    [[nodiscard]] static bool handToRunning(const QString &serverName, const HandOff &handOff);
 
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
-    /// Starts listening; a name left behind by an instance that ended is taken over.
-    bool listen(const QString &serverName);
+    /// Starts listening; a name left behind by an instance that ended is taken over, one that
+    /// a running instance holds is not. False (see errorString()) when this start cannot
+    /// listen: it then runs on its own.
+    [[nodiscard]] bool listen(const QString &serverName);
+    QString errorString() const;
 
 signals:
     /// Another instance started; the receiver raises its window and, when the hand-off names
@@ -38,6 +44,7 @@ signals:
 private:
     void accept();
     QLocalServer *m_server = nullptr;
+    QString m_error;
 };
 
 } // namespace lumarind

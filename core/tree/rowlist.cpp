@@ -22,7 +22,23 @@ struct RowList::Block {
 RowList::RowList() = default;
 RowList::~RowList() = default;
 
-void RowList::clear()
+void RowList::addListener(RowListListener &listener)
+{
+    m_listeners.push_back(&listener);
+}
+
+void RowList::removeListener(RowListListener &listener)
+{
+    std::erase(m_listeners, &listener);
+}
+
+void RowList::reportSelection(TreeNode *previous)
+{
+    if (previous != m_selection)
+        notify([&](RowListListener &l) { l.selectionChanged(previous, m_selection); });
+}
+
+void RowList::clearRows()
 {
     m_blocks.clear();
     m_blockOf.clear();
@@ -31,6 +47,15 @@ void RowList::clear()
     m_size = 0;
     m_title = nullptr;
     m_selection = nullptr;
+}
+
+void RowList::clear()
+{
+    TreeNode *previous = m_selection;
+    notify([](RowListListener &l) { l.layoutAboutToBeReset(); });
+    clearRows();
+    notify([](RowListListener &l) { l.layoutReset(); });
+    reportSelection(previous);
 }
 
 void RowList::appendRow(TreeNode *node)
@@ -59,7 +84,8 @@ void RowList::appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) 
 void RowList::rebuild(TreeNode &title, Layout layout)
 {
     TreeNode *selection = m_selection;
-    clear();
+    notify([](RowListListener &l) { l.layoutAboutToBeReset(); });
+    clearRows();
     m_layout = layout;
     m_title = &title;
     m_selection = selection;
@@ -69,6 +95,7 @@ void RowList::rebuild(TreeNode &title, Layout layout)
     appendRow(&title);
     for (TreeNode *row : rows)
         appendRow(row);
+    notify([](RowListListener &l) { l.layoutReset(); });
 }
 
 const std::vector<size_t> &RowList::starts() const
@@ -167,7 +194,7 @@ void RowList::insertAfter(Position pos, std::vector<TreeNode *> rows)
     renumberFrom(pos.block + 1);
 }
 
-size_t RowList::removeBelow(Position pos, const TreeNode &node)
+size_t RowList::countBelow(Position pos, const TreeNode &node) const
 {
     // The rows shown under node follow it: deeper rows in the default layout, the items up
     // to the next heading under a group, everything under the list title.
@@ -179,37 +206,73 @@ size_t RowList::removeBelow(Position pos, const TreeNode &node)
             return row->kind() != NodeKind::GroupNode;
         return row->depth() > node.depth();
     };
-    size_t removed = 0;
-    size_t b = pos.block;
+    size_t count = 0;
     size_t from = pos.offset + 1;
-    const size_t firstTouched = b;
-    bool done = false;
-    while (!done && b < m_blocks.size()) {
-        auto &rows = m_blocks[b]->rows;
+    for (size_t b = pos.block; b < m_blocks.size(); ++b, from = 0) {
+        const auto &rows = m_blocks[b]->rows;
         size_t end = from;
         while (end < rows.size() && isUnder(rows[end]))
             ++end;
-        done = end < rows.size();
-        for (size_t i = from; i < end; ++i) {
+        count += end - from;
+        if (end < rows.size())
+            break;
+    }
+    return count;
+}
+
+RowList::Position RowList::advance(Position pos, size_t rows) const
+{
+    pos.offset += rows;
+    while (pos.offset >= m_blocks[pos.block]->rows.size() && pos.block + 1 < m_blocks.size()) {
+        pos.offset -= m_blocks[pos.block]->rows.size();
+        ++pos.block;
+    }
+    return pos;
+}
+
+void RowList::eraseRows(Position from, size_t count)
+{
+    if (count == 0)
+        return;
+    m_size -= count;
+    size_t b = from.block;
+    size_t offset = from.offset;
+    const size_t firstTouched = b;
+    while (count > 0) {
+        auto &rows = m_blocks[b]->rows;
+        const size_t end = std::min(rows.size(), offset + count);
+        for (size_t i = offset; i < end; ++i) {
             if (rows[i] == m_selection)
                 m_selection = nullptr;
             m_blockOf.erase(rows[i]);
         }
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from),
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(offset),
                    rows.begin() + static_cast<std::ptrdiff_t>(end));
-        removed += end - from;
+        count -= end - offset;
         ++b;
-        from = 0;
+        offset = 0;
     }
-    if (removed == 0)
-        return 0;
-    m_size -= removed;
-    // Drop the blocks that ran empty (never the one holding node).
-    auto first = m_blocks.begin() + static_cast<std::ptrdiff_t>(firstTouched + 1);
+    // Drop the blocks that ran empty.
+    auto first = m_blocks.begin() + static_cast<std::ptrdiff_t>(firstTouched);
     auto last = m_blocks.begin() + static_cast<std::ptrdiff_t>(std::min(b, m_blocks.size()));
     m_blocks.erase(std::remove_if(first, last, [](const auto &block) { return block->rows.empty(); }), last);
     renumberFrom(firstTouched);
-    return removed;
+}
+
+size_t RowList::removeBelow(Position pos, const TreeNode &node)
+{
+    const size_t count = countBelow(pos, node);
+    if (count == 0)
+        return 0;
+    if (!observed()) {
+        eraseRows(advance(pos, 1), count);
+        return count;
+    }
+    const size_t first = rowIndex(pos) + 1;
+    notify([&](RowListListener &l) { l.rowsAboutToBeRemoved(first, count); });
+    eraseRows(advance(pos, 1), count);
+    notify([&](RowListListener &l) { l.rowsRemoved(first, count); });
+    return count;
 }
 
 bool RowList::expand(TreeNode &node)
@@ -224,7 +287,16 @@ bool RowList::expand(TreeNode &node)
     node.setExpanded(true);
     std::vector<TreeNode *> rows;
     appendShownChildren(node, rows);
+    if (!observed()) {
+        insertAfter(pos, std::move(rows));
+        return true;
+    }
+    const size_t first = rowIndex(pos) + 1;
+    const size_t count = rows.size();
+    notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, count); });
     insertAfter(pos, std::move(rows));
+    notify([&](RowListListener &l) { l.rowsInserted(first, count); });
+    notify([&](RowListListener &l) { l.rowsChanged(first - 1, first - 1); });
     return true;
 }
 
@@ -236,8 +308,14 @@ bool RowList::collapse(TreeNode &node)
         return false;
     node.setExpanded(false);
     Position pos;
-    if (locate(&node, pos))
+    if (locate(&node, pos)) {
+        TreeNode *previous = m_selection;
+        // Numbered before the removal, which renumbers the blocks.
+        const size_t row = observed() ? rowIndex(pos) : 0;
         removeBelow(pos, node);
+        notify([&](RowListListener &l) { l.rowsChanged(row, row); });
+        reportSelection(previous);
+    }
     return true;
 }
 
@@ -254,46 +332,102 @@ void RowList::refreshChildren(TreeNode &node)
     Position pos;
     if (!locate(&node, pos))
         return;
-    removeBelow(pos, node);
-    if (!node.isExpanded())
-        return;
-    locate(&node, pos);
-    std::vector<TreeNode *> rows;
-    appendShownChildren(node, rows);
-    insertAfter(pos, std::move(rows));
+    TreeNode *previous = m_selection;
+    std::vector<TreeNode *> fresh;
+    if (node.isExpanded())
+        appendShownChildren(node, fresh);
+    const size_t stale = countBelow(pos, node);
+
+    // Rows that stay put at either end keep their places; only the middle is replaced. The
+    // comparison walks no further than the rows below node, which the refresh reads anyway.
+    const size_t common = std::min(stale, fresh.size());
+    size_t head = 0;
+    for (Position at = advance(pos, 1); head < common; at = advance(at, 1), ++head)
+        if (m_blocks[at.block]->rows[at.offset] != fresh[head])
+            break;
+    size_t tail = 0;
+    if (head < common) {
+        Position at = advance(pos, stale);
+        while (tail < common - head &&
+               m_blocks[at.block]->rows[at.offset] == fresh[fresh.size() - 1 - tail]) {
+            ++tail;
+            if (at.offset == 0) {
+                if (at.block == 0)
+                    break;
+                --at.block;
+                at.offset = m_blocks[at.block]->rows.size();
+            }
+            --at.offset;
+        }
+    }
+
+    const size_t removed = stale - head - tail;
+    const size_t nodeRow = observed() ? rowIndex(pos) : 0;
+    const size_t first = nodeRow + 1 + head;
+    if (removed) {
+        notify([&](RowListListener &l) { l.rowsAboutToBeRemoved(first, removed); });
+        eraseRows(advance(pos, 1 + head), removed);
+        notify([&](RowListListener &l) { l.rowsRemoved(first, removed); });
+    }
+    const size_t added = fresh.size() - head - tail;
+    if (added) {
+        Position anchor;
+        locate(head == 0 ? &node : fresh[head - 1], anchor);
+        std::vector<TreeNode *> middle(fresh.begin() + static_cast<std::ptrdiff_t>(head),
+                                       fresh.begin() + static_cast<std::ptrdiff_t>(head + added));
+        notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, added); });
+        insertAfter(anchor, std::move(middle));
+        notify([&](RowListListener &l) { l.rowsInserted(first, added); });
+    }
+    // A selected row that came back is still the selection.
+    if (previous && !m_selection && contains(previous))
+        m_selection = previous;
+    if (observed()) {
+        notify([&](RowListListener &l) { l.rowsChanged(nodeRow, nodeRow); });
+        reportSelection(previous);
+    }
 }
 
 void RowList::removeRowsOf(TreeNode &node)
 {
+    TreeNode *previous = m_selection;
     Position pos;
     if (!locate(&node, pos)) {
         if (m_selection && isSelfOrDescendant(m_selection, &node))
             m_selection = nullptr;
+        reportSelection(previous);
         return;
     }
+    size_t count = 1;
     if (m_layout == Layout::Default || node.kind() == NodeKind::GroupNode || &node == m_title)
-        removeBelow(pos, node);
-    locate(&node, pos);
-    auto &rows = m_blocks[pos.block]->rows;
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(pos.offset));
-    m_blockOf.erase(&node);
-    --m_size;
-    if (rows.empty()) {
-        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(pos.block));
-        renumberFrom(pos.block);
-    }
-    m_startsValid = false;
+        count += countBelow(pos, node);
+    const size_t first = observed() ? rowIndex(pos) : 0;
+    notify([&](RowListListener &l) { l.rowsAboutToBeRemoved(first, count); });
+    eraseRows(pos, count);
+    notify([&](RowListListener &l) { l.rowsRemoved(first, count); });
     if (m_selection && isSelfOrDescendant(m_selection, &node))
         m_selection = nullptr;
     if (&node == m_title)
         m_title = nullptr;
+    reportSelection(previous);
+}
+
+void RowList::nodeChanged(const TreeNode &node)
+{
+    Position pos;
+    if (!observed() || !locate(&node, pos))
+        return;
+    const size_t row = rowIndex(pos);
+    notify([&](RowListListener &l) { l.rowsChanged(row, row); });
 }
 
 bool RowList::select(TreeNode *node)
 {
     if (node == m_selection)
         return false;
+    TreeNode *previous = m_selection;
     m_selection = node;
+    reportSelection(previous);
     return true;
 }
 

@@ -9,6 +9,26 @@
 
 namespace lumarind {
 
+/// Told what a RowList changed, in the order a list model needs: each "about to" call comes
+/// while the rows are still as before, its partner once they changed. Row numbers are those
+/// of RowList::at() at the time of the call; every range is one contiguous block. Listeners
+/// must not change the RowList from inside a call.
+class RowListListener {
+public:
+    virtual ~RowListListener() = default;
+    virtual void rowsAboutToBeInserted(size_t /*first*/, size_t /*count*/) {}
+    virtual void rowsInserted(size_t /*first*/, size_t /*count*/) {}
+    virtual void rowsAboutToBeRemoved(size_t /*first*/, size_t /*count*/) {}
+    virtual void rowsRemoved(size_t /*first*/, size_t /*count*/) {}
+    /// What rows first..last show changed (name, attributes, expanded state, children);
+    /// they hold the same nodes as before.
+    virtual void rowsChanged(size_t /*first*/, size_t /*last*/) {}
+    virtual void selectionChanged(TreeNode * /*previous*/, TreeNode * /*current*/) {}
+    /// Every row goes or may change (rebuild, clear).
+    virtual void layoutAboutToBeReset() {}
+    virtual void layoutReset() {}
+};
+
 /// The flat list of rows that a tree control draws: the list title first, then in the
 /// default layout every child of every expanded node in tree order, in the grouped layout
 /// each group heading followed by the items of expanded groups. Rows hidden by the
@@ -18,6 +38,9 @@ namespace lumarind {
 /// or collapsing one node costs in proportion to the rows it adds or removes plus the number
 /// of blocks, never a copy of the whole list. The list refers to nodes without owning them:
 /// forget a subtree (removeRowsOf) before it is destroyed.
+///
+/// Listeners hear of every change as exact row ranges. Numbering those ranges costs only
+/// while a listener is attached, and then no more than the change itself.
 class RowList {
 public:
     enum class Layout { Default, Grouped };
@@ -27,6 +50,10 @@ public:
     ~RowList();
     RowList(const RowList &) = delete;
     RowList &operator=(const RowList &) = delete;
+
+    /// Listeners are not owned; remove one before it is destroyed.
+    void addListener(RowListListener &listener);
+    void removeListener(RowListListener &listener);
 
     /// Replaces the rows with those of a list title (the document's or a grouped view's).
     void rebuild(TreeNode &title, Layout layout);
@@ -52,11 +79,16 @@ public:
     /// Hides the rows below an expanded node and clears its expanded flag.
     bool collapse(TreeNode &node);
     /// Re-reads the rows below a node from the tree after its children changed: collapsed
-    /// nodes only lose stale rows; the list title rebuilds everything.
+    /// nodes only lose stale rows; the list title rebuilds everything. Rows that are the same
+    /// before and after at the start and at the end stay (and so does a selection that still
+    /// has a row); only the part between them is replaced.
     void refreshChildren(TreeNode &node);
     /// Removes the rows of a node and of everything shown under it (before the node leaves
     /// the tree or is destroyed). Clears the selection when it was among them.
     void removeRowsOf(TreeNode &node);
+    /// Tells the listeners that what the node's row shows changed (name, attributes, note,
+    /// links); nothing when it has no row.
+    void nodeChanged(const TreeNode &node);
 
     /// The selected node, or nullptr. It need not have a row (a filtered or deleted row
     /// loses it explicitly through the editing layer).
@@ -87,7 +119,20 @@ private:
     void appendRow(TreeNode *node);
     void appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) const;
     void insertAfter(Position pos, std::vector<TreeNode *> rows);
+    size_t countBelow(Position pos, const TreeNode &node) const;
+    void eraseRows(Position from, size_t count);
     size_t removeBelow(Position pos, const TreeNode &node);
+    Position advance(Position pos, size_t rows) const;
+    size_t rowIndex(Position pos) const { return starts()[pos.block] + pos.offset; }
+    void clearRows();
+
+    bool observed() const { return !m_listeners.empty(); }
+    template<typename Call> void notify(Call call)
+    {
+        for (RowListListener *listener : m_listeners)
+            call(*listener);
+    }
+    void reportSelection(TreeNode *previous);
     void renumberFrom(size_t block);
     const std::vector<size_t> &starts() const;
 
@@ -97,8 +142,9 @@ private:
     mutable bool m_startsValid = false;
     size_t m_size = 0;
     Layout m_layout = Layout::Default;
-    TreeNode *m_title = nullptr;     // Not owned.
-    TreeNode *m_selection = nullptr; // Not owned.
+    TreeNode *m_title = nullptr;                // Not owned.
+    TreeNode *m_selection = nullptr;            // Not owned.
+    std::vector<RowListListener *> m_listeners; // Not owned.
 };
 
 } // namespace lumarind

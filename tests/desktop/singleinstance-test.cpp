@@ -1,12 +1,18 @@
 #include "desktop/singleinstance.h"
 #include "widgets/qsettingsstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QtEndian>
+#include <memory>
 
 using namespace lumarind;
 
@@ -14,6 +20,55 @@ namespace {
 
 const QString kProgram = QStringLiteral(LUMARIND_DESKTOP_PROGRAM);
 const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
+
+QString uniqueServerName()
+{
+    static int serial = 0;
+    return QStringLiteral("lumarind-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+}
+
+/// A running instance as a later start meets it, on its own thread: it takes one
+/// connection, reads the whole message, then sends answer (possibly nothing) and hangs up.
+class FakeInstance {
+public:
+    FakeInstance(const QString &name, const QByteArray &answer)
+    {
+        QSemaphore listening;
+        m_thread.reset(QThread::create([name, answer, &listening] {
+            QLocalServer server;
+            const bool ok = server.listen(name);
+            listening.release();
+            if (!ok || !server.waitForNewConnection(10000))
+                return;
+            QLocalSocket *socket = server.nextPendingConnection();
+            QByteArray received;
+            while (received.size() < 4 ||
+                   received.size() < 4 + qFromLittleEndian<quint32>(received.constData())) {
+                if (!socket->bytesAvailable() && !socket->waitForReadyRead(10000))
+                    return;
+                received += socket->readAll();
+            }
+            if (!answer.isEmpty()) {
+                socket->write(answer);
+                socket->waitForBytesWritten(1000);
+            }
+            socket->disconnectFromServer();
+        }));
+        m_thread->start();
+        listening.acquire();
+    }
+    ~FakeInstance() { m_thread->wait(); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};
+
+QByteArray number(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
 
 } // namespace
 
@@ -48,6 +103,54 @@ private:
     }
 
 private slots:
+    // Only the answer "taken" lets a later start end; otherwise it must open the file itself.
+    void handOffNeedsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("taken") << true << number(1) << true;
+        QTest::newRow("hangs up without answering") << true << QByteArray() << false;
+        QTest::newRow("refused") << true << number(0) << false;
+        QTest::newRow("cut short") << true << QByteArray(1, '\1') << false;
+        QTest::newRow("nobody listens") << false << QByteArray() << false;
+    }
+    void handOffNeedsTheAnswer()
+    {
+        QFETCH(bool, running);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, handedOver);
+        const QString name = uniqueServerName();
+        std::unique_ptr<FakeInstance> instance;
+        if (running)
+            instance = std::make_unique<FakeInstance>(name, answer);
+        const HandOff handOff{u"notes.lrx", QDir::currentPath().toStdString()};
+        QCOMPARE(SingleInstance::handToRunning(name, handOff), handedOver);
+    }
+
+    // A name left by an instance that ended is taken over; one that a running instance
+    // holds is left alone, and the later start runs on its own.
+    void listenTakesOverOnlyALeftover()
+    {
+        const QString stale = uniqueServerName();
+        QFile leftover(QDir(QDir::tempPath()).filePath(stale));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        SingleInstance taker;
+        QVERIFY(taker.listen(stale));
+
+        const QString held = uniqueServerName();
+        QLocalServer running;
+        QVERIFY(running.listen(held));
+        SingleInstance later;
+        QVERIFY(!later.listen(held));
+        QVERIFY(!later.errorString().isEmpty());
+        QLocalSocket client;
+        client.connectToServer(held);
+        QVERIFY(client.waitForConnected(1000));
+        QVERIFY(running.waitForNewConnection(1000));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

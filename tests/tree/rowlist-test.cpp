@@ -1,10 +1,14 @@
 #include "core/model/treewalk.h"
 #include "core/tree/groupedview.h"
 #include "core/tree/rowlist.h"
+#include "core/tree/treeeditor.h"
+#include "tests/support/randomtreeedits.h"
 #include "tests/support/testsupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 namespace lumarind {
 namespace {
@@ -166,6 +170,143 @@ TEST_F(RowListTest, GroupedLayoutListsItemsFlatUnderOpenGroups)
     rows.refreshChildren(*item("A"));
     EXPECT_EQ(rowNames(rows), "V Priority 1 Priority 10 A a1 a2 b1 C");
     rows.clear();
+}
+
+// Keeps a copy of the rows up to date from the reported ranges alone, checking on the way
+// that each report fits the rows as they stand at that moment.
+struct MirrorListener : RowListListener {
+    explicit MirrorListener(RowList &watched)
+        : rows(watched), mirror(watched.rows()), selection(watched.selection())
+    {
+        rows.addListener(*this);
+    }
+    ~MirrorListener() override { rows.removeListener(*this); }
+
+    void rowsAboutToBeInserted(size_t first, size_t count) override
+    {
+        EXPECT_EQ(rows.size(), mirror.size()) << "told before the change";
+        EXPECT_LE(first, mirror.size());
+        EXPECT_GT(count, 0u);
+        log += "+" + std::to_string(first) + "," + std::to_string(count) + " ";
+    }
+    void rowsInserted(size_t first, size_t count) override
+    {
+        ASSERT_EQ(rows.size(), mirror.size() + count);
+        for (size_t i = 0; i < count; ++i)
+            mirror.insert(mirror.begin() + std::ptrdiff_t(first + i), rows.at(first + i));
+    }
+    void rowsAboutToBeRemoved(size_t first, size_t count) override
+    {
+        EXPECT_EQ(rows.size(), mirror.size()) << "told before the change";
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(first + count, mirror.size());
+        log += "-" + std::to_string(first) + "," + std::to_string(count) + " ";
+    }
+    void rowsRemoved(size_t first, size_t count) override
+    {
+        ASSERT_EQ(rows.size() + count, mirror.size());
+        mirror.erase(mirror.begin() + std::ptrdiff_t(first), mirror.begin() + std::ptrdiff_t(first + count));
+    }
+    void rowsChanged(size_t first, size_t last) override
+    {
+        EXPECT_LE(first, last);
+        EXPECT_LT(last, rows.size());
+        log += "~" + std::to_string(first) + "-" + std::to_string(last) + " ";
+    }
+    void selectionChanged(TreeNode *previous, TreeNode *current) override
+    {
+        EXPECT_EQ(previous, selection);
+        EXPECT_NE(previous, current);
+        selection = current;
+    }
+    void layoutAboutToBeReset() override { log += "reset "; }
+    void layoutReset() override { mirror = rows.rows(); }
+
+    std::string take() { return std::exchange(log, {}); }
+
+    RowList &rows;
+    std::vector<TreeNode *> mirror;
+    TreeNode *selection;
+    std::string log;
+};
+
+TEST_F(RowListTest, ListenersHearExactRanges)
+{
+    item("a1")->setExpanded(true);
+    rows.rebuild(document.root(), RowList::Layout::Default); // T A B C
+    MirrorListener heard(rows);
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        const char *expected; // the reports
+        const char *after;    // the rows then
+    };
+    const Step steps[] = {
+        {"expand", [&] { rows.expand(*item("A")); }, "+2,3 ~1-1 ", "T A a1 x a2 B C"},
+        {"collapse a nested node", [&] { rows.collapse(*item("a1")); }, "-3,1 ~2-2 ", "T A a1 a2 B C"},
+        // A child added in the middle: only its row comes, the rows around it stay.
+        {"refresh after an insert",
+         [&] {
+             item("A")->insertChild(std::make_unique<NoteItem>(u"n"), 1);
+             rows.refreshChildren(*item("A"));
+         },
+         "+3,1 ~1-1 ", "T A a1 n a2 B C"},
+        {"refresh after a reorder",
+         [&] {
+             item("A")->permuteChildren({2, 0, 1}); // a2 a1 n
+             rows.refreshChildren(*item("A"));
+         },
+         "-2,3 +2,3 ~1-1 ", "T A a2 a1 n B C"},
+        {"refresh with nothing changed", [&] { rows.refreshChildren(*item("A")); }, "~1-1 ",
+         "T A a2 a1 n B C"},
+        {"remove a subtree", [&] { rows.removeRowsOf(*item("A")); }, "-1,4 ", "T B C"},
+        {"node changed", [&] { rows.nodeChanged(*item("C")); }, "~2-2 ", "T B C"},
+        {"node without a row", [&] { rows.nodeChanged(*item("x")); }, "", "T B C"},
+        {"rebuild", [&] { rows.rebuild(document.root(), RowList::Layout::Default); }, "reset ",
+         "T A a2 a1 n B C"},
+        {"clear", [&] { rows.clear(); }, "reset ", ""},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        EXPECT_EQ(heard.take(), step.expected) << step.what;
+        EXPECT_EQ(rowNames(rows), step.after) << step.what;
+        EXPECT_EQ(heard.mirror, rows.rows()) << step.what;
+    }
+}
+
+TEST_F(RowListTest, RefreshKeepsASelectionThatStillHasARow)
+{
+    item("A")->setExpanded(true);
+    rows.rebuild(document.root(), RowList::Layout::Default); // T A a1 a2 B C
+    MirrorListener heard(rows);
+    rows.select(item("a2"));
+    item("A")->permuteChildren({1, 0});
+    rows.refreshChildren(*item("A"));
+    EXPECT_EQ(rowNames(rows), "T A a2 a1 B C");
+    EXPECT_EQ(rows.selection(), item("a2"));
+    EXPECT_EQ(heard.selection, item("a2"));
+    // A selection whose row goes is dropped, and the listeners hear it.
+    rows.collapse(*item("A"));
+    EXPECT_EQ(rows.selection(), nullptr);
+    EXPECT_EQ(heard.selection, nullptr);
+}
+
+// Thousands of random editing commands through the tree editor, in both layouts: replaying
+// the reported ranges alone always gives the rows and the selection the list holds.
+TEST(RowListReports, MirrorFollowsRandomEdits)
+{
+    std::mt19937 random(20261213);
+    NoteDocument document;
+    test::fillRandomOutline(document, 150, random);
+    const Locale locale("en_US");
+    TreeEditor editor(document, locale);
+    MirrorListener heard(editor.rows());
+    for (int step = 0; step < 4000; ++step) {
+        const char *command = test::applyRandomEdit(editor, random);
+        ASSERT_EQ(heard.mirror, editor.rows().rows()) << "step " << step << ": " << command;
+        ASSERT_EQ(heard.selection, editor.rows().selection()) << "step " << step << ": " << command;
+        heard.take();
+    }
 }
 
 } // namespace
