@@ -43,14 +43,15 @@ void BM_ReadDocument(benchmark::State &state)
     size_t fileBytes = 0;
     {
         auto document = bench::generateDocument({static_cast<size_t>(state.range(0)), state.range(1) != 0});
-        writeDocument(*document, path);
+        if (!writeDocument(*document, path))
+            state.SkipWithError("write failed");
         fileBytes = serializeDocument(*document).size();
     }
     size_t loaded = 0;
     NoteDocument document;
     for (auto _ : state) {
         const size_t before = heapInUse();
-        if (readDocument(path, document) != ReadResult::Loaded)
+        if (!readDocument(path, document))
             state.SkipWithError("read failed");
         loaded = heapInUse() - before;
         state.PauseTiming();

@@ -1,10 +1,8 @@
 #include "cli/commandsupport.h"
 #include "cli/jsonform.h"
+#include "core/platform/filesystem.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace lumarind::cli {
 
@@ -19,20 +17,19 @@ int runBuild(Arguments &args)
 
     std::optional<JsonFormInput> json;
     if (input == "-") {
-        json = readJsonFormInput(STDIN_FILENO);
+        InputStream in = InputStream::standardInput();
+        json = readJsonFormInput(in);
     } else {
-        const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            std::fprintf(stderr, "%s\n", loadFailureMessage(ReadResult::NotFound, input).c_str());
-            return static_cast<int>(ReadResult::NotFound);
+        Result<InputStream, FileError> in = InputStream::open(input);
+        if (!in && in.error() == FileError::NotFound) {
+            std::fprintf(stderr, "%s\n", loadFailureMessage(ReadError::NotFound, input).c_str());
+            return static_cast<int>(ReadError::NotFound);
         }
-        if (fd >= 0) {
-            json = readJsonFormInput(fd);
-            ::close(fd);
-        }
+        if (in)
+            json = readJsonFormInput(*in);
     }
     if (!json) {
-        std::fprintf(stderr, "%s\n", loadFailureMessage(ReadResult::Failed, input).c_str());
+        std::fprintf(stderr, "%s\n", loadFailureMessage(ReadError::Failed, input).c_str());
         return kExitFailure;
     }
     if (json->tooLarge) {

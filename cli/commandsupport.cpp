@@ -4,25 +4,20 @@
 
 #include <cstdio>
 #include <exception>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lumarind::cli {
 
-std::string loadFailureMessage(ReadResult result, const std::string &path)
+std::string loadFailureMessage(ReadError error, const std::string &path)
 {
-    switch (result) {
-    case ReadResult::Loaded:
-        return {};
-    case ReadResult::Failed:
+    switch (error) {
+    case ReadError::Failed:
         return "Unable to load file. The file may be corrupted.";
-    case ReadResult::UnsupportedVersion:
+    case ReadError::UnsupportedVersion:
         return "This file was created either prior to version 5.0 or by a newer version. These file formats "
                "are "
                "not supported.";
-    case ReadResult::NotFound:
+    case ReadError::NotFound:
         return "File '" + path + "' does not exist.";
     }
     return {};
@@ -40,61 +35,42 @@ std::string changedMessage(const std::string &path)
            "command again.";
 }
 
-int loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session)
+LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session)
 {
     const ReadResult result = session.load(path, document);
-    if (result != ReadResult::Loaded) {
-        const std::string message = session.inUse() ? inUseMessage(path) : loadFailureMessage(result, path);
+    if (!result) {
+        const std::string message =
+            session.inUse() ? inUseMessage(path) : loadFailureMessage(result.error(), path);
         std::fprintf(stderr, "%s\n", message.c_str());
+        return Failure(static_cast<int>(result.error()));
     }
-    return static_cast<int>(result);
+    return *result;
 }
 
-int loadNoteFile(const std::string &path, NoteDocument &document)
+LoadResult loadNoteFile(const std::string &path, NoteDocument &document)
 {
     NoteFileSession session; // the lock ends with the read
     return loadNoteFile(path, document, session);
 }
 
-int loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session)
+LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session)
 {
     editing.beginReplace();
-    const int result = loadNoteFile(path, editing.document(), session);
+    LoadResult result = loadNoteFile(path, editing.document(), session);
     editing.endReplace();
     return result;
 }
 
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
 {
-    switch (session.save(document)) {
-    case NoteFileSession::SaveResult::Saved:
+    const Status<NoteFileSession::SaveError> saved = session.save(document);
+    if (saved)
         return 0;
-    case NoteFileSession::SaveResult::ChangedOnDisk:
+    if (saved.error() == NoteFileSession::SaveError::ChangedOnDisk) {
         std::fprintf(stderr, "%s\n", changedMessage(document.path()).c_str());
         return kExitFailure;
-    case NoteFileSession::SaveResult::Failed:
-        break;
     }
     return saveFailed();
-}
-
-std::optional<uint32_t> noteFileVersion(const std::string &path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    unsigned char bytes[4];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got < sizeof bytes)
-        return std::nullopt;
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 int runGuarded(int (*command)(Arguments &), Arguments &args)
@@ -109,14 +85,6 @@ int runGuarded(int (*command)(Arguments &), Arguments &args)
         std::fprintf(stderr, "lumarind: the command stopped on an unexpected fault\n");
     }
     return kExitFailure;
-}
-
-bool sameFile(const std::string &a, const std::string &b)
-{
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 int usageError(std::string_view command, std::string_view message)

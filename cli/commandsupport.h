@@ -20,35 +20,32 @@ constexpr std::string_view kSaveFailedMessage =
     "Unable to save file. Please make sure there is enough disk space and the disk is writable.";
 constexpr int kExitFailure = 1;
 
-/// The program's message for a load result other than Loaded ("%s" is the path).
-std::string loadFailureMessage(ReadResult result, const std::string &path);
+/// The program's message for a failed read ("%s" is the path).
+std::string loadFailureMessage(ReadError error, const std::string &path);
 /// The message for a note file that another Lumarind process kept locked for the whole wait.
 std::string inUseMessage(const std::string &path);
 /// The message for a note file that another program changed between reading and saving.
 std::string changedMessage(const std::string &path);
 
+/// The version of the note file read, or the exit status of a failed read (the load result
+/// number).
+using LoadResult = Result<uint32_t, int>;
+
 /// Reads a note file (waiting a moment while another Lumarind process works on it); on
-/// failure prints the program's message to stderr. Returns 0 or the load result number,
-/// which is the exit status.
-int loadNoteFile(const std::string &path, NoteDocument &document);
+/// failure prints the program's message to stderr.
+LoadResult loadNoteFile(const std::string &path, NoteDocument &document);
 /// As loadNoteFile, for a command that writes the file back: the session keeps it locked
 /// until saveNoteFile (or the session's end).
-int loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session);
+LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session);
 /// As above, into an editing session, through which the command then makes its changes.
-int loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session);
+LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session);
 /// Saves the document over the file the session read; prints the message of a failure.
 /// Returns 0 or kExitFailure.
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document);
-/// The version number in the first four bytes of a file; nullopt when it is shorter or
-/// cannot be read.
-std::optional<uint32_t> noteFileVersion(const std::string &path);
 
 /// Runs a command. An exception (running out of memory above all) ends the command with a
 /// message and kExitFailure instead of ending the process.
 int runGuarded(int (*command)(Arguments &), Arguments &args);
-
-/// True when both paths name one existing file.
-bool sameFile(const std::string &a, const std::string &b);
 
 /// The synopsis of a command from the help table ("dump FILE.lrx [-o OUT.json]"); empty for
 /// an unknown command.

@@ -12,8 +12,8 @@ int runConvert(Arguments &args)
     NoteDocument document;
     // Converting a file in place is a change of that file: it stays locked until saved.
     NoteFileSession session;
-    if (int result = loadNoteFile(line->operands[0], document, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(line->operands[0], document, session); !loaded)
+        return loaded.error();
     if (sameFile(line->operands[0], *line->output))
         return saveNoteFile(session, document);
     session.end();

@@ -85,8 +85,8 @@ int runConvertNotes(Arguments &args)
         return usage("missing --to plain|rich");
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (int result = loadNoteFile(*path, editing, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(*path, editing, session); !loaded)
+        return loaded.error();
     NoteDocument &document = editing.document();
     if (document.noteKind() == *target) {
         std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");

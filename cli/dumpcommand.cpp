@@ -1,7 +1,8 @@
 #include "cli/commandsupport.h"
 #include "cli/jsonform.h"
+#include "core/platform/filesystem.h"
 
-#include <sys/stat.h>
+#include <memory>
 
 namespace lumarind::cli {
 
@@ -12,20 +13,20 @@ int runDump(Arguments &args)
         return kExitUsage;
     const std::string &path = line->operands[0];
     NoteDocument document;
-    if (int result = loadNoteFile(path, document))
-        return result;
+    const LoadResult loaded = loadNoteFile(path, document);
+    if (!loaded)
+        return loaded.error();
     // The reader converts older versions on loading; the form still says what the file was.
-    const uint32_t version = noteFileVersion(path).value_or(0);
+    const uint32_t version = *loaded;
     // The form carries the password in clear text, so a new file for a protected document
     // is created readable by its owner only (an existing file keeps its permissions).
-    const bool protect = document.hasPassword() && line->output;
-    const mode_t previousMask = protect ? ::umask(077) : 0;
+    std::unique_ptr<OwnerOnlyNewFiles> protect;
+    if (document.hasPassword() && line->output)
+        protect = std::make_unique<OwnerOnlyNewFiles>();
     const bool written = writeOutput(line->output, [&](JsonWriter::Sink sink) {
         JsonWriter out(std::move(sink));
         return writeJsonForm(document, version, out);
     });
-    if (protect)
-        ::umask(previousMask);
     return written ? 0 : saveFailed();
 }
 

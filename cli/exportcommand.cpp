@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace lumarind::cli {
 
@@ -253,15 +252,15 @@ int runExport(Arguments &args)
     NoteFileSession session;
     if (options.kind == ExportKind::Items) {
         DocumentSession editing;
-        if (int result = loadNoteFile(options.input, editing, session))
-            return result;
+        if (const LoadResult loaded = loadNoteFile(options.input, editing, session); !loaded)
+            return loaded.error();
         if (!options.deleteAfter)
             session.end();
         return exportItems(editing, session, options);
     }
     NoteDocument document;
-    if (int result = loadNoteFile(options.input, document, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(options.input, document, session); !loaded)
+        return loaded.error();
     if (!options.deleteAfter)
         session.end();
 

@@ -108,8 +108,8 @@ int runFind(Arguments &args)
         return usageError(kCommand, operands.empty() ? "missing file name" : "too many arguments");
 
     NoteDocument document;
-    if (int result = loadNoteFile(operands[0], document))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(operands[0], document); !loaded)
+        return loaded.error();
 
     // The file's own filters apply, as in the programs.
     ItemFinder finder(criteria, document.noteKind());

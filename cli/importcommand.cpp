@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <sys/stat.h>
 
 namespace lumarind::cli {
 
@@ -100,8 +99,8 @@ int importText(const std::vector<std::string> &rest)
         return fail(exchangetexts::kImportFormatInvalid);
     case TextImportResult::ReadFailed:
         if (!fileExists(input))
-            return fail(loadFailureMessage(ReadResult::NotFound, input),
-                        static_cast<int>(ReadResult::NotFound));
+            return fail(loadFailureMessage(ReadError::NotFound, input),
+                        static_cast<int>(ReadError::NotFound));
         return fail(exchangetexts::kImportTooLarge);
     }
     // A file read in the wrong encoding often yields one line and no item: say so rather
@@ -147,8 +146,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
 
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (int result = loadNoteFile(operands[0], editing, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(operands[0], editing, session); !loaded)
+        return loaded.error();
     NoteDocument &document = editing.document();
     TreeNode *target = &document.root();
     if (under && *under > 0) {
@@ -169,10 +168,10 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         otherBytes = session.bytes();
     } else {
         ExclusiveFile other;
-        const OpenStatus opened = other.open(operands[1], NoteFileSession::kLockWait);
-        if (opened == OpenStatus::Locked)
+        const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait);
+        if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
-        if (opened == OpenStatus::Opened)
+        if (opened)
             otherBytes = other.readAll();
     }
     if (!otherBytes)

@@ -54,12 +54,12 @@ int runInfo(Arguments &args)
         return kExitUsage;
     const std::string &path = line->operands[0];
     NoteDocument document;
-    if (int result = loadNoteFile(path, document))
-        return result;
-    const std::optional<uint32_t> version = noteFileVersion(path);
+    const LoadResult loaded = loadNoteFile(path, document);
+    if (!loaded)
+        return loaded.error();
     const DisplayFlags &display = document.display();
     TextOutput out;
-    out << "Version: " << (version ? std::to_string(*version) : "unknown") << "\n";
+    out << "Version: " << std::to_string(*loaded) << "\n";
     out << "Title: " << toUtf8(document.root().name()) << "\n";
     out << "Note kind: " << (document.noteKind() == NoteKind::Rich ? "rich" : "plain") << "\n";
     out << "Items: " << std::to_string(document.itemCount()) << "\n";

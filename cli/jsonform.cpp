@@ -6,9 +6,7 @@
 #include "core/richnote/noteplaintext.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -952,32 +950,31 @@ void FormReader::install(NoteDocument &document)
 
 } // namespace
 
-Result<std::monostate, JsonFormError> readJsonForm(std::string_view json, NoteDocument &document)
+Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document)
 {
     FormReader reader(json);
     if (!reader.read())
-        return Result<std::monostate, JsonFormError>::failure({reader.error()});
+        return Failure(JsonFormError{reader.error()});
     reader.install(document);
-    return std::monostate{};
+    return {};
 }
 
-std::optional<JsonFormInput> readJsonFormInput(int fd, size_t limit)
+std::optional<JsonFormInput> readJsonFormInput(InputStream &in, size_t limit)
 {
     JsonFormInput input;
     std::string buffer(1 << 16, '\0');
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const Result<size_t, FileError> got = in.readSome(buffer.data(), buffer.size());
+        if (!got)
             return std::nullopt;
+        const size_t n = *got;
         if (n == 0)
             return input;
-        if (input.text.size() + static_cast<size_t>(n) > limit) {
+        if (input.text.size() + n > limit) {
             input.tooLarge = true;
             return input;
         }
-        input.text.append(buffer.data(), static_cast<size_t>(n));
+        input.text.append(buffer.data(), n);
         std::string_view text(input.text);
         if (text.size() < 3 && text[0] == '\xEF')
             continue; // a byte order mark may still be coming

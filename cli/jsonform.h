@@ -2,13 +2,13 @@
 
 #include "cli/jsonwriter.h"
 #include "core/model/notedocument.h"
+#include "core/platform/filesystem.h"
 #include "core/platform/result.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace lumarind::cli {
 
@@ -48,18 +48,18 @@ struct JsonFormError {
 /// "currentItem"; they need not be positions but must be unique. Every value is checked
 /// against the range of its field, and unknown or repeated fields are refused. On failure
 /// the document is left untouched.
-Result<std::monostate, JsonFormError> readJsonForm(std::string_view json, NoteDocument &document);
+Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document);
 
 /// The most JSON text build reads (far above what the largest note files need).
 constexpr size_t kMaxJsonFormBytes = size_t(1) << 30;
 
-/// Reads a JSON form from a descriptor (a file, a pipe, a device), at most limit bytes.
+/// Reads a JSON form from a stream (a file, a pipe, a device), at most limit bytes.
 /// Reading stops early when the first character shows the text cannot be a JSON object, so
 /// an endless stream of anything else ends at once; readJsonForm then refuses what was read.
 struct JsonFormInput {
     std::string text;
     bool tooLarge = false; ///< the input went on beyond limit
 };
-std::optional<JsonFormInput> readJsonFormInput(int fd, size_t limit = kMaxJsonFormBytes);
+std::optional<JsonFormInput> readJsonFormInput(InputStream &in, size_t limit = kMaxJsonFormBytes);
 
 } // namespace lumarind::cli

@@ -287,52 +287,13 @@ bool JsonReader::readEscape()
 
 bool JsonReader::readUtf8Sequence()
 {
-    // Well-formed UTF-8 only (Unicode table 3-7): no overlong forms, no encoded surrogates,
-    // nothing above U+10FFFF.
-    auto byteAt = [this](size_t at) { return at < m_in.size() ? static_cast<unsigned char>(m_in[at]) : 0u; };
-    const unsigned lead = byteAt(m_pos);
-    int length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    // Well-formed UTF-8 only: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+    const std::optional<char32_t> c = nextUtf8CodePoint(m_in, m_pos);
+    if (!c) {
         fail("invalid UTF-8 in a string");
         return false;
     }
-    for (int i = 1; i < length; ++i) {
-        const unsigned b = byteAt(m_pos + i);
-        if (b < low || b > high) {
-            fail("invalid UTF-8 in a string");
-            return false;
-        }
-        low = 0x80;
-        high = 0xBF;
-        cp = cp << 6 | (b & 0x3F);
-    }
-    m_pos += length;
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        m_text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        m_text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        m_text.push_back(static_cast<char16_t>(cp));
-    }
+    appendUtf16(m_text, *c);
     return true;
 }
 

@@ -45,23 +45,11 @@ void JsonWriter::string(TextView text)
                 else
                     m_buffer.push_back(static_cast<char>(c));
             }
-        } else if (c < 0x800) {
-            m_buffer.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            m_buffer.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-            m_buffer.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            m_buffer.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            m_buffer.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            m_buffer.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            escapeUnit(c); // a surrogate without its partner
+        } else if (std::optional<char32_t> cp = nextUtf16CodePoint(text, i)) {
+            appendUtf8(m_buffer, *cp);
+            --i; // past the character, less the loop's step
         } else {
-            m_buffer.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            m_buffer.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            m_buffer.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            escapeUnit(c); // a surrogate without its partner has no UTF-8 form
         }
     }
     m_buffer.push_back('"');

@@ -114,8 +114,8 @@ int exportNote(Arguments &args)
     if (!format)
         return usage("the output file must end in .rtf, .txt, .psw or .pwi");
     NoteDocument document;
-    if (int result = loadNoteFile(line->operands[0], document))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
+        return loaded.error();
     NoteItem *item = itemAt(document, *position);
     if (!item)
         return usage("there is no item " + line->operands[1] + " in " + line->operands[0]);
@@ -151,8 +151,8 @@ int importNote(Arguments &args)
         return fail("cannot read " + input);
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (int result = loadNoteFile(path, editing, session))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
+        return loaded.error();
     NoteDocument &document = editing.document();
     NoteItem *item = itemAt(document, *position);
     if (!item)

@@ -17,8 +17,8 @@ int runOutline(Arguments &args)
     if (!line)
         return kExitUsage;
     NoteDocument document;
-    if (int result = loadNoteFile(line->operands[0], document))
-        return result;
+    if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
+        return loaded.error();
 
     const ListTitle &title = document.root();
     TextOutput out;

@@ -12,12 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string_view bytes(reinterpret_cast<const char *>(data), size);
     lumarind::NoteDocument document;
-    if (lumarind::readDocumentFromBytes(bytes, document) == lumarind::ReadResult::Loaded) {
+    if (lumarind::readDocumentFromBytes(bytes, document)) {
         // What is written must read back and write the same bytes again.
         const std::string written = lumarind::serializeDocument(document);
         lumarind::NoteDocument again;
-        if (lumarind::readDocumentFromBytes(written, again) != lumarind::ReadResult::Loaded ||
-            lumarind::serializeDocument(again) != written)
+        if (!lumarind::readDocumentFromBytes(written, again) || lumarind::serializeDocument(again) != written)
             std::abort();
     }
     lumarind::ImportedNoteFile imported;

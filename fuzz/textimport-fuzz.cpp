@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     lumarind::NoteDocument saved;
-    if (lumarind::readDocumentFromBytes(lumarind::serializeDocument(document), saved) !=
-        lumarind::ReadResult::Loaded)
+    if (!lumarind::readDocumentFromBytes(lumarind::serializeDocument(document), saved))
         std::abort();
 
     const std::string outline = outlineBytes(document);

@@ -8,20 +8,15 @@ namespace lumarind {
 namespace {
 
 template<typename Read>
-NoteImportStatus readChecked(Read &&read, const NoteDocument &document, const TreeNode *under,
+NoteImportStatus readChecked(Read &&readFile, const NoteDocument &document, const TreeNode *under,
                              ImportPrompt &prompt, NoteKindRule kindRule, ImportedNoteFile &imported)
 {
     if (under && under != &document.root() && !document.containsItem(under))
         return NoteImportStatus::BadTarget;
 
-    switch (read(imported)) {
-    case ReadResult::Loaded:
-        break;
-    case ReadResult::UnsupportedVersion:
-        return NoteImportStatus::NotCurrentVersion;
-    default:
-        return NoteImportStatus::CannotLoad;
-    }
+    if (const ReadResult read = readFile(imported); !read)
+        return read.error() == ReadError::UnsupportedVersion ? NoteImportStatus::NotCurrentVersion
+                                                             : NoteImportStatus::CannotLoad;
     if (imported.noteKind != document.noteKind() && kindRule == NoteKindRule::Refuse)
         return NoteImportStatus::NoteKindDiffers;
     if (!imported.password.empty() && !prompt.verifyPassword(imported.password))

@@ -1,5 +1,6 @@
 #include "core/exchange/textexport.h"
 
+#include "core/exchange/exchangetexts.h"
 #include "core/model/treewalk.h"
 #include "core/richnote/noteplaintext.h"
 
@@ -151,7 +152,7 @@ bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep)
         leastPathExportBytes(root, levelSeparator(expOtherSep), unicode, [&](const TreeNode &node) {
             const NoteItem *item = asItem(&node);
             if (!item || item->links().empty())
-                return leastBytes(u"(None)", unicode) + 2 * lineEnd;
+                return leastBytes(fromUtf8(exchangetexts::kNoLinks), unicode) + 2 * lineEnd;
             uint64_t bytes = lineEnd;
             for (const Text &link : item->links())
                 if (linkKind(link) != LinkKind::Item)

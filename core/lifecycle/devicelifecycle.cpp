@@ -49,8 +49,8 @@ bool DeviceLifecycle::open(const std::string &path)
     if (!closeOpenDocument())
         return false;
     const ReadResult result = m_io.read(path, m_linkBase);
-    if (result != ReadResult::Loaded) {
-        m_io.showLoadFailure(result, path);
+    if (!result) {
+        m_io.showLoadFailure(result.error(), path);
         reset();
         return false;
     }

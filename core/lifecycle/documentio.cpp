@@ -15,12 +15,12 @@ TreeNode &DocumentIo::takeCurrentNode(TreeNode *selected)
 bool DocumentIo::write(const std::string &path)
 {
     m_ui.setWaitCursor(true);
-    const bool ok = writeDocument(m_document, path);
+    const bool ok = writeDocument(m_document, path).ok();
     if (ok) {
         m_document.setModified(false);
-        const std::optional<uint64_t> writeTime = lastWriteTime(path);
-        m_document.setFileTime(writeTime.value_or(0));
-        remember(path, writeTime, FileStamp::of(path));
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        m_document.setFileTime(stamp ? stamp->writeTime : 0);
+        remember(path, stamp);
         m_passwordPath = path;
         m_password = m_document.password();
     }
@@ -33,31 +33,29 @@ bool DocumentIo::write(const std::string &path)
 ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
 {
     m_ui.setWaitCursor(true);
-    const std::optional<uint64_t> writeTime = lastWriteTime(path);
     const std::optional<FileStamp> stamp = FileStamp::of(path);
     const ReadResult result = readDocument(path, m_document, linkBase);
-    if (result == ReadResult::Loaded) {
-        m_document.setFileTime(writeTime.value_or(0));
+    if (result) {
+        m_document.setFileTime(stamp ? stamp->writeTime : 0);
         m_document.setModified(false);
         m_passwordPath = path;
         m_password = m_document.password();
     }
-    remember(path, result == ReadResult::Loaded ? writeTime : std::nullopt, stamp);
+    remember(path, result ? stamp : std::nullopt);
     m_ui.setWaitCursor(false);
     return result;
 }
 
-void DocumentIo::showLoadFailure(ReadResult result, const std::string &path)
+void DocumentIo::showLoadFailure(ReadError error, const std::string &path)
 {
-    switch (result) {
-    case ReadResult::UnsupportedVersion:
+    switch (error) {
+    case ReadError::UnsupportedVersion:
         m_ui.showMessage(m_texts.unsupportedVersion, MessageIcon::Stop);
         break;
-    case ReadResult::NotFound:
+    case ReadError::NotFound:
         m_ui.showMessage(m_texts.fileMissingFor(fromUtf8(path)), MessageIcon::Stop);
         break;
-    case ReadResult::Failed:
-    case ReadResult::Loaded:
+    case ReadError::Failed:
         m_ui.showMessage(m_texts.loadFailed, MessageIcon::Stop);
         break;
     }
@@ -79,11 +77,10 @@ std::optional<Text> DocumentIo::passwordOnDisk(const std::string &path) const
     return m_password;
 }
 
-void DocumentIo::remember(const std::string &path, std::optional<uint64_t> writeTime,
-                          std::optional<FileStamp> stamp)
+void DocumentIo::remember(const std::string &path, std::optional<FileStamp> stamp)
 {
-    if (writeTime && stamp)
-        m_known = KnownFile{path, *writeTime, *stamp};
+    if (stamp)
+        m_known = KnownFile{path, *stamp};
     else
         m_known.reset();
 }
@@ -92,17 +89,17 @@ bool DocumentIo::changedOnDisk(const std::string &path) const
 {
     if (m_document.fileTime() == 0)
         return false;
-    const std::optional<uint64_t> now = lastWriteTime(path);
+    const std::optional<FileStamp> now = FileStamp::of(path);
     if (!now)
         return false;
     // The write times carry 100-ns units, so a change within the same second shows; the
-    // stamp catches writes that fell into the same tick of the file system's clock.
-    if (*now != m_document.fileTime())
+    // rest of the stamp catches writes that fell into the same tick of the file system's
+    // clock.
+    if (now->writeTime != m_document.fileTime())
         return true;
-    if (!m_known || m_known->path != path || m_known->writeTime != m_document.fileTime())
+    if (!m_known || m_known->path != path || m_known->stamp.writeTime != m_document.fileTime())
         return false;
-    const std::optional<FileStamp> stamp = FileStamp::of(path);
-    return stamp && *stamp != m_known->stamp;
+    return *now != m_known->stamp;
 }
 
 } // namespace lumarind

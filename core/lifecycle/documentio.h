@@ -2,8 +2,8 @@
 
 #include "core/lifecycle/lifecycleports.h"
 #include "core/lifecycle/lifecycletexts.h"
-#include "core/notefile/filestamp.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/filestamp.h"
 
 #include <string>
 
@@ -32,7 +32,7 @@ public:
     ReadResult read(const std::string &path, const Text &linkBase);
 
     /// Shows the message of a failed read (stop icon).
-    void showLoadFailure(ReadResult result, const std::string &path);
+    void showLoadFailure(ReadError error, const std::string &path);
 
     /// Replaces the content by an empty untitled rich-text document.
     void startUntitled();
@@ -52,10 +52,9 @@ private:
     /// The file state the document matches, as seen right after reading or writing it.
     struct KnownFile {
         std::string path;
-        uint64_t writeTime = 0;
         FileStamp stamp;
     };
-    void remember(const std::string &path, std::optional<uint64_t> writeTime, std::optional<FileStamp> stamp);
+    void remember(const std::string &path, std::optional<FileStamp> stamp);
 
     NoteDocument &m_document;
     LifecycleUi &m_ui;

@@ -108,9 +108,9 @@ bool DocumentLifecycle::openIntoFrame(const std::string &path)
     m_document.clear();
     m_document.setModified(false);
     const ReadResult result = m_io.read(path, m_linkBase);
-    bool ok = result == ReadResult::Loaded;
+    bool ok = result.ok();
     if (!ok) {
-        m_io.showLoadFailure(result, path);
+        m_io.showLoadFailure(result.error(), path);
         m_io.startUntitled();
     }
     m_frame.setTitle(desktopTitleText(m_document.path()));
@@ -185,7 +185,7 @@ void DocumentLifecycle::reload()
     beginReplace();
     m_document.clear();
     const ReadResult result = m_io.read(path, m_linkBase);
-    bool ok = result == ReadResult::Loaded;
+    bool ok = result.ok();
     if (ok) {
         // The password the file had when we opened or saved it unlocks it again (Set Password
         // changes only the copy in memory); one that another writer put there must be entered.
@@ -195,7 +195,7 @@ void DocumentLifecycle::reload()
             ok = false;
         }
     } else {
-        m_io.showLoadFailure(result, path);
+        m_io.showLoadFailure(result.error(), path);
         m_io.startUntitled();
     }
     if (!ok) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -142,17 +141,23 @@ private:
     uint32_t m_titleDepth = 0;
 };
 
-bool writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce,
-                 const std::function<bool()> &beforeReplace = {})
+WriteResult writeToFile(const std::string &path, const std::function<bool(ChunkSink)> &produce,
+                        const std::function<bool()> &beforeReplace = {})
 {
     SaveFile file(path);
+    bool notCurrent = false;
     if (beforeReplace)
-        file.setBeforeReplace(beforeReplace);
+        file.setBeforeReplace([&] {
+            notCurrent = !beforeReplace();
+            return !notCurrent;
+        });
     if (!file.open())
-        return false;
+        return Failure(WriteError::Failed);
     if (!produce([&file](std::string_view chunk) { return file.write(chunk); }))
-        return false; // SaveFile's destructor removes the temporary file
-    return file.commit();
+        return Failure(WriteError::Failed); // SaveFile's destructor removes the temporary file
+    if (!file.commit())
+        return Failure(notCurrent ? WriteError::NotCurrent : WriteError::Failed);
+    return {};
 }
 
 std::string toBytes(const std::function<bool(ChunkSink)> &produce)
@@ -234,7 +239,8 @@ private:
         } else if (keep) {
             std::memmove(m_buffer.get(), m_view.data(), keep);
         }
-        if (m_file->read(m_buffer.get() + keep, add) != static_cast<long long>(add)) {
+        const Result<size_t, FileError> got = m_file->read(m_buffer.get() + keep, add);
+        if (!got || *got != add) {
             m_readFailed = true;
             return false;
         }
@@ -386,7 +392,7 @@ void resolveItemLinks(const std::vector<NoteItem *> &withLinks, const RecordTabl
     }
 }
 
-ReadResult parse5x(RecordWindow &window, uint32_t version, ParsedFile &out)
+Status<ReadError> parse5x(RecordWindow &window, uint32_t version, ParsedFile &out)
 {
     uint32_t currentRecord = 0;
     const bool header = window.record([&](ByteReader &in) {
@@ -400,7 +406,7 @@ ReadResult parse5x(RecordWindow &window, uint32_t version, ParsedFile &out)
         return in.ok();
     });
     if (!header)
-        return ReadResult::Failed;
+        return Failure(ReadError::Failed);
 
     LevelPlacer placer(*out.title);
     RecordTable byRecord;
@@ -447,21 +453,21 @@ ReadResult parse5x(RecordWindow &window, uint32_t version, ParsedFile &out)
             return in.ok();
         });
         if (!complete)
-            return ReadResult::Failed;
+            return Failure(ReadError::Failed);
         NoteItem &item = *owned;
         if (!placer.place(std::move(owned), level, false))
-            return ReadResult::Failed;
+            return Failure(ReadError::Failed);
         byRecord.add(recordId, &item);
         categories.add(item.attributes().category);
         if (hasItemLink)
             withItemLinks.push_back(&item);
     }
     if (window.readFailed())
-        return ReadResult::Failed;
+        return Failure(ReadError::Failed);
     resolveItemLinks(withItemLinks, byRecord);
     if (currentRecord != 0)
         out.current = byRecord.find(currentRecord);
-    return ReadResult::Loaded;
+    return {};
 }
 
 /// A zero-terminated text in a fixed field of n UTF-16 units.
@@ -491,7 +497,7 @@ Text stripLinkBase(Text link, const Text &base)
     return link.substr(cut);
 }
 
-ReadResult parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
+Status<ReadError> parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
 {
     constexpr uint32_t Old_HideCompleted = 0x1;
     constexpr uint32_t Old_NoteWindowHidden = 0x2;
@@ -519,7 +525,7 @@ ReadResult parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
         return in.ok();
     });
     if (!header)
-        return ReadResult::Failed;
+        return Failure(ReadError::Failed);
     out.flags =
         ((old & Old_HideCompleted) ? FlagHideCompleted : 0) |
         ((old & Old_NoteWindowHidden) ? 0 : FlagNoteWindow) |
@@ -586,10 +592,10 @@ ReadResult parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
             return true;
         });
         if (!complete)
-            return ReadResult::Failed;
+            return Failure(ReadError::Failed);
         NoteItem &item = *owned;
         if (!placer.place(std::move(owned), level, true))
-            return ReadResult::Failed;
+            return Failure(ReadError::Failed);
         byRecord.add(recordId, &item);
         categories.add(item.attributes().category);
         if (hasItemLink)
@@ -598,9 +604,9 @@ ReadResult parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
             out.current = &item;
     }
     if (window.readFailed())
-        return ReadResult::Failed;
+        return Failure(ReadError::Failed);
     resolveItemLinks(withItemLinks, byRecord);
-    return ReadResult::Loaded;
+    return {};
 }
 
 ReadResult parseFile(RecordWindow &window, ParsedFile &out, bool importMode, const Text &linkBase)
@@ -610,17 +616,18 @@ ReadResult parseFile(RecordWindow &window, ParsedFile &out, bool importMode, con
             version = in.u32();
             return in.ok();
         }))
-        return ReadResult::Failed;
-    ReadResult result;
+        return Failure(ReadError::Failed);
+    Status<ReadError> parsed;
     if (version == 410 && !importMode)
-        result = parse410(window, out, linkBase);
+        parsed = parse410(window, out, linkBase);
     else if (version == 501 || (version == 500 && !importMode))
-        result = parse5x(window, version, out);
+        parsed = parse5x(window, version, out);
     else
-        return ReadResult::UnsupportedVersion;
-    if (result == ReadResult::Loaded)
-        recomputeAllProgress(*out.title);
-    return result;
+        return Failure(ReadError::UnsupportedVersion);
+    if (!parsed)
+        return Failure(parsed.error());
+    recomputeAllProgress(*out.title);
+    return version;
 }
 
 void install(ParsedFile &parsed, NoteDocument &document)
@@ -651,39 +658,33 @@ void install(ParsedFile &parsed, NoteDocument &document)
 ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, const Text &linkBase)
 {
     const std::optional<uint64_t> expected = file.size();
-    if (!expected || lseek(file.descriptor(), 0, SEEK_SET) != 0)
-        return ReadResult::Failed;
+    if (!expected || !file.rewind())
+        return Failure(ReadError::Failed);
     RecordWindow window(file, *expected);
     const ReadResult result = parseFile(window, out, importMode, linkBase);
     if (window.readFailed())
-        return ReadResult::Failed;
-    if (result != ReadResult::Loaded)
+        return Failure(ReadError::Failed);
+    if (!result)
         return result;
     char past = 0;
-    if (file.read(&past, 1) != 0 || file.size() != expected)
-        return ReadResult::Failed;
+    const Result<size_t, FileError> beyond = file.read(&past, 1);
+    if (!beyond || *beyond != 0 || file.size() != expected)
+        return Failure(ReadError::Failed);
     return result;
 }
 
 ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
 {
     ExclusiveFile file;
-    switch (file.open(path)) {
-    case OpenStatus::NotFound:
-        return ReadResult::NotFound;
-    case OpenStatus::Failed:
-    case OpenStatus::Locked:
-        return ReadResult::Failed;
-    case OpenStatus::Opened:
-        break;
-    }
+    if (const Status<FileError> opened = file.open(path); !opened)
+        return Failure(opened.error() == FileError::NotFound ? ReadError::NotFound : ReadError::Failed);
     return parseOpened(file, out, importMode, linkBase);
 }
 
-void installOrClear(ReadResult result, ParsedFile &parsed, NoteDocument &document)
+void installOrClear(const ReadResult &result, ParsedFile &parsed, NoteDocument &document)
 {
     document.clear();
-    if (result == ReadResult::Loaded)
+    if (result)
         install(parsed, document);
     else
         document.setCurrentItem(&document.root());
@@ -692,7 +693,7 @@ void installOrClear(ReadResult result, ParsedFile &parsed, NoteDocument &documen
 
 ReadResult takeImported(ReadResult result, ParsedFile &parsed, ImportedNoteFile &out)
 {
-    if (result != ReadResult::Loaded)
+    if (!result)
         return result;
     out.title = std::move(parsed.title);
     out.password = std::move(parsed.password);
@@ -749,13 +750,13 @@ std::string serializeDocument(const NoteDocument &document)
     });
 }
 
-bool writeDocument(const NoteDocument &document, const std::string &path)
+WriteResult writeDocument(const NoteDocument &document, const std::string &path)
 {
     return writeDocument(document, path, {});
 }
 
-bool writeDocument(const NoteDocument &document, const std::string &path,
-                   const std::function<bool()> &stillCurrent)
+WriteResult writeDocument(const NoteDocument &document, const std::string &path,
+                          const std::function<bool()> &stillCurrent)
 {
     return writeToFile(
         path,
@@ -771,7 +772,7 @@ std::string serializeSubtree(const ListTitle &title, const NoteDocument &headerF
         [&](ChunkSink sink) { return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr); });
 }
 
-bool writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path)
+WriteResult writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path)
 {
     return writeToFile(path, [&](ChunkSink sink) {
         return NoteFileWriter(std::move(sink)).write(title, headerFrom, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/notedocument.h"
+#include "core/platform/result.h"
 
 #include <functional>
 #include <memory>
@@ -34,11 +35,21 @@ class ExclusiveFile;
 /// is "!" + the target's RecordId; in memory "!" + its ItemHandle.
 constexpr uint32_t kNoteFileVersion = 501;
 
-/// Result of reading a note file (the numbers are the program's load results).
-enum class ReadResult : int { Loaded = 0, Failed = 1, UnsupportedVersion = 2, NotFound = 4 };
+/// Why a note file was not read (the numbers are the program's load results).
+enum class ReadError : int { Failed = 1, UnsupportedVersion = 2, NotFound = 4 };
+/// The version the file was written in (older versions are converted on reading), or why it
+/// was not read.
+using ReadResult = Result<uint32_t, ReadError>;
 
-/// Reads a note file into the document (which is cleared first). On anything but Loaded the
-/// document holds an empty tree. The file is held exclusively while it is read.
+/// Why a note file was not written; the target is then left as it was.
+enum class WriteError {
+    Failed,    ///< the file could not be written
+    NotCurrent ///< the caller's check just before replacing the target said no
+};
+using WriteResult = Status<WriteError>;
+
+/// Reads a note file into the document (which is cleared first). On a failure the document
+/// holds an empty tree. The file is held exclusively while it is read.
 ReadResult readDocument(const std::string &path, NoteDocument &document);
 /// As above; linkBase is the folder that relative file links are kept against (the
 /// desktop's partner folder, the handheld's documents folder): 410 files stored absolute
@@ -52,18 +63,18 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document)
 ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document, const Text &linkBase);
 
 /// Writes the document as version 501 through a temporary file in the target's folder that
-/// replaces the target only when complete. false leaves the target as it was.
-bool writeDocument(const NoteDocument &document, const std::string &path);
+/// replaces the target only when complete.
+WriteResult writeDocument(const NoteDocument &document, const std::string &path);
 /// As above; stillCurrent runs just before the target is replaced, and false leaves the
-/// target as it was (and the result false).
-bool writeDocument(const NoteDocument &document, const std::string &path,
-                   const std::function<bool()> &stillCurrent);
+/// target as it was (NotCurrent).
+WriteResult writeDocument(const NoteDocument &document, const std::string &path,
+                          const std::function<bool()> &stillCurrent);
 /// The bytes writeDocument would write.
 std::string serializeDocument(const NoteDocument &document);
 
 /// Writes a title node and the items under it as a note file with the header of the given
 /// document and currentRecord 0 (the items export).
-bool writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path);
+WriteResult writeSubtree(const ListTitle &title, const NoteDocument &headerFrom, const std::string &path);
 std::string serializeSubtree(const ListTitle &title, const NoteDocument &headerFrom);
 
 /// What a note file import reads: the items under a temporary title, the file's password and

@@ -7,25 +7,18 @@ ReadResult NoteFileSession::load(const std::string &path, NoteDocument &document
 {
     m_path = path;
     m_inUse = false;
-    ReadResult result = ReadResult::Failed;
-    switch (m_file.open(path, wait)) {
-    case OpenStatus::NotFound:
-        result = ReadResult::NotFound;
-        break;
-    case OpenStatus::Locked:
-        m_inUse = true;
-        break;
-    case OpenStatus::Failed:
-        break;
-    case OpenStatus::Opened:
+    ReadResult result = Failure(ReadError::Failed);
+    if (const Status<FileError> opened = m_file.open(path, wait); !opened) {
+        m_inUse = opened.error() == FileError::Locked;
+        if (opened.error() == FileError::NotFound)
+            result = Failure(ReadError::NotFound);
+    } else {
         // Taken before reading, so a program that ignores the lock and writes during the
         // read shows as a change at the save.
-        m_writeTime = lastWriteTime(path);
         m_stamp = FileStamp::of(path);
         result = readDocument(m_file, document);
-        break;
     }
-    if (result != ReadResult::Loaded) {
+    if (!result) {
         document.clear();
         document.setCurrentItem(&document.root());
     }
@@ -41,24 +34,18 @@ std::optional<std::string> NoteFileSession::bytes()
 
 bool NoteFileSession::unchangedOnDisk() const
 {
-    return m_writeTime && m_stamp && lastWriteTime(m_path) == m_writeTime && FileStamp::of(m_path) == m_stamp;
+    return m_stamp && FileStamp::of(m_path) == m_stamp;
 }
 
-NoteFileSession::SaveResult NoteFileSession::save(const NoteDocument &document)
+Status<NoteFileSession::SaveError> NoteFileSession::save(const NoteDocument &document)
 {
-    bool changed = false;
-    const bool written = writeDocument(document, m_path, [&] {
-        changed = !unchangedOnDisk();
-        return !changed;
-    });
-    if (changed)
-        return SaveResult::ChangedOnDisk;
+    const WriteResult written = writeDocument(document, m_path, [&] { return unchangedOnDisk(); });
     if (!written)
-        return SaveResult::Failed;
+        return Failure(written.error() == WriteError::NotCurrent ? SaveError::ChangedOnDisk
+                                                                 : SaveError::Failed);
     // A second save in the same session compares with what this one wrote.
-    m_writeTime = lastWriteTime(m_path);
     m_stamp = FileStamp::of(m_path);
-    return SaveResult::Saved;
+    return {};
 }
 
 } // namespace lumarind

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/notefile/filestamp.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/filestamp.h"
 #include "core/platform/filesystem.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ public:
     /// How long load() waits for another Lumarind process to finish with the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
 
-    enum class SaveResult { Saved, ChangedOnDisk, Failed };
+    enum class SaveError { ChangedOnDisk, Failed };
 
     /// Locks and reads the file into the document. Failed with inUse() true when another
     /// Lumarind process still held the file after the wait.
@@ -33,7 +33,7 @@ public:
 
     /// Writes the document over the file that was loaded. ChangedOnDisk, with the file left
     /// as it is, when it is no longer the state that was read.
-    SaveResult save(const NoteDocument &document);
+    Status<SaveError> save(const NoteDocument &document);
     /// Releases the file early (a command that turned out not to write it back).
     void end() { m_file.close(); }
 
@@ -43,7 +43,6 @@ private:
     ExclusiveFile m_file;
     std::string m_path;
     bool m_inUse = false;
-    std::optional<uint64_t> m_writeTime;
     std::optional<FileStamp> m_stamp;
 };
 

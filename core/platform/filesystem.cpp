@@ -17,7 +17,6 @@
 namespace lumarind {
 
 namespace {
-constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;
 constexpr size_t kWriteBuffer = 1 << 20;
 
 bool writeAll(int fd, const char *data, size_t n)
@@ -64,21 +63,21 @@ ExclusiveFile::~ExclusiveFile()
     close();
 }
 
-OpenStatus ExclusiveFile::open(const std::string &path)
+Status<FileError> ExclusiveFile::open(const std::string &path)
 {
     return open(path, std::chrono::milliseconds(0));
 }
 
-OpenStatus ExclusiveFile::open(const std::string &path, std::chrono::milliseconds wait)
+Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::milliseconds wait)
 {
     close();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0)
-            return errno == ENOENT || errno == ENOTDIR ? OpenStatus::NotFound : OpenStatus::Failed;
+            return Failure(errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::Failed);
         if (!S_ISREG(st.st_mode))
-            return OpenStatus::Failed;
+            return Failure(FileError::Failed);
         short lockType = F_WRLCK;
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
@@ -86,7 +85,7 @@ OpenStatus ExclusiveFile::open(const std::string &path, std::chrono::millisecond
             lockType = F_RDLCK;
         }
         if (fd < 0)
-            return errno == ENOENT ? OpenStatus::NotFound : OpenStatus::Failed;
+            return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
         if (lockFile(fd, lockType)) {
             // A save renames a new file over the path while its writer still holds the old
             // one; a lock won on that old file would guard nothing.
@@ -95,14 +94,14 @@ OpenStatus ExclusiveFile::open(const std::string &path, std::chrono::millisecond
             if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
                 held.st_ino == named.st_ino) {
                 m_fd = fd;
-                return OpenStatus::Opened;
+                return {};
             }
             ::close(fd);
             continue;
         }
         ::close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
-            return OpenStatus::Locked;
+            return Failure(FileError::Locked);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -115,7 +114,7 @@ std::optional<uint64_t> ExclusiveFile::size() const
     return static_cast<uint64_t>(st.st_size);
 }
 
-long long ExclusiveFile::read(void *buffer, size_t n)
+Result<size_t, FileError> ExclusiveFile::read(void *buffer, size_t n)
 {
     size_t total = 0;
     auto *out = static_cast<char *>(buffer);
@@ -124,13 +123,20 @@ long long ExclusiveFile::read(void *buffer, size_t n)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return -1;
+            return Failure(FileError::Failed);
         }
         if (r == 0)
             break;
         total += static_cast<size_t>(r);
     }
-    return static_cast<long long>(total);
+    return total;
+}
+
+Status<FileError> ExclusiveFile::rewind()
+{
+    if (m_fd < 0 || lseek(m_fd, 0, SEEK_SET) != 0)
+        return Failure(FileError::Failed);
+    return {};
 }
 
 void ExclusiveFile::close()
@@ -143,7 +149,7 @@ void ExclusiveFile::close()
 std::optional<std::string> ExclusiveFile::readAll()
 {
     const std::optional<uint64_t> expected = size();
-    if (!expected || *expected > SIZE_MAX / 2 || lseek(m_fd, 0, SEEK_SET) != 0)
+    if (!expected || *expected > SIZE_MAX / 2 || !rewind())
         return std::nullopt;
     std::string data;
     try {
@@ -151,30 +157,93 @@ std::optional<std::string> ExclusiveFile::readAll()
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
-    const long long got = read(data.data(), data.size());
+    const Result<size_t, FileError> got = read(data.data(), data.size());
     const std::optional<uint64_t> after = size();
-    if (got < 0 || static_cast<uint64_t>(got) != *expected || after != expected)
+    if (!got || *got != *expected || after != expected)
         return std::nullopt;
-    data.resize(static_cast<size_t>(got));
+    data.resize(*got);
     return data;
-}
-
-std::optional<uint64_t> lastWriteTime(const std::string &path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    int64_t ticks = static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
-    // Sub-tick nanoseconds are folded in by rounding up, so no change is ever lost to rounding.
-    if (st.st_mtim.tv_nsec % 100)
-        ++ticks;
-    return static_cast<uint64_t>(static_cast<int64_t>(kUnixEpochInFileTime) + ticks);
 }
 
 bool fileExists(const std::string &path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+Result<InputStream, FileError> InputStream::open(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
+    return InputStream(fd, true);
+}
+
+InputStream InputStream::standardInput()
+{
+    return InputStream(STDIN_FILENO, false);
+}
+
+InputStream InputStream::borrow(int descriptor)
+{
+    return InputStream(descriptor, false);
+}
+
+InputStream::InputStream(InputStream &&other) noexcept : m_fd(other.m_fd), m_owned(other.m_owned)
+{
+    other.m_fd = -1;
+    other.m_owned = false;
+}
+
+InputStream &InputStream::operator=(InputStream &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        m_owned = other.m_owned;
+        other.m_fd = -1;
+        other.m_owned = false;
+    }
+    return *this;
+}
+
+InputStream::~InputStream()
+{
+    close();
+}
+
+void InputStream::close()
+{
+    if (m_owned && m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_owned = false;
+}
+
+Result<size_t, FileError> InputStream::readSome(void *buffer, size_t n)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer, n);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            return Failure(FileError::Failed);
+    }
+}
+
+OwnerOnlyNewFiles::OwnerOnlyNewFiles() : m_previousMask(::umask(077)) {}
+
+OwnerOnlyNewFiles::~OwnerOnlyNewFiles()
+{
+    ::umask(static_cast<mode_t>(m_previousMask));
 }
 
 SimulatedFileFaults &simulatedFileFaults()

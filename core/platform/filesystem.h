@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/platform/filestamp.h"
+#include "core/platform/result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +15,8 @@ struct stat;
 
 namespace lumarind {
 
-/// Outcome of opening a file for exclusive use.
-enum class OpenStatus { Opened, NotFound, Failed, Locked };
+/// Why a file could not be opened or read.
+enum class FileError { NotFound, Failed, Locked };
 
 /// A file opened exclusively: an open file description lock (OFD) that other Lumarind
 /// processes honour, held for as long as this object lives. Read-only files are opened
@@ -27,17 +30,19 @@ public:
     ExclusiveFile &operator=(ExclusiveFile &&other) noexcept;
     ~ExclusiveFile();
 
-    OpenStatus open(const std::string &path);
+    Status<FileError> open(const std::string &path);
     /// As open(), but while another Lumarind process holds the file, tries again until wait
     /// has passed (Locked after that). A file replaced by a save while this one waited is
     /// opened anew, so the lock always covers the file the path names.
-    OpenStatus open(const std::string &path, std::chrono::milliseconds wait);
+    Status<FileError> open(const std::string &path, std::chrono::milliseconds wait);
     bool isOpen() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
     /// Size in bytes at the time of the call, or nullopt on failure.
     std::optional<uint64_t> size() const;
-    /// Reads up to n bytes; returns the count read (0 at the end), or -1 on failure.
-    long long read(void *buffer, size_t n);
+    /// Reads up to n bytes; the count read is less than n only at the end.
+    Result<size_t, FileError> read(void *buffer, size_t n);
+    /// Goes back to the start of the file.
+    Status<FileError> rewind();
     void close();
 
     /// The whole file from its start, read into memory. nullopt when a read fails or the
@@ -50,11 +55,48 @@ private:
     int m_fd = -1;
 };
 
-/// Last-write time in 100-nanosecond units since 1601 (nanosecond precision from the file
-/// system, so two saves within one second are told apart). nullopt when the file is missing.
-std::optional<uint64_t> lastWriteTime(const std::string &path);
-
 bool fileExists(const std::string &path);
+/// True when both paths name one existing file.
+bool sameFile(const std::string &a, const std::string &b);
+
+/// A file, or the standard input, read from start to end.
+class InputStream {
+public:
+    /// The file at path, opened for reading.
+    static Result<InputStream, FileError> open(const std::string &path);
+    /// The standard input (not closed by this object).
+    static InputStream standardInput();
+    /// An open descriptor the caller keeps and closes (a pipe in a test).
+    static InputStream borrow(int descriptor);
+
+    InputStream(const InputStream &) = delete;
+    InputStream &operator=(const InputStream &) = delete;
+    InputStream(InputStream &&other) noexcept;
+    InputStream &operator=(InputStream &&other) noexcept;
+    ~InputStream();
+
+    /// Reads what is there, at most n bytes, waiting only while nothing is; 0 at the end.
+    Result<size_t, FileError> readSome(void *buffer, size_t n);
+
+private:
+    InputStream(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
+    void close();
+    int m_fd = -1;
+    bool m_owned = false;
+};
+
+/// While it lives, files the process creates are readable and writable by their owner only
+/// (for output that carries a secret). Files that exist keep their permissions.
+class OwnerOnlyNewFiles {
+public:
+    OwnerOnlyNewFiles();
+    OwnerOnlyNewFiles(const OwnerOnlyNewFiles &) = delete;
+    OwnerOnlyNewFiles &operator=(const OwnerOnlyNewFiles &) = delete;
+    ~OwnerOnlyNewFiles();
+
+private:
+    unsigned m_previousMask;
+};
 
 /// Free bytes for an unprivileged writer on the file system that holds path (a file that
 /// need not exist yet: its folder is asked). nullopt when it cannot be told.

@@ -2,16 +2,25 @@
 
 #include <cassert>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <variant>
 
 namespace lumarind {
 
+/// A failure on its way to a Result of any value type: `return Failure(ReadError::NotFound);`.
+template<typename Error> struct Failure {
+    Error error;
+};
+template<typename Error> Failure(Error) -> Failure<Error>;
+
 /// A value or the reason there is none. Failures are values in the core: nothing throws
-/// across a module boundary. Error is usually a small enum or a message text.
-template<typename T, typename Error> class Result {
+/// across a module boundary, and a result cannot be dropped unread. Error is usually a small
+/// enum or a message text.
+template<typename T, typename Error> class [[nodiscard]] Result {
 public:
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure<Error> failure) : m_data(std::in_place_index<1>, std::move(failure.error)) {}
     static Result failure(Error error) { return Result(std::in_place_index<1>, std::move(error)); }
 
     bool ok() const { return m_data.index() == 0; }
@@ -43,5 +52,32 @@ private:
     {}
     std::variant<T, Error> m_data;
 };
+
+/// The form of a call that has nothing to give back but can fail: a default-constructed
+/// result is success.
+template<typename Error> class [[nodiscard]] Result<void, Error> {
+public:
+    Result() = default;
+    Result(Failure<Error> failure) : m_error(std::move(failure.error)) {}
+    static Result failure(Error error)
+    {
+        Result result;
+        result.m_error = std::move(error);
+        return result;
+    }
+
+    bool ok() const { return !m_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const Error &error() const
+    {
+        assert(!ok());
+        return *m_error;
+    }
+
+private:
+    std::optional<Error> m_error;
+};
+
+template<typename Error> using Status = Result<void, Error>;
 
 } // namespace lumarind

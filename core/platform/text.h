@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,17 @@ std::string toUtf8(TextView text);
 
 /// UTF-8 to UTF-16. Ill-formed bytes become U+FFFD.
 Text fromUtf8(std::string_view utf8);
+
+/// The code point of the well-formed UTF-8 sequence at pos, which then moves past it; nullopt,
+/// with pos where it was, for an ill-formed one (overlong, an encoded surrogate, beyond
+/// U+10FFFF, cut short, a stray continuation byte).
+std::optional<char32_t> nextUtf8CodePoint(std::string_view utf8, size_t &pos);
+/// The code point of the character or surrogate pair at pos, which then moves past it;
+/// nullopt, with pos where it was, for a surrogate without its partner.
+std::optional<char32_t> nextUtf16CodePoint(TextView text, size_t &pos);
+/// Appends a code point (not a surrogate) in UTF-8 or UTF-16.
+void appendUtf8(std::string &out, char32_t codePoint);
+void appendUtf16(Text &out, char32_t codePoint);
 
 /// ASCII-only literal helper for tests and fixed texts: u"..." is preferred where possible.
 Text asciiText(std::string_view ascii);

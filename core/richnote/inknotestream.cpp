@@ -14,8 +14,6 @@ constexpr std::string_view kText = "TEXT", kDraw = "DRAW", kVoice = "VOIC", kEnd
 // Carries the stream's version where only chunks can travel (RTF): u16 major, u16 minor.
 constexpr std::string_view kVersion = kMagic;
 
-using Failure = Result<bool, InkStreamError>;
-
 void writeChunk(ByteWriter &w, std::string_view type, std::string_view payload)
 {
     w.bytes(type.data(), 4);
@@ -31,25 +29,25 @@ std::string chunkOf(std::string_view type, std::string_view payload)
     return chunk;
 }
 
-Result<bool, InkStreamError> readDrawing(std::string_view payload, InkDrawing &drawing)
+Status<InkStreamError> readDrawing(std::string_view payload, InkDrawing &drawing)
 {
     ByteReader r(payload);
     drawing.anchor = r.u32();
     uint32_t strokeCount = r.u32();
     if (!r.ok())
-        return Failure::failure(InkStreamError::Truncated);
+        return Failure(InkStreamError::Truncated);
     // The smallest stroke takes 10 bytes: refuse counts the payload cannot hold.
     if (strokeCount > r.remaining() / 10)
-        return Failure::failure(InkStreamError::Truncated);
+        return Failure(InkStreamError::Truncated);
     drawing.strokes.resize(strokeCount);
     for (InkStroke &stroke : drawing.strokes) {
         stroke.colour = r.u32();
         stroke.penWidth = r.u16();
         uint32_t pointCount = r.u32();
         if (!r.ok() || pointCount > r.remaining() / 8)
-            return Failure::failure(InkStreamError::Truncated);
+            return Failure(InkStreamError::Truncated);
         if (stroke.colour > 0xFFFFFF)
-            return Failure::failure(InkStreamError::Damaged);
+            return Failure(InkStreamError::Damaged);
         stroke.points.resize(pointCount);
         for (InkPoint &p : stroke.points) {
             p.x = static_cast<int32_t>(r.u32());
@@ -57,12 +55,12 @@ Result<bool, InkStreamError> readDrawing(std::string_view payload, InkDrawing &d
         }
     }
     if (!r.ok())
-        return Failure::failure(InkStreamError::Truncated);
+        return Failure(InkStreamError::Truncated);
     drawing.laterFields = std::string(r.bytes(r.remaining()));
-    return Failure(true);
+    return {};
 }
 
-Result<bool, InkStreamError> readVoice(std::string_view payload, VoiceClip &clip)
+Status<InkStreamError> readVoice(std::string_view payload, VoiceClip &clip)
 {
     ByteReader r(payload);
     clip.anchor = r.u32();
@@ -72,10 +70,10 @@ Result<bool, InkStreamError> readVoice(std::string_view payload, VoiceClip &clip
     uint32_t audioLength = r.u32();
     std::string_view audio = r.bytes(audioLength);
     if (!r.ok())
-        return Failure::failure(InkStreamError::Truncated);
+        return Failure(InkStreamError::Truncated);
     clip.audio = std::string(audio);
     clip.laterFields = std::string(r.bytes(r.remaining()));
-    return Failure(true);
+    return {};
 }
 
 } // namespace
@@ -142,17 +140,16 @@ std::string InkNoteStream::versionChunk(uint16_t minorVersion)
     return chunkOf(kVersion, payload);
 }
 
-Result<bool, InkStreamError> InkNoteStream::readObjectChunk(std::string_view chunk, uint32_t anchor,
-                                                            InkNote &note)
+Status<InkStreamError> InkNoteStream::readObjectChunk(std::string_view chunk, uint32_t anchor, InkNote &note)
 {
     ByteReader r(chunk);
     std::string_view type = r.bytes(4);
     uint32_t length = r.u32();
     std::string_view payload = r.bytes(length);
     if (!r.ok())
-        return Failure::failure(InkStreamError::Truncated);
+        return Failure(InkStreamError::Truncated);
     if (!r.atEnd())
-        return Failure::failure(InkStreamError::Damaged);
+        return Failure(InkStreamError::Damaged);
     if (type == kDraw) {
         InkDrawing drawing;
         auto result = readDrawing(payload, drawing);
@@ -176,7 +173,7 @@ Result<bool, InkStreamError> InkNoteStream::readObjectChunk(std::string_view chu
     } else if (type != kText && type != kEnd) {
         note.otherChunks.emplace_back(chunk);
     }
-    return Failure(true);
+    return {};
 }
 
 Result<InkNote, InkStreamError> InkNoteStream::read(std::string_view bytes)

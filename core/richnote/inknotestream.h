@@ -56,8 +56,7 @@ public:
     static std::string versionChunk(uint16_t minorVersion);
     /// Adds the drawing or voice clip in one chunk to note, with the given anchor. A version
     /// chunk sets the note's minor version; chunks of unknown types join otherChunks.
-    static Result<bool, InkStreamError> readObjectChunk(std::string_view chunk, uint32_t anchor,
-                                                        InkNote &note);
+    static Status<InkStreamError> readObjectChunk(std::string_view chunk, uint32_t anchor, InkNote &note);
 };
 
 } // namespace lumarind

@@ -1,23 +1,19 @@
 #include "core/richnote/noteplaintext.h"
 
-#include "core/richnote/richnoteconverter.h"
-
 namespace lumarind {
 
 Text notePlainText(const NoteItem &item, NoteKind kind)
 {
     // A note that cannot be read exports as an empty text.
-    return tryNotePlainText(item, kind).value_or(Text());
+    Result<Text, ConversionError> text = tryNotePlainText(item, kind);
+    return text ? std::move(*text) : Text();
 }
 
-std::optional<Text> tryNotePlainText(const NoteItem &item, NoteKind kind)
+Result<Text, ConversionError> tryNotePlainText(const NoteItem &item, NoteKind kind)
 {
     if (kind == NoteKind::Plain)
         return item.plainNoteText();
-    auto text = RichNoteConverter::toPlainText(item.note());
-    if (!text)
-        return std::nullopt;
-    return std::move(*text);
+    return RichNoteConverter::toPlainText(item.note());
 }
 
 } // namespace lumarind

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/model/notedocument.h"
-
-#include <optional>
+#include "core/platform/result.h"
+#include "core/richnote/richnoteconverter.h"
 
 namespace lumarind {
 
@@ -11,8 +11,8 @@ namespace lumarind {
 /// and the command line read notes through this one function.
 Text notePlainText(const NoteItem &item, NoteKind kind);
 
-/// As notePlainText, but nullopt when a rich note cannot be read (find tells the user so
+/// As notePlainText, but a failure when a rich note cannot be read (find tells the user so
 /// and skips the item, where the exports write an empty text).
-std::optional<Text> tryNotePlainText(const NoteItem &item, NoteKind kind);
+Result<Text, ConversionError> tryNotePlainText(const NoteItem &item, NoteKind kind);
 
 } // namespace lumarind

@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/richnote/richnoteconverter.h"
+#include "core/richnote/richnotetexts.h"
 
 #include <optional>
 #include <string>
@@ -50,8 +51,7 @@ public:
     static Result<Text, ConversionError> handheldPlainImport(std::string_view bytes);
 
     /// The message the handheld shows when a plain note file cannot be loaded.
-    static constexpr std::u16string_view kLoadFailedMessage =
-        u"Unable to load file. Please try again with a smaller file.";
+    static constexpr std::u16string_view kLoadFailedMessage = richnotetexts::kPlainNoteLoadFailed;
 };
 
 } // namespace lumarind

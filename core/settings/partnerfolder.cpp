@@ -1,5 +1,7 @@
 #include "core/settings/partnerfolder.h"
 
+#include "core/settings/settingsvalues.h"
+
 #include <cstdlib>
 
 namespace lumarind {
@@ -17,7 +19,7 @@ Text PartnerFolder::lookup(Text &cache, const SettingsStore &store, const char *
     if (environmentValue && *environmentValue)
         folder = fromUtf8(environmentValue);
     else
-        folder = store.readString("", kSettingName).value_or(Text());
+        folder = store.readString(settingsvalues::kRootKey, kSettingName).value_or(Text());
     while (folder.size() > 1 && folder.back() == u'/')
         folder.pop_back();
     cache = folder;

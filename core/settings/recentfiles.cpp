@@ -1,6 +1,8 @@
 #include "core/settings/recentfiles.h"
 
 #include "core/platform/locale.h"
+#include "core/settings/settingstexts.h"
+#include "core/settings/settingsvalues.h"
 
 #include <algorithm>
 
@@ -49,7 +51,7 @@ void RecentFiles::setMaxEntries(uint32_t count)
 std::vector<Text> RecentFiles::menuTexts() const
 {
     if (m_entries.empty())
-        return {u"(empty)"};
+        return {Text(settingstexts::kNoRecentFiles)};
     std::vector<Text> texts;
     int number = 1;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it, ++number)
@@ -71,9 +73,9 @@ void RecentFiles::load(const SettingsStore &store)
     setMaxEntries(store.readDword(kKey, "DocumentCount").value_or(kInitialEntries));
     // Document1 is the newest: read from the oldest kept one down so that add() keeps order.
     for (size_t number = m_maxEntries; number >= 1; --number) {
-        std::optional<Text> entry = store.readString(kKey, valueName(number));
-        if (entry && !entry->empty())
-            add(toUtf8(*entry));
+        const std::string entry = settingsvalues::readPath(store, kKey, valueName(number), kMaxPath);
+        if (!entry.empty())
+            add(entry);
     }
 }
 

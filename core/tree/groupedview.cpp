@@ -53,7 +53,7 @@ Text GroupedView::groupNameOf(const NoteItem &item)
         return it->second;
     }
     default:
-        return u"Priority " + decimalText(item.attributes().priority);
+        return Text(treetexts::kPriorityHeading) + decimalText(item.attributes().priority);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/model/groupnode.h"
 #include "core/model/notedocument.h"
 #include "core/platform/locale.h"
+#include "core/tree/treetexts.h"
 
 #include <memory>
 #include <string>
@@ -59,8 +60,8 @@ public:
     /// The state image of this view's headings.
     static uint16_t stateImage(uint16_t mode);
     /// The texts of items without a category and without a date.
-    static constexpr std::u16string_view kNoCategory = u"[No Category]";
-    static constexpr std::u16string_view kNoDate = u"[No Due/Task Date]";
+    static constexpr std::u16string_view kNoCategory = treetexts::kNoCategory;
+    static constexpr std::u16string_view kNoDate = treetexts::kNoDate;
 
 private:
     GroupNode *groupFor(NoteItem &item, bool &created);

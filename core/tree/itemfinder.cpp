@@ -2,6 +2,7 @@
 
 #include "core/model/treewalk.h"
 #include "core/richnote/noteplaintext.h"
+#include "core/tree/treetexts.h"
 
 namespace lumarind {
 
@@ -51,7 +52,7 @@ bool ItemFinder::matches(const NoteItem &item) const
     if (c.has(FindCriteria::ByPhrase) && !c.phrase.empty()) {
         if (item.noteLength() == 0)
             return false;
-        std::optional<Text> converted = tryNotePlainText(item, m_noteKind);
+        Result<Text, ConversionError> converted = tryNotePlainText(item, m_noteKind);
         if (!converted) {
             if (m_unsearchable)
                 m_unsearchable(item);
@@ -83,7 +84,7 @@ std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const V
 
 Text unsearchableNoteMessage(const NoteItem &item)
 {
-    return u"Lumarind is unable to search the note of '" + item.name() + u"'. This item will be skipped.";
+    return Text(treetexts::kUnsearchableNoteBefore) + item.name() + Text(treetexts::kUnsearchableNoteAfter);
 }
 
 } // namespace lumarind

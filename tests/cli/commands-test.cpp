@@ -178,7 +178,8 @@ TEST_F(Commands, BuildOfAnEndlessInputEndsWithAMessage)
         _exit(0);
     }
     close(fds[1]);
-    const std::optional<JsonFormInput> input = readJsonFormInput(fds[0], 1 << 20);
+    InputStream pipeEnd = InputStream::borrow(fds[0]);
+    const std::optional<JsonFormInput> input = readJsonFormInput(pipeEnd, 1 << 20);
     close(fds[0]);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);

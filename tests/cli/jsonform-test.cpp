@@ -85,7 +85,7 @@ TEST_P(JsonFormRoundTrip, DumpThenBuildGivesTheSameFile)
     const std::string file = serializeDocument(original);
 
     NoteDocument loaded;
-    ASSERT_EQ(readDocumentFromBytes(file, loaded), ReadResult::Loaded);
+    ASSERT_TRUE(readDocumentFromBytes(file, loaded));
     const std::string json = jsonFormText(loaded, 501);
 
     NoteDocument built;

@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(f.ui->icons[0], MessageIcon::Stop);
         QCOMPARE(contentsOf(damaged), damagedBytes);
         NoteDocument reread;
-        QCOMPARE(readDocument(good.toStdString(), reread), ReadResult::Loaded);
+        QVERIFY(readDocument(good.toStdString(), reread));
         QCOMPARE(reread.root().childAt(0)->name(), Text(u"Renamed before the failed open"));
         QCOMPARE(titleOf(*f.frame), QStringLiteral("[Untitled] - Desktop Lumarind"));
         QVERIFY(!f.frame->action(FileReload)->isEnabled());
@@ -227,7 +227,7 @@ private slots:
         const QString path = copyOfExample(QStringLiteral("shared.lrx"));
         const auto changeOnDisk = [&](const Text &name) {
             NoteDocument other;
-            QCOMPARE(readDocument(path.toStdString(), other), ReadResult::Loaded);
+            QVERIFY(readDocument(path.toStdString(), other));
             other.root().childAt(0)->setName(name);
             QVERIFY(writeDocument(other, path.toStdString()));
         };

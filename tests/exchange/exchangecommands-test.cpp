@@ -39,7 +39,7 @@ protected:
     std::string outline(const std::string &path)
     {
         NoteDocument doc;
-        EXPECT_EQ(readDocument(path, doc), ReadResult::Loaded);
+        EXPECT_TRUE(readDocument(path, doc));
         return test::outlineOf(doc.root());
     }
 
@@ -126,7 +126,7 @@ TEST_F(ExchangeCommands, ImportText)
     EXPECT_EQ(run({"import", "text", text, "--rich"}), 1);
     ASSERT_EQ(run({"import", "text", text, "--rich", "-o", out}), 0);
     NoteDocument doc;
-    ASSERT_EQ(readDocument(out, doc), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(out, doc));
     EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
 
     test::writeFileBytes(dir.file("bad.txt"), "Garden\nSpring\n");
@@ -197,7 +197,7 @@ TEST_F(ExchangeCommands, ConcurrentMergesLoseNothing)
         merged[i] = WEXITSTATUS(status);
     }
     NoteDocument result;
-    ASSERT_EQ(readDocument(file, result), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(file, result));
     int found[2] = {0, 0};
     for (size_t i = 0; i < result.root().childCount(); ++i)
         for (int k = 0; k < 2; ++k)
@@ -213,7 +213,7 @@ TEST_F(ExchangeCommands, AFileInUseIsReportedSo)
     ASSERT_TRUE(writeDocument(NoteDocument(), other));
     for (const std::string &held : {file, other}) {
         ExclusiveFile holder;
-        ASSERT_EQ(holder.open(held), OpenStatus::Opened);
+        ASSERT_TRUE(holder.open(held));
         testing::internal::CaptureStderr();
         EXPECT_EQ(run({"import", "lrx", file, other}), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -249,7 +249,7 @@ TEST_F(ExchangeCommands, NoteExportAndImport)
         args.insert(args.end(), c.options.begin(), c.options.end());
         ASSERT_EQ(run(args), 0);
         NoteDocument doc;
-        ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+        ASSERT_TRUE(readDocument(file, doc));
         EXPECT_EQ(asItem(doc.root().children()[1].get())->plainNoteText(), u"note");
     }
     test::writeFileBytes(dir.file("bad.rtf"), "not rtf");
@@ -264,10 +264,10 @@ TEST_F(ExchangeCommands, ConvertNotes)
 {
     ASSERT_EQ(run({"convert-notes", file, "--to", "rich"}), 0);
     NoteDocument doc;
-    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(file, doc));
     EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
     ASSERT_EQ(run({"convert-notes", file, "--to", "plain"}), 0);
-    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(file, doc));
     EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
     EXPECT_EQ(asItem(doc.root().children()[0].get())->plainNoteText(), u"note");
 
@@ -285,7 +285,7 @@ TEST_F(ExchangeCommands, ConvertNotes)
 TEST_F(ExchangeCommands, ConvertNotesToPlainAsksBeforeDroppingDrawingsAndVoice)
 {
     NoteDocument doc;
-    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(file, doc));
     doc.setNoteKind(NoteKind::Rich);
     InkNote drawn;
     drawn.rtf = "{\\rtf1 sketch}";
@@ -315,7 +315,7 @@ TEST_F(ExchangeCommands, ConvertNotesToPlainAsksBeforeDroppingDrawingsAndVoice)
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"convert-notes", file, "--to", "plain", "--force"}), 0);
     testing::internal::GetCapturedStderr();
-    ASSERT_EQ(readDocument(file, doc), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(file, doc));
     EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
     EXPECT_EQ(asItem(doc.root().children()[0].get())->plainNoteText(), u"sketch");
 }

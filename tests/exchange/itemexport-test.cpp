@@ -58,7 +58,7 @@ TEST_P(ItemExportChoices, WritesTheChosenItemsAndDeletesThemOnRequest)
         EXPECT_EQ(runItemExport(doc, run, target, c.selected ? byName(c.selected) : &doc.root()), c.count);
 
         NoteDocument exported;
-        ASSERT_EQ(readDocument(target, exported), ReadResult::Loaded);
+        ASSERT_TRUE(readDocument(target, exported));
         EXPECT_EQ(test::outlineOf(exported.root()), c.exported);
         EXPECT_EQ(exported.root().name(), u"Plans");
         EXPECT_EQ(test::outlineOf(doc.root()), deleteAfter ? c.remaining : before);
@@ -119,7 +119,7 @@ TEST(ItemExport, CopiesKeepFileLinksButNotItemLinks)
     test::TempDir dir;
     ASSERT_EQ(runItemExport(doc, {}, dir.file("out.lrx"), nullptr), 1);
     NoteDocument exported;
-    ASSERT_EQ(readDocument(dir.file("out.lrx"), exported), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(dir.file("out.lrx"), exported));
     const NoteItem *copy = asItem(exported.root().children()[0].get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->links(), (std::vector<Text>{u"https://example.org", u"/tmp/file.txt"}));
@@ -195,7 +195,7 @@ TEST(ItemExport, CopiesCarryProgressRecomputedFromTheExportedChildren)
         // reading recomputes, and writing back what was read gives the same bytes.
         const std::string bytes = test::readFileBytes(dir.file("out.lrx"));
         NoteDocument exported;
-        ASSERT_EQ(readDocumentFromBytes(bytes, exported), ReadResult::Loaded);
+        ASSERT_TRUE(readDocumentFromBytes(bytes, exported));
         EXPECT_EQ(exported.root().childAt(0)->percentComplete(), 100);
         EXPECT_EQ(serializeSubtree(exported.root(), exported), bytes) << int(c.choice);
     }

@@ -38,8 +38,7 @@ void writeNoteFile(const std::string &path, std::string_view outline, const Text
 std::string diskOutline(const std::string &path)
 {
     NoteDocument document;
-    return readDocument(path, document) == ReadResult::Loaded ? test::outlineOf(document.root())
-                                                              : "<unreadable>";
+    return readDocument(path, document) ? test::outlineOf(document.root()) : "<unreadable>";
 }
 
 PasswordEntry entry(Text password, Text newPassword = {}, Text confirm = {})
@@ -288,7 +287,7 @@ TEST_F(DesktopLifecycleTest, SaveCheckStoresPaneEditsAndRecordsTheCurrentNode)
     EXPECT_TRUE(frame.logged("store:B"));
 
     NoteDocument reread;
-    ASSERT_EQ(readDocument(path, reread), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(path, reread));
     ASSERT_TRUE(reread.currentItem() && reread.currentItem()->isItem());
     EXPECT_EQ(reread.currentItem()->name(), u"B");
     EXPECT_EQ(static_cast<NoteItem *>(reread.currentItem())->plainNoteText(), u"typed");
@@ -449,7 +448,7 @@ TEST_F(DesktopLifecycleTest, EmptyNewPasswordRemovesTheProtectionAtTheNextSave)
     life.closeDocument();
 
     NoteDocument reread;
-    ASSERT_EQ(readDocument(path, reread), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(path, reread));
     EXPECT_FALSE(reread.hasPassword());
 }
 

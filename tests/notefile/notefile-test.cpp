@@ -82,7 +82,7 @@ TEST(NoteFile, TitleOnlyDocumentIsHeaderAndTitleRecord)
     const std::string expected = Bytes().header(501, kDefaultFlags, 0).base(0, u"Note Tree", 0, 0x2, 15).data;
     EXPECT_EQ(serializeDocument(doc), expected);
     NoteDocument back;
-    ASSERT_EQ(read(expected, back), ReadResult::Loaded);
+    ASSERT_TRUE(read(expected, back));
     EXPECT_EQ(back.itemCount(), 0u);
     EXPECT_EQ(back.currentItem(), &back.root());
 }
@@ -109,7 +109,7 @@ TEST(NoteFile, CurrentItemGetsNumberOneAndForwardLinksAreNumberedAtTheLink)
     ASSERT_EQ(serializeDocument(doc), expected);
 
     NoteDocument back;
-    ASSERT_EQ(read(expected, back), ReadResult::Loaded);
+    ASSERT_TRUE(read(expected, back));
     EXPECT_EQ(test::outlineOf(back.root()), "A\nB\n  B1\n    deep\n");
     auto *backA = asItem(back.root().childAt(0));
     auto *backDeep = asItem(back.root().childAt(1)->childAt(0)->childAt(0));
@@ -133,7 +133,7 @@ TEST(NoteFile, LinksResolveWhateverOrderTheRecordsAreNumberedIn)
         file.item(1, ids[i], decimalText(ids[i]), {u"!" + decimalText(ids[(i + 1) % kCount])});
 
     NoteDocument doc;
-    ASSERT_EQ(read(file.data, doc), ReadResult::Loaded);
+    ASSERT_TRUE(read(file.data, doc));
     ASSERT_EQ(doc.root().childCount(), kCount);
     size_t broken = 0;
     for (size_t i = 0; i < kCount; ++i) {
@@ -174,7 +174,7 @@ TEST(NoteFile, EveryFieldRoundTrips)
     item->links() = {u"docs\\file.txt"};
 
     NoteDocument back;
-    ASSERT_EQ(read(serializeDocument(doc), back), ReadResult::Loaded);
+    ASSERT_TRUE(read(serializeDocument(doc), back));
     auto *copy = asItem(back.root().childAt(0));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->name(), item->name());
@@ -200,7 +200,7 @@ TEST(NoteFile, DurationUnitIsNotStored)
     NoteDocument doc;
     add(doc.root(), u"task")->attributes().durationUnit = Weeks;
     NoteDocument back;
-    ASSERT_EQ(read(serializeDocument(doc), back), ReadResult::Loaded);
+    ASSERT_TRUE(read(serializeDocument(doc), back));
     EXPECT_EQ(asItem(back.root().childAt(0))->attributes().durationUnit, Minutes);
 }
 
@@ -226,10 +226,10 @@ TEST(NoteFile, LevelPlacement)
         NoteDocument doc;
         ReadResult result = read(file.data, doc);
         if (c.outline) {
-            ASSERT_EQ(result, ReadResult::Loaded);
+            ASSERT_TRUE(result);
             EXPECT_EQ(test::outlineOf(doc.root()), c.outline);
         } else {
-            EXPECT_EQ(result, ReadResult::Failed);
+            EXPECT_EQ(test::errorOf(result), ReadError::Failed);
             EXPECT_EQ(doc.itemCount(), 0u); // nothing of the damaged file stays
         }
     }
@@ -240,10 +240,10 @@ TEST(NoteFile, TitleWithADepthOtherThanZeroWritesLevelsFromOne)
     const std::string file =
         Bytes().header(501, kDefaultFlags, 0).base(0, u"T", 3, 0x2, 15).item(1, 1, u"a").data;
     NoteDocument doc;
-    ASSERT_EQ(read(file, doc), ReadResult::Loaded);
+    ASSERT_TRUE(read(file, doc));
     EXPECT_EQ(doc.root().depth(), 3u); // the title keeps the depth read
     NoteDocument back;
-    ASSERT_EQ(read(serializeDocument(doc), back), ReadResult::Loaded);
+    ASSERT_TRUE(read(serializeDocument(doc), back));
     EXPECT_EQ(test::outlineOf(back.root()), "a\n");
 }
 
@@ -256,7 +256,9 @@ TEST(NoteFile, Version500ReadsCreationDateOrderAsManual)
                                  .item(1, 2, u"b", {}, 4)
                                  .data;
     NoteDocument doc;
-    ASSERT_EQ(read(file, doc), ReadResult::Loaded);
+    const ReadResult result = read(file, doc);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 500u); // the reader tells what it converted from
     EXPECT_EQ(doc.root().childOrderKey(), OrderManual);
     EXPECT_EQ(doc.root().childAt(0)->childOrderKey(), OrderManual);
     EXPECT_EQ(doc.root().childAt(1)->childOrderKey(), OrderByDueDate);
@@ -270,15 +272,15 @@ TEST(NoteFile, DamagedAndUnsupportedFiles)
     struct Case {
         const char *what;
         std::string bytes;
-        ReadResult result;
+        std::optional<ReadError> error; ///< none: read
     } cases[] = {
-        {"complete file", good, ReadResult::Loaded},
-        {"empty file", "", ReadResult::Failed},
-        {"truncated inside a record", good.substr(0, good.size() - 1), ReadResult::Failed},
-        {"partial level field", good + std::string("\x01\x00", 2), ReadResult::Failed},
-        {"version 400", Bytes().u32(400).data + good.substr(4), ReadResult::UnsupportedVersion},
-        {"version 502", Bytes().u32(502).data + good.substr(4), ReadResult::UnsupportedVersion},
-        {"huge string count", Bytes().u32(501).u32(0x7FFFFFFF).data, ReadResult::Failed},
+        {"complete file", good, std::nullopt},
+        {"empty file", "", ReadError::Failed},
+        {"truncated inside a record", good.substr(0, good.size() - 1), ReadError::Failed},
+        {"partial level field", good + std::string("\x01\x00", 2), ReadError::Failed},
+        {"version 400", Bytes().u32(400).data + good.substr(4), ReadError::UnsupportedVersion},
+        {"version 502", Bytes().u32(502).data + good.substr(4), ReadError::UnsupportedVersion},
+        {"huge string count", Bytes().u32(501).u32(0x7FFFFFFF).data, ReadError::Failed},
         {"huge note length",
          Bytes().header(501, kDefaultFlags, 0).base(0, u"T", 0, 2, 15).data +
              good.substr(good.size() - 8, 0) +
@@ -297,17 +299,17 @@ TEST(NoteFile, DamagedAndUnsupportedFiles)
                  .time({})
                  .u32(0xFFFFFFF0)
                  .data,
-         ReadResult::Failed},
+         ReadError::Failed},
         {"huge link count", good.substr(0, good.size() - 4) + Bytes().u32(0x40000000).data,
-         ReadResult::Failed},
+         ReadError::Failed},
     };
     TempDir dir;
     for (const auto &c : cases) {
         NoteDocument doc;
-        EXPECT_EQ(read(c.bytes, doc), c.result) << c.what;
+        EXPECT_EQ(test::errorOf(read(c.bytes, doc)), c.error) << c.what;
         const std::string path = dir.file("case.lrx");
         test::writeFileBytes(path, c.bytes);
-        EXPECT_EQ(readDocument(path, doc), c.result) << c.what << " (from disk)";
+        EXPECT_EQ(test::errorOf(readDocument(path, doc)), c.error) << c.what << " (from disk)";
     }
 }
 
@@ -336,7 +338,9 @@ TEST(NoteFile, Version410IsConverted)
     file.u32(0).u32(4).data.append("a\0b\0", 4);
 
     NoteDocument doc;
-    ASSERT_EQ(readDocumentFromBytes(file.data, doc, u"/partner"), ReadResult::Loaded);
+    const ReadResult result = readDocumentFromBytes(file.data, doc, u"/partner");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 410u);
     EXPECT_EQ(doc.root().name(), u"Old list");
     EXPECT_EQ(doc.password(), u"pw");
     EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
@@ -374,15 +378,15 @@ TEST(NoteFile, FilesOnDisk)
     const std::string path = dir.file("a.lrx");
     ASSERT_TRUE(writeDocument(doc, path));
     NoteDocument back;
-    EXPECT_EQ(readDocument(path, back), ReadResult::Loaded);
+    EXPECT_TRUE(readDocument(path, back));
     EXPECT_EQ(back.path(), path);
-    EXPECT_EQ(readDocument(dir.file("missing.lrx"), back), ReadResult::NotFound);
-    EXPECT_EQ(readDocument(dir.path(), back), ReadResult::Failed);
+    EXPECT_EQ(test::errorOf(readDocument(dir.file("missing.lrx"), back)), ReadError::NotFound);
+    EXPECT_EQ(test::errorOf(readDocument(dir.path(), back)), ReadError::Failed);
 
     // Another Lumarind process holding the file makes the read fail.
     ExclusiveFile holder;
-    ASSERT_EQ(holder.open(path), OpenStatus::Opened);
-    EXPECT_EQ(readDocument(path, back), ReadResult::Failed);
+    ASSERT_TRUE(holder.open(path));
+    EXPECT_EQ(test::errorOf(readDocument(path, back)), ReadError::Failed);
 }
 
 // A file is read from disk a window at a time: records and notes that cross the window's
@@ -410,14 +414,14 @@ TEST(NoteFile, LargeFilesReadFromDiskAsFromMemory)
     const std::string path = dir.file("large.lrx");
     test::writeFileBytes(path, bytes);
     NoteDocument back;
-    ASSERT_EQ(readDocument(path, back), ReadResult::Loaded);
+    ASSERT_TRUE(readDocument(path, back));
     EXPECT_EQ(serializeDocument(back), bytes);
     EXPECT_EQ(back.currentItem()->name(), items[2999]->name());
 
     for (size_t cut :
          {size_t(1), size_t(256 * 1024 - 1), size_t(256 * 1024 + 3), bytes.size() / 2, bytes.size() - 1}) {
         test::writeFileBytes(path, bytes.substr(0, bytes.size() - cut));
-        EXPECT_EQ(readDocument(path, back), ReadResult::Failed) << cut;
+        EXPECT_EQ(test::errorOf(readDocument(path, back)), ReadError::Failed) << cut;
         EXPECT_EQ(back.itemCount(), 0u);
     }
 }
@@ -446,8 +450,8 @@ TEST(NoteFile, FileCutDuringTheReadGivesTheDamagedFileResult)
     for (int i = 0; i < 40; ++i) {
         NoteDocument back;
         const ReadResult result = readDocument(path, back);
-        EXPECT_TRUE(result == ReadResult::Loaded || result == ReadResult::Failed);
-        if (result == ReadResult::Loaded) {
+        EXPECT_TRUE(result || result.error() == ReadError::Failed);
+        if (result) {
             EXPECT_EQ(asItem(back.root().childAt(0))->noteLength(), size_t(8 << 20));
         }
     }
@@ -494,7 +498,7 @@ TEST(NoteFile, SubtreeAndImportMode)
     const std::string bytes = serializeSubtree(title, doc);
 
     ImportedNoteFile imported;
-    ASSERT_EQ(readNoteFileForImportFromBytes(bytes, imported), ReadResult::Loaded);
+    ASSERT_TRUE(readNoteFileForImportFromBytes(bytes, imported));
     EXPECT_EQ(imported.password, u"pw");
     EXPECT_EQ(imported.noteKind, NoteKind::Plain);
     EXPECT_EQ(imported.categories, std::vector<Text>{u"Cat"});
@@ -504,7 +508,7 @@ TEST(NoteFile, SubtreeAndImportMode)
 
     std::string v500 = bytes;
     v500[0] = char(0xF4); // 500: refused in import mode
-    EXPECT_EQ(readNoteFileForImportFromBytes(v500, imported), ReadResult::UnsupportedVersion);
+    EXPECT_EQ(test::errorOf(readNoteFileForImportFromBytes(v500, imported)), ReadError::UnsupportedVersion);
 }
 
 TEST(NoteFile, DeepChainReadsAndWrites)
@@ -516,7 +520,7 @@ TEST(NoteFile, DeepChainReadsAndWrites)
     doc.setCurrentItem(tip);
     const std::string bytes = serializeDocument(doc);
     NoteDocument back;
-    ASSERT_EQ(read(bytes, back), ReadResult::Loaded);
+    ASSERT_TRUE(read(bytes, back));
     EXPECT_EQ(back.itemCount(), 100000u);
     EXPECT_EQ(back.currentItem()->depth(), 100000u);
     EXPECT_EQ(serializeDocument(back), bytes);

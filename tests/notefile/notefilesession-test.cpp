@@ -16,7 +16,7 @@ protected:
         NoteDocument sample;
         test::buildOutline(sample, "A");
         ASSERT_TRUE(writeDocument(sample, path));
-        ASSERT_EQ(session.load(path, doc), ReadResult::Loaded);
+        ASSERT_TRUE(session.load(path, doc));
     }
 
     TempDir dir;
@@ -30,14 +30,14 @@ TEST_F(NoteFileSessionTest, HoldsTheFileFromReadToSave)
     // Another session waits, then gives up and says the file is in use.
     NoteDocument other;
     NoteFileSession second;
-    EXPECT_EQ(second.load(path, other, std::chrono::milliseconds(50)), ReadResult::Failed);
+    EXPECT_EQ(test::errorOf(second.load(path, other, std::chrono::milliseconds(50))), ReadError::Failed);
     EXPECT_TRUE(second.inUse());
 
     test::buildOutline(doc, "B");
-    EXPECT_EQ(session.save(doc), NoteFileSession::SaveResult::Saved);
-    EXPECT_EQ(session.save(doc), NoteFileSession::SaveResult::Saved); // its own save is no change
+    EXPECT_TRUE(session.save(doc));
+    EXPECT_TRUE(session.save(doc)); // its own save is no change
     session.end();
-    ASSERT_EQ(second.load(path, other), ReadResult::Loaded);
+    ASSERT_TRUE(second.load(path, other));
     EXPECT_EQ(test::outlineOf(other.root()), "A\nB\n");
     EXPECT_FALSE(second.inUse());
 }
@@ -47,7 +47,7 @@ TEST_F(NoteFileSessionTest, AChangeByAProgramThatIgnoresTheLockIsNotOverwritten)
     const std::string theirs = "other program's bytes";
     test::writeFileBytes(path, theirs);
     test::buildOutline(doc, "B");
-    EXPECT_EQ(session.save(doc), NoteFileSession::SaveResult::ChangedOnDisk);
+    EXPECT_EQ(test::errorOf(session.save(doc)), NoteFileSession::SaveError::ChangedOnDisk);
     EXPECT_EQ(test::readFileBytes(path), theirs);
 }
 

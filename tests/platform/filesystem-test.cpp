@@ -231,14 +231,14 @@ TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
     const std::string path = dir.file("a.lrx");
     test::writeFileBytes(path, "data");
     ExclusiveFile first, second;
-    EXPECT_EQ(first.open(path), OpenStatus::Opened);
-    EXPECT_EQ(second.open(path), OpenStatus::Locked);
+    EXPECT_TRUE(first.open(path));
+    EXPECT_EQ(test::errorOf(second.open(path)), FileError::Locked);
     first.close();
-    EXPECT_EQ(second.open(path), OpenStatus::Opened);
+    EXPECT_TRUE(second.open(path));
     EXPECT_EQ(second.readAll(), "data");
     ExclusiveFile missing;
-    EXPECT_EQ(missing.open(dir.file("none")), OpenStatus::NotFound);
-    EXPECT_EQ(missing.open(dir.path()), OpenStatus::Failed); // a folder is not a note file
+    EXPECT_EQ(test::errorOf(missing.open(dir.file("none"))), FileError::NotFound);
+    EXPECT_EQ(test::errorOf(missing.open(dir.path())), FileError::Failed); // a folder is not a note file
 }
 
 TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)

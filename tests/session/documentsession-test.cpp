@@ -226,7 +226,7 @@ protected:
     void load(std::string_view bytes)
     {
         session.beginReplace();
-        ASSERT_EQ(readDocumentFromBytes(bytes, session.document()), ReadResult::Loaded);
+        ASSERT_TRUE(readDocumentFromBytes(bytes, session.document()));
         session.document().setModified(false);
         session.endReplace();
     }

@@ -2,8 +2,10 @@
 
 #include "core/model/notedocument.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace lumarind::test {
 
@@ -20,6 +22,15 @@ public:
 private:
     std::string m_path;
 };
+
+/// The error of a failed result, nullopt for a success: a test compares it with the error it
+/// expects (or with std::nullopt) and sees both sides when they differ.
+template<typename R> auto errorOf(const R &result) -> std::optional<std::decay_t<decltype(result.error())>>
+{
+    if (result)
+        return std::nullopt;
+    return result.error();
+}
 
 /// Builds a tree under the document's root from an indented outline, one item per line,
 /// two spaces per level:  "A\n  B\n  C\nD". Returns the items in pre-order.
