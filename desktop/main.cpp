@@ -4,8 +4,8 @@
 #include "desktop/singleinstance.h"
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"
+#include "widgets/itemtreeview.h"
 #include "widgets/qsettingsstore.h"
-#include "widgets/rowlistview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
 
     // 4. The main frame, then the first document.
     MainFrame frame(settings, *store);
+    frame.setItemIcons(icons);
     QObject::connect(&instance, &SingleInstance::handedOff, &frame,
                      [&frame](const HandOff &handOff) { frame.takeHandOff(handOff.absoluteTarget()); });
     frame.show();
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
     // (Qt's quit closes the window, which saves the document).
     if (qEnvironmentVariableIsSet("LUMARIND_QUIT_WHEN_SHOWN"))
         QObject::connect(
-            &frame.treeView(), &RowListView::painted, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
+            &frame.treeView(), &ItemTreeView::painted, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
 
     return app.exec();
 }

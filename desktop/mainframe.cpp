@@ -1,6 +1,7 @@
 #include "desktop/mainframe.h"
 
 #include "core/lifecycle/programtexts.h"
+#include "core/model/colourpalette.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
 #include "core/settings/partnerfolder.h"
@@ -10,8 +11,8 @@
 #include "desktop/options/optionsdialog.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
+#include "widgets/itemtreeview.h"
 #include "widgets/qtext.h"
-#include "widgets/rowlistview.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -226,7 +227,7 @@ void MainFrame::createToolbar()
 
 void MainFrame::createPanes()
 {
-    m_tree = new RowListView(m_editor, this);
+    m_tree = new ItemTreeView(m_editor, this);
     m_vertSplit = new QSplitter(Qt::Horizontal, this);
     m_vertSplit->setChildrenCollapsible(false);
     m_horzSplit = new QSplitter(Qt::Vertical, m_vertSplit);
@@ -244,8 +245,14 @@ void MainFrame::createPanes()
     m_horzSplit->setSizes({m_settings.horzSplit, 10000});
     setCentralWidget(m_vertSplit);
 
-    connect(m_tree, &RowListView::selectionChanged, this, &MainFrame::selectionChanged);
-    connect(m_tree, &RowListView::contextMenuRequested, this, &MainFrame::showItemMenu);
+    connect(m_tree, &ItemTreeView::selectionChanged, this, [this] { selectionChanged(); });
+    connect(m_tree, &ItemTreeView::contextMenuRequested, this, &MainFrame::showItemMenu);
+    connect(m_tree, &ItemTreeView::documentEdited, this, [this] {
+        setWindowModified(m_document.isModified());
+        updateCommandStates();
+    });
+    connect(m_tree, &ItemTreeView::deleteRequested, this, [this] { runCommand(Delete); });
+    connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] { runCommand(Modify); });
 }
 
 void MainFrame::createStatusBar()
@@ -292,7 +299,16 @@ void MainFrame::applySettings()
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
     m_tree->setFont(font);
+    const std::optional<Rgb> progress =
+        m_settings.prgColour ? paletteColour(m_settings.prgColour) : std::nullopt;
+    m_tree->setAppearance(m_settings.normalFontForCompleted(),
+                          progress ? QColor(progress->red, progress->green, progress->blue) : QColor());
     m_tree->refresh();
+}
+
+void MainFrame::setItemIcons(const IconBundle &icons)
+{
+    m_tree->setIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -363,6 +379,7 @@ void MainFrame::documentChanged()
 void MainFrame::treeChanged()
 {
     m_tree->refresh();
+    m_tree->ensureVisible(m_editor.selection());
     setWindowModified(m_document.isModified());
     selectionChanged();
 }
@@ -553,6 +570,9 @@ void MainFrame::runTreeCommand(int id)
         case ExpandAll:
             m_editor.expandAll();
             break;
+        case Rename:
+            m_tree->startRename();
+            return;
         case CollapseAll:
             m_editor.collapseAll();
             break;
@@ -604,6 +624,7 @@ void MainFrame::rerunView(uint16_t)
 {
     m_editor.documentReplaced();
     m_tree->refresh();
+    m_tree->ensureVisible(m_editor.selection());
 }
 
 void MainFrame::focusTree()

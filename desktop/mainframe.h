@@ -19,7 +19,8 @@ class QToolBar;
 
 namespace lumarind {
 
-class RowListView;
+class IconBundle;
+class ItemTreeView;
 struct CommandInfo;
 struct MenuEntry;
 
@@ -39,7 +40,9 @@ public:
     TreeEditor &editor() { return m_editor; }
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
     const RecentFiles &recentFiles() const { return m_recent; }
-    RowListView &treeView() { return *m_tree; }
+    ItemTreeView &treeView() { return *m_tree; }
+    /// The item icons the tree draws (they live as long as the program).
+    void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
     QAction *action(int id) const { return m_actions.value(id); }
     /// The File menu's recent-file entries, newest first.
@@ -114,7 +117,7 @@ private:
     QAction *m_recentAnchor = nullptr; // separator after the recent files
     QMenu *m_fileMenu = nullptr;
     QToolBar *m_toolbar = nullptr;
-    RowListView *m_tree = nullptr;
+    ItemTreeView *m_tree = nullptr;
     QSplitter *m_vertSplit = nullptr;
     QSplitter *m_horzSplit = nullptr;
     QWidget *m_notePane = nullptr;

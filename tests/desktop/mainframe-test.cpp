@@ -7,7 +7,7 @@
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
-#include "widgets/rowlistview.h"
+#include "widgets/itemtreeview.h"
 #endif
 
 #include <QAction>
@@ -153,7 +153,7 @@ private slots:
         Fixture f;
         f.start(copyOfExample(QStringLiteral("states.lrx")).toStdString());
         f.frame->show();
-        RowListView &tree = f.frame->treeView();
+        ItemTreeView &tree = f.frame->treeView();
         const std::pair<int, EditCommand> rules[] = {
             {AddSibling, EditCommand::AddSibling},
             {Modify, EditCommand::Modify},
@@ -187,6 +187,25 @@ private slots:
         QVERIFY(!f.frame->action(ViewDefault)->isChecked());
         QVERIFY(!f.frame->action(ExportXml)->isEnabled());
         QVERIFY(!f.frame->action(MoveUp)->isEnabled());
+    }
+
+    // A tree command leaves its item in view, however far down the list it is.
+    void treeCommandsKeepTheSelectionInView()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("inview.lrx")).toStdString());
+        f.frame->resize(600, 220);
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        TreeEditor &editor = f.frame->editor();
+        editor.selectLast();
+        TreeNode *last = editor.selection();
+        ItemTreeView &tree = f.frame->treeView();
+        QVERIFY(tree.rowRect(last).top() >= tree.viewport()->height());
+        f.frame->runCommand(MoveUp);
+        QCOMPARE(editor.selection(), last);
+        const QRect row = tree.rowRect(last);
+        QVERIFY(row.top() >= 0 && row.top() < tree.viewport()->height());
     }
 
     // A file that cannot be read is reported; the document that was open has been saved to

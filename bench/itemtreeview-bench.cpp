@@ -1,0 +1,120 @@
+// The item tree control on a generated outline of 100,000 items, all expanded, painted on
+// the offscreen platform.
+#include "bench/support/generateddocument.h"
+#include "core/tree/treeeditor.h"
+#include "widgets/itemtreeview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+using namespace lumarind;
+
+namespace {
+
+constexpr size_t kItems = 100000;
+const QSize kViewSize(400, 700);
+
+/// The document, its editor and a control showing it with every item expanded.
+struct Shown {
+    Shown() : document(bench::generateDocument({.items = kItems})), editor(*document)
+    {
+        editor.documentReplaced();
+        editor.expandAll();
+        view = std::make_unique<ItemTreeView>(editor);
+        view->resize(kViewSize);
+        view->show();
+        view->refresh();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<NoteDocument> document;
+    TreeEditor editor;
+    std::unique_ptr<ItemTreeView> view;
+};
+
+Shown &shown()
+{
+    static Shown instance;
+    return instance;
+}
+
+// One screen of rows at the top, the middle and the end of the list.
+void BM_PaintScreen(benchmark::State &state)
+{
+    Shown &s = shown();
+    QScrollBar *bar = s.view->verticalScrollBar();
+    const int target = int(state.range(0)) * bar->maximum() / 2;
+    bar->setValue(target);
+    s.view->viewport()->repaint(); // rows come on screen for the first time: measured
+    bar->setValue(target);         // the end may have moved with the measured heights
+    for (auto _ : state)
+        s.view->viewport()->repaint();
+    state.counters["rows"] = double(s.view->rowCount());
+}
+BENCHMARK(BM_PaintScreen)->DenseRange(0, 2)->ArgName("top_middle_end")->Unit(benchmark::kMillisecond);
+
+// Expand All on a collapsed tree, then the first paint of a control that has never shown
+// these rows.
+void BM_ExpandAllThenFirstPaint(benchmark::State &state)
+{
+    auto document = bench::generateDocument({.items = kItems});
+    TreeEditor editor(*document);
+    editor.documentReplaced();
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.collapseAll();
+        auto view = std::make_unique<ItemTreeView>(editor);
+        view->resize(kViewSize);
+        view->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+
+        editor.expandAll();
+        view->refresh();
+        view->viewport()->repaint();
+
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(editor.rows().size());
+}
+BENCHMARK(BM_ExpandAllThenFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Down from the first row to the next, with the repaint of the whole screen.
+void BM_KeyDown(benchmark::State &state)
+{
+    Shown &s = shown();
+    s.view->verticalScrollBar()->setValue(0);
+    TreeNode *first = s.editor.rows().firstRow();
+    s.view->setFocus();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.view->select(first);
+        s.view->viewport()->repaint();
+        state.ResumeTiming();
+
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(s.view.get(), &press);
+        s.view->viewport()->repaint();
+    }
+    if (s.editor.selection() == first)
+        state.SkipWithError("Down did not move the selection");
+}
+BENCHMARK(BM_KeyDown)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

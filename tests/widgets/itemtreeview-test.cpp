@@ -1,0 +1,573 @@
+// moc reads only the test class; the C++20 library headers are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/model/colourpalette.h"
+#include "core/tree/treeeditor.h"
+#include "tests/support/testsupport.h"
+#include "widgets/itemtreeview.h"
+#include "widgets/stateimages.h"
+#endif
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lumarind;
+
+namespace {
+
+constexpr int kSlot = RowPainter::kIconSize;
+
+/// A document, its editor and the control over it, shown on the offscreen screen.
+struct Fixture {
+    explicit Fixture(std::string_view outline, QSize size = QSize(320, 240))
+    {
+        items = test::buildOutline(document, outline);
+        for (NoteItem *item : items)
+            item->setExpanded(true);
+        document.display().hideCompleted = false;
+        editor.documentReplaced();
+        view = std::make_unique<ItemTreeView>(editor);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        view->setFont(font);
+        view->resize(size);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    NoteItem *item(std::u16string_view name) const
+    {
+        for (NoteItem *i : items)
+            if (i->name() == name)
+                return i;
+        return nullptr;
+    }
+    QImage grab() const { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QWidget *viewport() const { return view->viewport(); }
+    QPoint inRow(const TreeNode *node, int x) const { return QPoint(x, view->rowRect(node).top() + 3); }
+    void refresh()
+    {
+        view->refresh();
+        QApplication::processEvents();
+    }
+
+    NoteDocument document;
+    TreeEditor editor{document};
+    std::vector<NoteItem *> items;
+    std::unique_ptr<ItemTreeView> view;
+};
+
+/// The state image as it shows over the list background.
+QImage stateImageOnBase(int index, const QColor &base)
+{
+    QImage image(kSlot, kSlot, QImage::Format_RGB32);
+    image.fill(base);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, StateImages::shared().image(index));
+    return image;
+}
+
+bool sameRegion(const QImage &shot, const QPoint &at, const QImage &expected)
+{
+    return shot.copy(QRect(at, expected.size())) == expected;
+}
+
+void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+/// Presses on a row's name, moves by more than the drag distance to another point and
+/// releases there.
+void dragTo(Fixture &f, const TreeNode *source, const QPoint &drop)
+{
+    const QPoint press = f.inRow(source, 120);
+    sendMouse(f.viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+    sendMouse(f.viewport(), QEvent::MouseMove, press + QPoint(0, ItemTreeView::kDragDistance + 1),
+              Qt::LeftButton);
+    QVERIFY(f.view->isDragging());
+    sendMouse(f.viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+    sendMouse(f.viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    QVERIFY(!f.view->isDragging());
+}
+
+} // namespace
+
+class ItemTreeViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Indentation, check boxes, the progress bar with its outline and the selection colours
+    // land on the pixels the row layout gives them.
+    void rowsArePaintedWhereTheLayoutSaysSo()
+    {
+        Fixture f("Top\n  Child\n    Grandchild\nBar\nYellow\nBlue\n");
+        f.item(u"Child")->attributes().percentComplete = 100;
+        NoteItem *bar = f.item(u"Bar");
+        bar->attributes().statusType = StatusProgressBar;
+        bar->attributes().percentComplete = 50;
+        f.item(u"Yellow")->attributes().colour = 18;
+        f.item(u"Blue")->attributes().colour = 2;
+        const QColor fill(0x20, 0xA0, 0x40);
+        f.view->setAppearance(false, fill);
+        f.editor.select(f.item(u"Yellow"));
+        f.refresh();
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        QImage shot = f.grab();
+
+        // One indentation step per level: the check box follows the expand slot.
+        const auto boxAt = [&](const TreeNode *node) {
+            return QPoint(int(node->depth()) * RowPainter::kIndent, f.view->rowRect(node).top());
+        };
+        QVERIFY(sameRegion(shot, boxAt(f.item(u"Top")), stateImageOnBase(StateImages::CheckClear, base)));
+        QVERIFY(sameRegion(shot, boxAt(f.item(u"Child")), stateImageOnBase(StateImages::CheckTicked, base)));
+        QVERIFY(
+            sameRegion(shot, boxAt(f.item(u"Grandchild")), stateImageOnBase(StateImages::CheckClear, base)));
+        // Expanded parents show the expanded button in the slot before the box.
+        const QPoint topRow(0, f.view->rowRect(f.item(u"Top")).top());
+        QVERIFY(sameRegion(shot, topRow, stateImageOnBase(StateImages::Expanded, base)));
+        QVERIFY(sameRegion(shot, topRow + QPoint(RowPainter::kIndent, 0),
+                           stateImageOnBase(StateImages::CheckClear, base)));
+
+        // The progress bar: 16 x 8, 4 pixels below the row top, half filled (7 of 14 pixels)
+        // with a white line along the top of the fill.
+        const QPoint barAt = boxAt(bar) + QPoint(0, RowPainter::kProgressTop);
+        QCOMPARE(shot.pixelColor(barAt + QPoint(8, 0)).lightness() < 128, true); // outline
+        QCOMPARE(shot.pixelColor(barAt + QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(barAt + QPoint(3, 4)), fill);
+        QCOMPARE(shot.pixelColor(barAt + QPoint(7, 4)), fill);
+        QVERIFY(shot.pixelColor(barAt + QPoint(8, 4)) != fill);
+
+        // A selected coloured item: its colour behind the text, black on light yellow...
+        const auto textArea = [&](const TreeNode *node) {
+            return f.view->rowPainter().layout(*node, f.view->rowRect(node), false).text;
+        };
+        const auto darkest = [&](const QRect &area) {
+            int value = 255;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    value = std::min(value, shot.pixelColor(x, y).lightness());
+            return value;
+        };
+        const auto lightest = [&](const QRect &area) {
+            int value = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    value = std::max(value, shot.pixelColor(x, y).lightness());
+            return value;
+        };
+        const QRect yellow = textArea(f.item(u"Yellow")).adjusted(2, 2, -2, -2);
+        const Rgb y18 = *paletteColour(18);
+        QCOMPARE(shot.pixelColor(yellow.right() - 2, yellow.center().y()),
+                 QColor(y18.red, y18.green, y18.blue));
+        QVERIFY(darkest(yellow) < 40);
+        // ...white on dark blue.
+        f.editor.select(f.item(u"Blue"));
+        f.refresh();
+        shot = f.grab();
+        const QRect blue = textArea(f.item(u"Blue")).adjusted(2, 2, -2, -2);
+        const Rgb b2 = *paletteColour(2);
+        QCOMPARE(shot.pixelColor(blue.right() - 2, blue.center().y()), QColor(b2.red, b2.green, b2.blue));
+        QVERIFY(lightest(blue) > 215);
+        // Not selected, the yellow item's text is drawn in its colour on the background.
+        const QRect plain = textArea(f.item(u"Yellow")).adjusted(2, 2, -2, -2);
+        QCOMPARE(shot.pixelColor(plain.right() - 2, plain.center().y()), base);
+        QVERIFY(darkest(plain) > 40);
+    }
+
+    // Tops and the row at a height agree with a plain running sum across block edges,
+    // with hidden rows (height 0) and after heights change.
+    void rowGeometryMatchesARunningSum()
+    {
+        std::vector<int> heights(1000);
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = i % 7 == 0 ? 0 : int(17 + (i * 13) % 29);
+        RowGeometry geometry;
+        geometry.assign(heights);
+        const auto check = [&] {
+            int top = 0;
+            for (size_t i = 0; i < heights.size(); ++i) {
+                QCOMPARE(geometry.top(i), top);
+                if (heights[i] > 0) {
+                    QCOMPARE(geometry.rowAt(top), i);
+                    QCOMPARE(geometry.rowAt(top + heights[i] - 1), i);
+                }
+                top += heights[i];
+            }
+            QCOMPARE(geometry.total(), top);
+            QCOMPARE(geometry.rowAt(top), RowGeometry::npos);
+            QCOMPARE(geometry.rowAt(-1), RowGeometry::npos);
+        };
+        check();
+        for (size_t i : {size_t(0), size_t(255), size_t(256), size_t(700), size_t(999)}) {
+            heights[i] = heights[i] ? 0 : 40;
+            geometry.setHeight(i, heights[i]);
+        }
+        check();
+        const std::vector<int> added(300, 23);
+        heights.insert(heights.begin() + 100, added.begin(), added.end());
+        geometry.insert(100, added);
+        check();
+        heights.erase(heights.begin() + 250, heights.begin() + 650);
+        geometry.erase(250, 400);
+        check();
+    }
+
+    // A completed item is struck out unless completed items keep the normal font.
+    void completedItemsAreStruckOut()
+    {
+        Fixture f("Completed item\nOther\n");
+        NoteItem *done = f.item(u"Completed item");
+        done->attributes().percentComplete = 100;
+        f.editor.select(f.item(u"Other"));
+        f.refresh();
+        // The longest run of dark pixels along one line of the name.
+        const auto longestDarkRun = [&] {
+            const QImage shot = f.grab();
+            const QRect text = f.view->rowPainter().layout(*done, f.view->rowRect(done), false).text;
+            int longest = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                int run = 0;
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    run = shot.pixelColor(x, y).lightness() < 128 ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            return longest;
+        };
+        const int nameWidth =
+            QFontMetrics(f.view->font()).horizontalAdvance(QStringLiteral("Completed item"));
+        QVERIFY(longestDarkRun() >= nameWidth - 4);
+        f.view->setAppearance(true, QColor());
+        QApplication::processEvents();
+        QVERIFY(longestDarkRun() < nameWidth / 3);
+    }
+
+    // Black text on light colours: the two bands of the rule and their edges.
+    void selectedTextRule_data()
+    {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("black");
+        QTest::newRow("0xF0F0 lower edge") << QColor(0xF0, 0xF0, 0x00) << true;
+        QTest::newRow("just below 0xF0F0") << QColor(0xEF, 0xF0, 0x00) << false;
+        QTest::newRow("0xFFFF upper edge") << QColor(0xFF, 0xFF, 0x00) << true;
+        QTest::newRow("just above 0xFFFF") << QColor(0x00, 0x00, 0x01) << false;
+        QTest::newRow("light, red and green") << QColor(0xCC, 0xFF, 0xCC) << true;
+        QTest::newRow("light, blue only") << QColor(0x00, 0x00, 0xFF) << false;
+        QTest::newRow("0xC0C0C0") << QColor(0xC0, 0xC0, 0xC0) << true;
+        QTest::newRow("dark blue") << QColor(0x00, 0x00, 0x80) << false;
+    }
+    void selectedTextRule()
+    {
+        QFETCH(QColor, background);
+        QFETCH(bool, black);
+        QCOMPARE(RowPainter::selectedTextOn(background), black ? QColor(Qt::black) : QColor(Qt::white));
+    }
+
+    // Each part of a row answers a hit test with its zone, in the default and the flat
+    // layout and after the due-date column.
+    void hitZones()
+    {
+        Fixture f("Parent\n  Child\n");
+        NoteItem *child = f.item(u"Child");
+        const int depth2 = RowPainter::kIndent; // the indentation of a second-level row
+        const std::pair<int, RowZone> cases[] = {
+            {2, RowZone::Indent},
+            {depth2 + 2, RowZone::Expand},
+            {depth2 + kSlot + 2, RowZone::Status},
+            {depth2 + 2 * kSlot + 2, RowZone::Icon},
+            {depth2 + 3 * kSlot + 10, RowZone::Name},
+        };
+        for (const auto &[x, zone] : cases)
+            QVERIFY2(f.view->zoneAt(f.inRow(child, x)) == zone, qPrintable(QString::number(x)));
+        QCOMPARE(f.view->zoneAt(f.inRow(&f.document.root(), 2)), RowZone::Icon);
+        QCOMPARE(f.view->zoneAt(QPoint(10, f.view->viewport()->height() - 2)), RowZone::Outside);
+
+        f.document.display().showDueDate = true;
+        f.refresh();
+        const int due = f.view->rowPainter().dueDateWidth();
+        QVERIFY(due > 0);
+        QCOMPARE(f.view->zoneAt(f.inRow(child, due - 1)), RowZone::Outside);
+        QCOMPARE(f.view->zoneAt(f.inRow(child, due + depth2 + kSlot + 2)), RowZone::Status);
+
+        // A grouped view's items are flat: the first slot is no expand button.
+        f.document.display().showDueDate = false;
+        f.editor.switchView(ByPriority);
+        f.refresh();
+        QVERIFY(f.view->revealItem(*child));
+        QCOMPARE(f.view->zoneAt(f.inRow(child, 2)), RowZone::Indent);
+        QCOMPARE(f.view->zoneAt(f.inRow(child, kSlot + 2)), RowZone::Status);
+
+        // A click on the expand button of the default view closes the parent.
+        f.editor.switchView(DefaultView);
+        f.refresh();
+        NoteItem *parent = f.item(u"Parent");
+        QVERIFY(parent->isExpanded());
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(parent, 2));
+        QVERIFY(!parent->isExpanded());
+        QCOMPARE(f.view->rowCount(), size_t(2));
+    }
+
+    // Up and Down skip the rows the filter hides, Home and End go to the very first and
+    // last rows; every move tells the frame before and after.
+    void keyboardSkipsHiddenRows()
+    {
+        Fixture f("A\nDone 1\nDone 2\nB\nDone 3\n");
+        for (auto name : {u"Done 1", u"Done 2", u"Done 3"})
+            f.item(name)->attributes().percentComplete = 100;
+        f.document.display().hideCompleted = true;
+        f.editor.select(f.item(u"A"));
+        f.refresh();
+        QSignalSpy before(f.view.get(), &ItemTreeView::selectionAboutToChange);
+        QSignalSpy after(f.view.get(), &ItemTreeView::selectionChanged);
+
+        QTest::keyClick(f.view.get(), Qt::Key_Down);
+        QCOMPARE(f.editor.selection(), f.item(u"B"));
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(before.at(0).at(0).value<TreeNode *>(), f.item(u"A"));
+        QCOMPARE(after.size(), 1);
+        QTest::keyClick(f.view.get(), Qt::Key_Down); // nothing visible below
+        QCOMPARE(f.editor.selection(), f.item(u"B"));
+        QCOMPARE(after.size(), 1);
+        QTest::keyClick(f.view.get(), Qt::Key_Up);
+        QCOMPARE(f.editor.selection(), f.item(u"A"));
+        QTest::keyClick(f.view.get(), Qt::Key_End);
+        QCOMPARE(f.editor.selection(), f.item(u"Done 3"));
+        QTest::keyClick(f.view.get(), Qt::Key_Home);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(&f.document.root()));
+        QCOMPARE(after.size(), 4);
+    }
+
+    // End on a long list of wrapping names brings the last row whole into view, although
+    // the rows on the way were never measured.
+    void endShowsTheLastRowWhole()
+    {
+        std::string outline;
+        for (int i = 0; i < 300; ++i)
+            outline += "Item " + std::to_string(i) + " has a name long enough to wrap onto more lines\n";
+        Fixture f(outline, QSize(200, 200));
+        f.editor.select(&f.document.root());
+        QTest::keyClick(f.view.get(), Qt::Key_End);
+        QApplication::processEvents();
+        const QRect last = f.view->rowRect(f.items.back());
+        QVERIFY(last.height() > f.view->rowPainter().singleLineHeight());
+        // The list ends at the bottom edge: no empty space below, nothing cut off.
+        QVERIFY(last.top() >= 0);
+        QCOMPARE(last.bottom(), f.viewport()->height() - 1);
+        QTest::keyClick(f.view.get(), Qt::Key_Home);
+        QCOMPARE(f.view->verticalScrollBar()->value(), 0);
+    }
+
+    // Revealing an item under collapsed parents opens them, selects the item with both
+    // selection signals and scrolls it into view. A wheel notch scrolls the system's lines.
+    void revealAndWheel()
+    {
+        std::string outline;
+        for (int i = 0; i < 60; ++i)
+            outline += "Filler " + std::to_string(i) + "\n";
+        outline += "Parent\n  Middle\n    Deep\n";
+        Fixture f(outline, QSize(240, 160));
+        NoteItem *parent = f.item(u"Parent");
+        NoteItem *middle = f.item(u"Middle");
+        f.editor.rows().collapse(*middle);
+        f.editor.rows().collapse(*parent);
+        f.editor.select(&f.document.root());
+        f.refresh();
+        QSignalSpy before(f.view.get(), &ItemTreeView::selectionAboutToChange);
+        QSignalSpy after(f.view.get(), &ItemTreeView::selectionChanged);
+        NoteItem *deep = f.item(u"Deep");
+        QVERIFY(f.view->revealItem(*deep));
+        QVERIFY(parent->isExpanded() && middle->isExpanded());
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(deep));
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(after.size(), 1);
+        const QRect row = f.view->rowRect(deep);
+        QVERIFY(row.top() >= 0 && row.bottom() < f.viewport()->height());
+
+        QScrollBar *bar = f.view->verticalScrollBar();
+        bar->setValue(0);
+        QWheelEvent wheel(QPointF(10, 10), f.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.viewport(), &wheel);
+        QCOMPARE(bar->value(), QApplication::wheelScrollLines() * ItemTreeView::kLineStep);
+    }
+
+    // The check box click goes through the editor: the item is ticked, the document is
+    // modified, and with Hide Completed Items on the row vanishes while staying selected.
+    // A progress bar offers the percentages.
+    void statusClicksChangeTheItem()
+    {
+        Fixture f("Task\n  Sub\nBar\n");
+        NoteItem *task = f.item(u"Task");
+        f.document.display().hideCompleted = true;
+        f.refresh();
+        QSignalSpy edited(f.view.get(), &ItemTreeView::documentEdited);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(task, RowPainter::kIndent + 4));
+        QCOMPARE(task->percentComplete(), uint16_t(100));
+        QVERIFY(f.document.isModified());
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(task));
+        QVERIFY(!task->isExpanded());
+        QVERIFY(f.view->rowRect(task).isEmpty());
+
+        NoteItem *bar = f.item(u"Bar");
+        bar->attributes().statusType = StatusProgressBar;
+        f.refresh();
+        QPoint menuAt;
+        f.view->setPercentChooser([&](const QPoint &at) -> std::optional<uint16_t> {
+            menuAt = at;
+            return 60;
+        });
+        const QRect row = f.view->rowRect(bar);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(bar, RowPainter::kIndent + 4));
+        QCOMPARE(bar->percentComplete(), uint16_t(60));
+        QCOMPARE(edited.size(), 2);
+        QCOMPARE(menuAt, f.viewport()->mapToGlobal(QPoint(RowPainter::kIndent, row.top() + kSlot)));
+        // After the due-date column the glyph, and the menu below it, move right.
+        f.document.display().showDueDate = true;
+        f.refresh();
+        const int due = f.view->rowPainter().dueDateWidth();
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(bar, due + RowPainter::kIndent + 4));
+        QCOMPARE(menuAt.x(), f.viewport()->mapToGlobal(QPoint(due + RowPainter::kIndent, 0)).x());
+    }
+
+    // A drop on the dragged item's own descendant changes nothing; a drop on the list title
+    // makes the item the last top-level item. Holding the button starts a drag too.
+    void dragAndDrop()
+    {
+        Fixture f("A\n  A1\n    A2\nB\nC\n");
+        NoteItem *a = f.item(u"A");
+        const std::string before = test::outlineOf(f.document.root());
+        dragTo(f, a, f.inRow(f.item(u"A2"), 120));
+        QCOMPARE(test::outlineOf(f.document.root()), before);
+        QVERIFY(!f.document.isModified());
+
+        QSignalSpy edited(f.view.get(), &ItemTreeView::documentEdited);
+        dragTo(f, f.item(u"B"), f.inRow(&f.document.root(), 120));
+        QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
+        QCOMPARE(edited.size(), 1);
+
+        const QPoint press = f.inRow(f.item(u"C"), 120);
+        QTest::mousePress(f.viewport(), Qt::LeftButton, {}, press);
+        QVERIFY(!f.view->isDragging());
+        QTRY_VERIFY_WITH_TIMEOUT(f.view->isDragging(), 1000);
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, press);
+        QVERIFY(!f.view->isDragging());
+        QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
+
+        // Hovering over a collapsed item while dragging opens it after the timer's tick.
+        f.view->collapse(*a);
+        const QPoint from = f.inRow(f.item(u"B"), 120);
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(a, 120), Qt::LeftButton);
+        QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(a));
+        QVERIFY(!a->isExpanded());
+        QTRY_VERIFY_WITH_TIMEOUT(a->isExpanded(), 2000);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.view.get(), &escape);
+        QVERIFY(!f.view->isDragging());
+        sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.inRow(a, 120), Qt::NoButton);
+        QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
+    }
+
+    // A row is measured once; painting again measures nothing, a changed name or width
+    // measures again. A long name wraps and makes its row taller.
+    void rowHeightsAreMeasuredOnce()
+    {
+        Fixture f("One\nTwo\nThree\n");
+        QApplication::processEvents();
+        const size_t first = f.view->measurements();
+        QVERIFY(first >= 4);
+        f.view->viewport()->repaint();
+        QCOMPARE(f.view->measurements(), first);
+
+        NoteItem *two = f.item(u"Two");
+        QVERIFY(
+            f.editor.rename(*two, u"Two is now a name far too long to fit on one line of this narrow list"));
+        f.view->repaintRow(*two);
+        f.view->viewport()->repaint();
+        QCOMPARE(f.view->measurements(), first + 1);
+        const int single = f.view->rowPainter().singleLineHeight();
+        QVERIFY(f.view->rowRect(two).height() > single);
+        QCOMPARE(f.view->rowRect(f.item(u"Three")).top(), f.view->rowRect(two).bottom() + 1);
+
+        f.view->resize(f.view->width() + 40, f.view->height());
+        f.view->viewport()->repaint();
+        QCOMPARE(f.view->measurements(), first + 1 + 4);
+    }
+
+    // Rows that the row list adds, removes or resets without the control's help are laid
+    // out at once: the rows below move, hidden rows take no room.
+    void rowsFollowTheRowList()
+    {
+        Fixture f("A\n  A1\n  A2\nB\n");
+        const int single = f.view->rowPainter().singleLineHeight();
+        NoteItem *a = f.item(u"A");
+        f.editor.rows().collapse(*a);
+        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 2 * single);
+        f.item(u"A2")->attributes().percentComplete = 100;
+        f.document.display().hideCompleted = true;
+        f.editor.rows().expand(*a);
+        QCOMPARE(f.view->rowRect(f.item(u"A1")).top(), 2 * single);
+        QVERIFY(f.view->rowRect(f.item(u"A2")).isEmpty());
+        QCOMPARE(f.view->rowRect(f.item(u"B")).top(), 3 * single);
+        f.editor.forgetTree();
+        f.viewport()->repaint();
+        QCOMPARE(f.view->nodeAt(QPoint(10, 5)), nullptr);
+        f.editor.documentReplaced();
+        f.viewport()->repaint();
+        QCOMPARE(f.view->nodeAt(QPoint(10, 5)), static_cast<TreeNode *>(&f.document.root()));
+    }
+
+    // F2 opens the rename box over the row; Enter renames through the editor, an empty
+    // name is refused and keeps the old one.
+    void renameInPlace()
+    {
+        Fixture f("Old\n");
+        NoteItem *item = f.item(u"Old");
+        f.editor.select(item);
+        f.view->setFocus();
+        QTest::keyClick(f.view.get(), Qt::Key_F2);
+        QLineEdit *box = f.view->renameEditor();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->maxLength(), ItemTreeView::kRenameMaxLength);
+        QCOMPARE(box->geometry().top(), f.view->rowRect(item).top());
+        QCOMPARE(box->selectedText(), QStringLiteral("Old"));
+        QTest::keyClicks(box, QStringLiteral("New"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(item->name(), Text(u"New"));
+
+        QTest::keyClick(f.view.get(), Qt::Key_F2);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(item->name(), Text(u"New"));
+    }
+
+    // A screen reader reads each row as its name, status and percent.
+    void rowsAreReadAloud()
+    {
+        Fixture f("Check\nBar\n");
+        f.item(u"Check")->attributes().percentComplete = 100;
+        f.item(u"Bar")->attributes().statusType = StatusProgressBar;
+        f.item(u"Bar")->attributes().percentComplete = 40;
+        QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(f.view.get());
+        QVERIFY(tree);
+        QCOMPARE(tree->role(), QAccessible::Tree);
+        QCOMPARE(tree->childCount(), 3);
+        QCOMPARE(tree->child(1)->text(QAccessible::Name), QStringLiteral("Check, check box, ticked"));
+        QVERIFY(tree->child(1)->state().checked);
+        QCOMPARE(tree->child(2)->text(QAccessible::Name), QStringLiteral("Bar, progress bar, 40 percent"));
+        QCOMPARE(tree->child(2)->rect().topLeft(),
+                 f.viewport()->mapToGlobal(f.view->rowRect(f.item(u"Bar")).topLeft()));
+    }
+};
+
+QTEST_MAIN(ItemTreeViewTest)
+#include "itemtreeview-test.moc"

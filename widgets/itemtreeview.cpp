@@ -1,0 +1,941 @@
+#include "widgets/itemtreeview.h"
+
+#include "core/model/noteitem.h"
+#include "core/tree/treeeditor.h"
+#include "widgets/itemtreeaccessible.h"
+#include "widgets/qtext.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace lumarind {
+
+namespace {
+
+std::optional<uint16_t> choosePercentFromMenu(QWidget *parent, const QPoint &globalPos)
+{
+    QMenu menu(parent);
+    for (const PercentChoice &choice : percentStatusChoices())
+        menu.addAction(QString::fromStdU16String(std::u16string(choice.text)))->setData(choice.percent);
+    const QAction *chosen = menu.exec(globalPos);
+    if (!chosen)
+        return std::nullopt;
+    return uint16_t(chosen->data().toUInt());
+}
+
+} // namespace
+
+/// Passes the row list's reports on to the control.
+class ItemTreeView::RowWatcher final : public RowListListener {
+public:
+    explicit RowWatcher(ItemTreeView &view) : m_view(view) {}
+    void rowsAboutToBeRemoved(size_t first, size_t count) override
+    {
+        m_view.onRowsAboutToBeRemoved(first, count);
+    }
+    void rowsInserted(size_t first, size_t count) override { m_view.onRowsInserted(first, count); }
+    void rowsRemoved(size_t first, size_t count) override { m_view.onRowsRemoved(first, count); }
+    void rowsChanged(size_t first, size_t last) override { m_view.onRowsChanged(first, last); }
+    void selectionChanged(TreeNode *previous, TreeNode *current) override
+    {
+        m_view.repaintNode(previous);
+        m_view.repaintNode(current);
+    }
+    void layoutReset() override { m_view.refresh(); }
+
+private:
+    ItemTreeView &m_view;
+};
+
+ItemTreeView::ItemTreeView(TreeEditor &editor, QWidget *parent)
+    : QAbstractScrollArea(parent), m_editor(editor)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Note Tree"));
+    setAccessibleDescription(tr("The items of the note file"));
+    // The rows paint every pixel of what they update: no separate erase.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The position is applied when the scroll box is released.
+    verticalScrollBar()->setTracking(false);
+    verticalScrollBar()->setSingleStep(kLineStep);
+    m_percentChooser = [this](const QPoint &at) { return choosePercentFromMenu(this, at); };
+
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kDragHoldMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
+        // A release clears the candidate, so the button is still held.
+        if (m_dragCandidate)
+            beginDrag();
+    });
+    m_dragTimer.setInterval(kDragScrollMs);
+    connect(&m_dragTimer, &QTimer::timeout, this, &ItemTreeView::dragTick);
+
+    m_painter.setFont(font());
+    ItemTreeAccessible::install();
+    m_watcher = std::make_unique<RowWatcher>(*this);
+    m_editor.rows().addListener(*m_watcher);
+    refresh();
+}
+
+ItemTreeView::~ItemTreeView()
+{
+    m_editor.rows().removeListener(*m_watcher);
+}
+
+void ItemTreeView::setIcons(const IconBundle *icons)
+{
+    m_painter.setIcons(icons);
+    viewport()->update();
+}
+
+void ItemTreeView::setAppearance(bool normalFontForCompleted, const QColor &progressColour)
+{
+    RowOptions options = m_painter.options();
+    options.normalFontForCompleted = normalFontForCompleted;
+    options.progressColour = progressColour;
+    m_painter.setOptions(options);
+    viewport()->update();
+}
+
+void ItemTreeView::syncOptions()
+{
+    const DisplayFlags &display = m_editor.document().display();
+    RowOptions options = m_painter.options();
+    options.showDueDate = display.showDueDate;
+    options.showStatistics = display.showStatistics;
+    m_painter.setOptions(options);
+}
+
+bool ItemTreeView::flatLayout() const
+{
+    return m_editor.rows().layout() == RowList::Layout::Grouped;
+}
+
+int ItemTreeView::scrollPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+size_t ItemTreeView::rowCount() const
+{
+    return m_editor.rows().size();
+}
+
+// Document edits.
+
+bool ItemTreeView::editStatusClick(NoteItem &item)
+{
+    return m_editor.statusClick(item) == NoteItem::StatusClick::Toggled;
+}
+
+void ItemTreeView::editChoosePercent(NoteItem &item, uint16_t percent)
+{
+    m_editor.choosePercent(item, percent);
+}
+
+bool ItemTreeView::editRename(TreeNode &node, const QString &name)
+{
+    return m_editor.rename(node, toText(name));
+}
+
+bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target)
+{
+    return m_editor.dragMove(item, target);
+}
+
+// Layout.
+
+int ItemTreeView::estimatedHeight(const TreeNode &node) const
+{
+    const RowHeightCache::Entry *entry = m_heights.find(&node);
+    return entry ? entry->height : m_painter.singleLineHeight();
+}
+
+uint64_t ItemTreeView::fingerprint(const TreeNode &node, const QString &text) const
+{
+    // What the height depends on: the text, the width left for it, italics and the font.
+    const int width = viewport()->width();
+    const int textLeft = m_painter.layout(node, QRect(0, 0, width, 1), flatLayout()).text.left();
+    const NoteItem *item = asItem(&node);
+    const uint64_t italic = item && item->attributes().italic ? 1 : 0;
+    uint64_t print = qHash(text, size_t(m_fontGeneration));
+    print ^= (uint64_t(uint32_t(width)) << 32 | uint32_t(textLeft)) * 0x9E3779B97F4A7C15ull;
+    return print ^ (italic << 63);
+}
+
+int ItemTreeView::initialHeight(const TreeNode &node, const ViewFilter &filter) const
+{
+    return filter.isVisible(node) ? estimatedHeight(node) : 0;
+}
+
+void ItemTreeView::refresh()
+{
+    syncOptions();
+    const RowList &rows = m_editor.rows();
+    const ViewFilter filter = m_editor.filter();
+    std::vector<int> heights(rows.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = initialHeight(*rows.at(i), filter);
+    m_geometry.assign(std::move(heights));
+    // Entries of nodes long gone would only grow the cache.
+    if (m_heights.size() > 4 * rows.size() + 1024)
+        m_heights.clear();
+    if (m_dropTarget && !rows.contains(m_dropTarget))
+        m_dropTarget = nullptr;
+    if (m_pressed && !rows.contains(m_pressed))
+        m_pressed = nullptr;
+    updateScrollBar();
+    ItemTreeAccessible::rowsChanged(this);
+    viewport()->update();
+}
+
+// Row list changes.
+
+void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
+{
+    const RowList &rows = m_editor.rows();
+    for (size_t i = first; i < first + count && i < rows.size(); ++i) {
+        const TreeNode *node = rows.at(i);
+        if (node == m_pressed)
+            m_pressed = nullptr;
+        if (node == m_dropTarget)
+            m_dropTarget = nullptr;
+    }
+}
+
+void ItemTreeView::onRowsRemoved(size_t first, size_t count)
+{
+    if (m_geometry.size() != m_editor.rows().size() + count) {
+        refresh();
+        return;
+    }
+    m_geometry.erase(first, count);
+    rowsMoved(first);
+}
+
+void ItemTreeView::onRowsInserted(size_t first, size_t count)
+{
+    const RowList &rows = m_editor.rows();
+    if (m_geometry.size() + count != rows.size()) {
+        refresh();
+        return;
+    }
+    const ViewFilter filter = m_editor.filter();
+    std::vector<int> heights(count);
+    for (size_t i = 0; i < count; ++i)
+        heights[i] = initialHeight(*rows.at(first + i), filter);
+    m_geometry.insert(first, heights);
+    rowsMoved(first);
+}
+
+void ItemTreeView::rowsMoved(size_t first)
+{
+    updateScrollBar();
+    // Everything from the first changed row down moves; what lies above stays.
+    const int top = first < m_geometry.size() ? m_geometry.top(first) - scrollPosition() : 0;
+    const int height = viewport()->height();
+    if (top < height)
+        viewport()->update(QRect(0, std::max(0, top), viewport()->width(), height - std::max(0, top)));
+    ItemTreeAccessible::rowsChanged(this);
+}
+
+void ItemTreeView::onRowsChanged(size_t first, size_t last)
+{
+    const RowList &rows = m_editor.rows();
+    if (m_geometry.size() != rows.size()) {
+        refresh();
+        return;
+    }
+    // A change may hide or show the row; a new text is measured when it is painted.
+    const ViewFilter filter = m_editor.filter();
+    bool moved = false;
+    for (size_t i = first; i <= last && i < rows.size(); ++i) {
+        const int height = initialHeight(*rows.at(i), filter);
+        if ((height == 0) != (m_geometry.height(i) == 0)) {
+            m_geometry.setHeight(i, height);
+            moved = true;
+        }
+    }
+    if (moved) {
+        rowsMoved(first);
+        return;
+    }
+    for (size_t i = first; i <= last && i < rows.size(); ++i)
+        repaintRow(*rows.at(i));
+}
+
+void ItemTreeView::updateScrollBar()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int page = std::max(1, viewport()->height());
+    const int total = m_geometry.total();
+    bar->setPageStep(page);
+    bar->setRange(0, std::max(0, total - page));
+    bar->setEnabled(total > page);
+}
+
+bool ItemTreeView::measureVisibleRows()
+{
+    if (m_measuring || m_geometry.size() == 0 || m_geometry.size() != m_editor.rows().size())
+        return false;
+    m_measuring = true;
+    const RowList &rows = m_editor.rows();
+    const bool flat = flatLayout();
+    const int width = viewport()->width();
+    const int top = scrollPosition();
+    const int bottom = top + viewport()->height();
+    bool changed = false;
+    size_t row = m_geometry.rowAt(top);
+    int y = row == RowGeometry::npos ? 0 : m_geometry.top(row);
+    for (; row < m_geometry.size() && y < bottom; ++row) {
+        int height = m_geometry.height(row);
+        if (height == 0)
+            continue;
+        const TreeNode &node = *rows.at(row);
+        const QString text = m_painter.rowText(node, flat);
+        const uint64_t print = fingerprint(node, text);
+        const RowHeightCache::Entry *entry = m_heights.find(&node);
+        if (!entry || entry->fingerprint != print) {
+            height = m_painter.measure(node, text, width, flat);
+            ++m_measurements;
+            m_heights.store(&node, {height, print});
+        } else {
+            height = entry->height;
+        }
+        if (height != m_geometry.height(row)) {
+            m_geometry.setHeight(row, height);
+            changed = true;
+        }
+        y += height;
+    }
+    if (changed)
+        updateScrollBar();
+    m_measuring = false;
+    return changed;
+}
+
+unsigned ItemTreeView::flagsOf(const TreeNode &node) const
+{
+    unsigned flags = flatLayout() ? unsigned(RowFlat) : 0u;
+    if (&node == m_editor.selection()) {
+        flags |= RowSelected;
+        if (hasFocus() && !isRenaming())
+            flags |= RowFocusedSelection;
+    }
+    if (m_dragging && &node == m_dropTarget)
+        flags |= RowDropTarget;
+    const ViewFilter filter = m_editor.filter();
+    if (!filter.hidesNothing() && node.hasChildren() && node.kind() != NodeKind::ListTitle) {
+        bool anyShown = false;
+        for (size_t i = 0, n = node.childCount(); i < n && !anyShown; ++i)
+            anyShown = filter.isVisible(*node.childAt(i));
+        if (!anyShown)
+            flags |= RowNoVisibleChild;
+    }
+    return flags;
+}
+
+QRect ItemTreeView::rowRect(const TreeNode *node) const
+{
+    const size_t row = m_editor.rows().indexOf(node);
+    if (row == RowList::npos || row >= m_geometry.size() || m_geometry.height(row) == 0)
+        return {};
+    return QRect(0, m_geometry.top(row) - scrollPosition(), viewport()->width(), m_geometry.height(row));
+}
+
+TreeNode *ItemTreeView::nodeAt(const QPoint &pos) const
+{
+    if (pos.x() < 0 || pos.x() >= viewport()->width())
+        return nullptr;
+    const size_t row = m_geometry.rowAt(pos.y() + scrollPosition());
+    return row < m_editor.rows().size() ? m_editor.rows().at(row) : nullptr;
+}
+
+RowZone ItemTreeView::zoneAt(const QPoint &pos) const
+{
+    const TreeNode *node = nodeAt(pos);
+    if (!node)
+        return RowZone::Outside;
+    return m_painter.hitTest(*node, rowRect(node), pos, flatLayout());
+}
+
+void ItemTreeView::repaintNode(const TreeNode *node)
+{
+    const QRect rect = rowRect(node);
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void ItemTreeView::repaintRow(const TreeNode &node)
+{
+    // A changed text may change the height; the paint measures it again.
+    const QRect rect = rowRect(&node);
+    if (rect.isEmpty())
+        return;
+    viewport()->update(QRect(0, rect.top(), viewport()->width(), viewport()->height() - rect.top()));
+}
+
+void ItemTreeView::scrollBy(int pixels)
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(std::clamp(bar->value() + pixels, bar->minimum(), bar->maximum()));
+}
+
+void ItemTreeView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+// Painting.
+
+void ItemTreeView::paintEvent(QPaintEvent *event)
+{
+    // Rows changed behind the control's back (a dialog's event loop in the middle of a
+    // command) are laid out before anything reads them.
+    if (m_geometry.size() != m_editor.rows().size())
+        refresh();
+    measureVisibleRows();
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const QPalette &pal = palette();
+    painter.fillRect(area, pal.color(QPalette::Active, QPalette::Base));
+    const RowList &rows = m_editor.rows();
+    const int scroll = scrollPosition();
+    const int width = viewport()->width();
+    const bool flat = flatLayout();
+    size_t row = m_geometry.rowAt(scroll + std::max(0, area.top()));
+    if (row != RowGeometry::npos) {
+        int y = m_geometry.top(row) - scroll;
+        for (; row < m_geometry.size() && y <= area.bottom(); ++row) {
+            const int height = m_geometry.height(row);
+            if (height == 0)
+                continue;
+            const TreeNode &node = *rows.at(row);
+            m_painter.paint(painter, node, m_painter.rowText(node, flat), QRect(0, y, width, height),
+                            flagsOf(node), pal);
+            y += height;
+        }
+    }
+    if (m_dragging && m_dragSource) {
+        const QPixmap image = m_painter.itemPicture(*m_dragSource);
+        painter.setOpacity(0.7);
+        painter.drawPixmap(m_dragPos + QPoint(8, 8), image);
+    }
+    emit painted();
+}
+
+void ItemTreeView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+    ensureVisible(m_editor.selection());
+}
+
+void ItemTreeView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_painter.setFont(font());
+        ++m_fontGeneration;
+        if (m_renameBox)
+            m_renameBox->setFont(font());
+        refresh();
+    } else if (event->type() == QEvent::PaletteChange) {
+        viewport()->update();
+    }
+}
+
+void ItemTreeView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    repaintNode(m_editor.selection());
+}
+
+void ItemTreeView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    repaintNode(m_editor.selection());
+}
+
+// Selection and scrolling.
+
+bool ItemTreeView::select(TreeNode *node)
+{
+    TreeNode *previous = m_editor.selection();
+    if (node == previous || (node && !m_editor.rows().contains(node)))
+        return false;
+    emit selectionAboutToChange(previous);
+    // The frame may have changed the rows while storing its edits.
+    if (node && !m_editor.rows().contains(node))
+        return false;
+    repaintNode(previous);
+    m_editor.select(node);
+    repaintNode(node);
+    ItemTreeAccessible::selectionChanged(this);
+    emit selectionChanged(node);
+    return true;
+}
+
+void ItemTreeView::ensureVisible(const TreeNode *node)
+{
+    const size_t row = m_editor.rows().indexOf(node);
+    if (row == RowList::npos || row >= m_geometry.size() || m_geometry.height(row) == 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    // Rows first seen on the way may turn out taller than estimated and push the target
+    // down again; a few rounds measure enough of them.
+    bool scrolled = false;
+    for (int round = 0; round < 8; ++round) {
+        const bool changed = measureVisibleRows();
+        const int top = m_geometry.top(row);
+        const int scroll = scrollPosition();
+        if (!scrolled && top >= scroll && top < scroll + viewport()->height())
+            return;
+        // The row's top at the top of the client area, or the last rows at the bottom.
+        const int wanted = std::min(top, bar->maximum());
+        if (scroll == wanted && !changed)
+            return;
+        scrolled = true;
+        bar->setValue(wanted);
+    }
+}
+
+bool ItemTreeView::expand(TreeNode &node)
+{
+    // The row list tells the control which rows came.
+    return m_editor.rows().expand(node);
+}
+
+bool ItemTreeView::collapse(TreeNode &node)
+{
+    return m_editor.rows().collapse(node);
+}
+
+bool ItemTreeView::revealItem(NoteItem &item)
+{
+    if (m_editor.rows().contains(&item)) {
+        select(&item);
+        ensureVisible(&item);
+        return m_editor.selection() == &item;
+    }
+    TreeNode *previous = m_editor.selection();
+    emit selectionAboutToChange(previous);
+    // The editor expands what hides the item and selects it; drawing waits for the end.
+    setUpdatesEnabled(false);
+    const bool shown = m_editor.revealItem(item);
+    refresh();
+    setUpdatesEnabled(true);
+    if (!shown)
+        return false;
+    ensureVisible(&item);
+    ItemTreeAccessible::selectionChanged(this);
+    emit selectionChanged(&item);
+    return true;
+}
+
+// In-place rename.
+
+bool ItemTreeView::isRenaming() const
+{
+    return m_renameBox && m_renameBox->isVisible();
+}
+
+void ItemTreeView::startRename()
+{
+    TreeNode *target = m_editor.selection();
+    if (!target || isRenaming())
+        return;
+    ensureVisible(target);
+    const QRect row = rowRect(target);
+    if (row.isEmpty())
+        return;
+    if (!m_renameBox) {
+        m_renameBox = new QLineEdit(viewport());
+        m_renameBox->setObjectName(QStringLiteral("renameBox"));
+        m_renameBox->setAccessibleName(tr("Item name"));
+        m_renameBox->setMaxLength(kRenameMaxLength);
+        m_renameBox->setFont(font());
+        m_renameBox->installEventFilter(this);
+        connect(m_renameBox, &QLineEdit::returnPressed, this, [this] { finishRename(true); });
+        connect(m_renameBox, &QLineEdit::editingFinished, this, [this] { finishRename(true); });
+    }
+    m_renameTarget = target;
+    m_renameBox->setGeometry(row.left(), row.top(), row.width(), kRenameHeight);
+    m_renameBox->setText(qText(target->name()));
+    m_renameBox->selectAll();
+    m_renameBox->show();
+    m_renameBox->setFocus();
+}
+
+void ItemTreeView::finishRename(bool accept)
+{
+    if (!m_renameTarget)
+        return;
+    TreeNode *target = m_renameTarget;
+    m_renameTarget = nullptr;
+    const QString name = m_renameBox->text();
+    const bool hadFocus = m_renameBox->hasFocus();
+    m_renameBox->hide();
+    if (hadFocus)
+        setFocus();
+    // The target may have left the rows meanwhile (a command deleted it).
+    if (!accept || !m_editor.rows().contains(target)) {
+        repaintNode(m_editor.selection());
+        return;
+    }
+    if (name.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (editRename(*target, name)) {
+        refresh();
+        emit documentEdited();
+    }
+}
+
+bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_renameBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        finishRename(false);
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// Mouse.
+
+void ItemTreeView::resetPress()
+{
+    m_holdTimer.stop();
+    m_dragCandidate = nullptr;
+}
+
+void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
+{
+    if (editStatusClick(item)) {
+        refresh();
+        emit documentEdited();
+        return;
+    }
+    if (item.statusType() != StatusProgressBar || item.attributes().autoUpdate)
+        return;
+    // The menu opens below the glyph (after the due-date column when it is shown).
+    const QRect glyph = m_painter.layout(item, row, flatLayout()).status;
+    const QPoint at(glyph.left(), row.top() + RowPainter::kIconSize);
+    const std::optional<uint16_t> percent = m_percentChooser(viewport()->mapToGlobal(at));
+    if (!percent || !m_editor.rows().contains(&item))
+        return;
+    editChoosePercent(item, *percent);
+    refresh();
+    emit documentEdited();
+}
+
+void ItemTreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (isRenaming())
+        finishRename(true);
+    setFocus(Qt::MouseFocusReason);
+    resetPress();
+    TreeNode *node = nodeAt(pos);
+    if (event->button() == Qt::RightButton) {
+        if (node)
+            select(node);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !node)
+        return;
+    const RowZone zone = m_painter.hitTest(*node, rowRect(node), pos, flatLayout());
+    if (zone == RowZone::Outside)
+        return;
+    m_pressed = node;
+    select(node);
+    if (!m_editor.rows().contains(node))
+        return;
+    switch (zone) {
+    case RowZone::Expand:
+        if (node->isExpanded())
+            collapse(*node);
+        else
+            expand(*node);
+        break;
+    case RowZone::Status:
+        if (NoteItem *item = asItem(node))
+            statusClick(*item, rowRect(node));
+        break;
+    case RowZone::Name:
+        if (!flatLayout()) {
+            m_dragCandidate = asItem(node);
+            m_pressPos = pos;
+            if (m_dragCandidate)
+                m_holdTimer.start();
+            else
+                emit nameClicked(pos);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ItemTreeView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_dragging) {
+        dragMoveTo(pos);
+        return;
+    }
+    if (m_dragCandidate && (event->buttons() & Qt::LeftButton)) {
+        const QPoint moved = pos - m_pressPos;
+        if (std::abs(moved.x()) > kDragDistance || std::abs(moved.y()) > kDragDistance) {
+            beginDrag();
+            dragMoveTo(pos);
+        }
+    }
+}
+
+void ItemTreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_dragging) {
+        endDrag(true);
+        return;
+    }
+    if (m_dragCandidate) {
+        resetPress();
+        emit nameClicked(event->position().toPoint());
+    }
+}
+
+void ItemTreeView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    resetPress();
+    const QPoint pos = event->position().toPoint();
+    if (m_pressed && nodeAt(pos) == m_pressed)
+        emit rowDoubleClicked(pos);
+}
+
+// Drag and drop.
+
+void ItemTreeView::beginDrag()
+{
+    if (!m_dragCandidate || m_dragging)
+        return;
+    m_holdTimer.stop();
+    m_dragging = true;
+    m_dragSource = m_dragCandidate;
+    m_dragCandidate = nullptr;
+    m_dropTarget = nullptr;
+    // Later moves carry the cursor on from where the button went down.
+    m_dragPos = m_pressPos;
+    dragMoveTo(m_dragPos);
+}
+
+void ItemTreeView::dragMoveTo(const QPoint &pos)
+{
+    const QPoint old = m_dragPos;
+    m_dragPos = pos;
+    const int image = RowPainter::kIconSize;
+    viewport()->update(QRect(old + QPoint(8, 8), QSize(image, image)));
+    viewport()->update(QRect(pos + QPoint(8, 8), QSize(image, image)));
+    TreeNode *target = nodeAt(pos);
+    if (target != m_dropTarget) {
+        repaintNode(m_dropTarget);
+        m_dropTarget = target;
+        repaintNode(m_dropTarget);
+    }
+    const bool nearTop = pos.y() < kDragEdgeTop;
+    const bool nearBottom = pos.y() > viewport()->height() - kDragEdgeBottom;
+    const bool overCollapsed = target && target->hasChildren() && !target->isExpanded();
+    if ((nearTop || nearBottom || overCollapsed) && !m_dragTimer.isActive())
+        m_dragTimer.start();
+}
+
+void ItemTreeView::dragTick()
+{
+    if (!m_dragging) {
+        m_dragTimer.stop();
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    if (m_dragPos.y() < kDragEdgeTop && bar->value() > bar->minimum()) {
+        scrollBy(-kLineStep);
+        dragMoveTo(m_dragPos);
+        return;
+    }
+    if (m_dragPos.y() > viewport()->height() - kDragEdgeBottom && bar->value() < bar->maximum()) {
+        scrollBy(kLineStep);
+        dragMoveTo(m_dragPos);
+        return;
+    }
+    TreeNode *under = nodeAt(m_dragPos);
+    if (under && under->kind() != NodeKind::ListTitle && under->hasChildren() && !under->isExpanded())
+        expand(*under);
+    m_dragTimer.stop();
+}
+
+void ItemTreeView::endDrag(bool drop)
+{
+    m_dragTimer.stop();
+    NoteItem *source = m_dragSource;
+    TreeNode *target = m_dropTarget;
+    m_dragging = false;
+    m_dragSource = nullptr;
+    m_dropTarget = nullptr;
+    viewport()->update();
+    // The editor refuses a target inside the dragged subtree, and the item itself.
+    if (drop && source && target && target != source && editDragMove(*source, *target)) {
+        refresh();
+        ensureVisible(source);
+        emit selectionChanged(m_editor.selection());
+        emit documentEdited();
+    }
+}
+
+// Keyboard and wheel.
+
+void ItemTreeView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_dragging) {
+        if (event->key() == Qt::Key_Escape)
+            endDrag(false);
+        return;
+    }
+    // Shift+F10 opens the context menu as the menu key does, as on the rest of the desktop.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menuEvent);
+        return;
+    }
+    TreeNode *selection = m_editor.selection();
+    if (!selection) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    RowList &rows = m_editor.rows();
+    const ViewFilter filter = m_editor.filter();
+    const auto moveTo = [this](TreeNode *node) {
+        if (!node)
+            return;
+        select(node);
+        ensureVisible(node);
+    };
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveTo(rows.previousVisible(filter));
+        break;
+    case Qt::Key_Down:
+        moveTo(rows.nextVisible(filter));
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        // A page of rows away, on a row that passes the filter.
+        const QRect current = rowRect(selection);
+        const int page = viewport()->height();
+        const int from = (current.isEmpty() ? 0 : current.top()) + scrollPosition();
+        const int y = event->key() == Qt::Key_PageUp ? std::max(0, from - page)
+                                                     : std::min(m_geometry.total() - 1, from + page);
+        scrollBy(event->key() == Qt::Key_PageUp ? -page : page);
+        if (const size_t row = m_geometry.rowAt(y); row < rows.size())
+            moveTo(rows.at(row));
+        break;
+    }
+    case Qt::Key_Home:
+        moveTo(rows.firstRow());
+        break;
+    case Qt::Key_End:
+        moveTo(rows.lastRow());
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        expand(*selection);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Minus:
+        collapse(*selection);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit enterPressed();
+        break;
+    case Qt::Key_F2:
+        startRename();
+        break;
+    case Qt::Key_Delete:
+        emit deleteRequested();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    ItemTreeAccessible::selectionChanged(this);
+}
+
+void ItemTreeView::wheelEvent(QWheelEvent *event)
+{
+    m_wheelAccumulator += event->angleDelta().y();
+    const int lines = QApplication::wheelScrollLines();
+    while (std::abs(m_wheelAccumulator) >= 120) {
+        const int direction = m_wheelAccumulator > 0 ? -1 : 1; // positive turns scroll up
+        scrollBy(direction * (lines > 0 ? lines * kLineStep : viewport()->height()));
+        m_wheelAccumulator += direction * 120;
+    }
+    event->accept();
+}
+
+void ItemTreeView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        emit contextMenuRequested(event->globalPos());
+        return;
+    }
+    // From the keyboard the menu opens at the selected row's text.
+    const TreeNode *selection = m_editor.selection();
+    ensureVisible(selection);
+    const QRect row = rowRect(selection);
+    QPoint at(4, 4);
+    if (!row.isEmpty())
+        at = m_painter.layout(*selection, row, flatLayout()).text.topLeft() + QPoint(0, row.height());
+    emit contextMenuRequested(viewport()->mapToGlobal(at));
+}
+
+QString ItemTreeView::describe(const TreeNode &node)
+{
+    QString text = qText(node.name());
+    const NoteItem *item = asItem(&node);
+    if (!item)
+        return text;
+    const uint16_t percent = item->percentComplete();
+    switch (item->statusType()) {
+    case StatusCheckBox:
+        text += percent != 0 ? tr(", check box, ticked") : tr(", check box, not ticked");
+        if (item->attributes().autoUpdate)
+            text += tr(", %1 percent").arg(percent);
+        break;
+    case StatusProgressBar:
+        text += tr(", progress bar, %1 percent").arg(percent);
+        break;
+    default:
+        if (percent == 100)
+            text += tr(", completed");
+        break;
+    }
+    return text;
+}
+
+} // namespace lumarind

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/tree/rowlist.h"
+#include "widgets/rowgeometry.h"
+#include "widgets/rowpainter.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+
+namespace lumarind {
+
+class IconBundle;
+class NoteItem;
+class TreeEditor;
+class TreeNode;
+
+/// The item tree of the desktop program: the editor's rows drawn as a list of rows of
+/// varying height (names wrap), with expand buttons, status glyphs, icons and the due-date
+/// column, or the flat layout of a grouped view. It scrolls in pixels, selects with the
+/// mouse and the keyboard, toggles check boxes, renames in place and moves items by drag and
+/// drop. Every change of the document goes through the tree editor; the frame hears of
+/// selection changes and of the commands it carries out itself through signals.
+///
+/// The control listens to the row list: inserted, removed and changed rows are laid out and
+/// repainted by themselves, whoever changed them.
+///
+/// Row heights are measured when a row is first shown and again only when its text, its
+/// font or the width changes; rows never shown count with the one-line height until then.
+class ItemTreeView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    /// Chooses one of the percentages of a progress bar's status menu at a global position;
+    /// nullopt when the user chose nothing.
+    using PercentChooser = std::function<std::optional<uint16_t>(const QPoint &globalPos)>;
+
+    static constexpr int kLineStep = 16;      ///< pixels per scroll line
+    static constexpr int kDragDistance = 4;   ///< pixels of movement that start a drag
+    static constexpr int kDragHoldMs = 200;   ///< holding the button this long starts a drag
+    static constexpr int kDragScrollMs = 300; ///< auto-scroll and hover-to-expand tick
+    static constexpr int kDragEdgeTop = 12;   ///< auto-scroll zones while dragging
+    static constexpr int kDragEdgeBottom = 11;
+    static constexpr int kRenameHeight = 20;
+    static constexpr int kRenameMaxLength = 95;
+
+    explicit ItemTreeView(TreeEditor &editor, QWidget *parent = nullptr);
+    ~ItemTreeView() override;
+
+    TreeEditor &editor() const { return m_editor; }
+    void setIcons(const IconBundle *icons);
+    /// The options of the program that change how rows look.
+    void setAppearance(bool normalFontForCompleted, const QColor &progressColour);
+    void setPercentChooser(PercentChooser chooser) { m_percentChooser = std::move(chooser); }
+
+    /// The rows, the filter or the display flags changed: lay out again and repaint.
+    void refresh();
+    /// A node's text or attributes changed but the rows did not: measure and repaint it.
+    void repaintRow(const TreeNode &node);
+
+    /// Selects a node with a row, telling the frame before and after; false when nothing
+    /// changed.
+    bool select(TreeNode *node);
+    /// Scrolls so that the node's row starts at the top unless its top is already in sight.
+    void ensureVisible(const TreeNode *node);
+    /// Shows and selects an item, expanding what hides it.
+    bool revealItem(NoteItem &item);
+    bool expand(TreeNode &node);
+    bool collapse(TreeNode &node);
+    /// Opens the in-place rename box over the selected row.
+    void startRename();
+    bool isRenaming() const;
+    QLineEdit *renameEditor() const { return m_renameBox; }
+
+    /// The node drawn at a viewport point, or nullptr.
+    TreeNode *nodeAt(const QPoint &viewportPos) const;
+    /// Which part of its row a viewport point falls on.
+    RowZone zoneAt(const QPoint &viewportPos) const;
+    /// The row rectangle of a node in viewport coordinates (empty without a shown row).
+    QRect rowRect(const TreeNode *node) const;
+    /// The number of rows the list holds (hidden ones included).
+    size_t rowCount() const;
+    const RowPainter &rowPainter() const { return m_painter; }
+    /// How many times a row height was measured (each text, font or width measured once).
+    size_t measurements() const { return m_measurements; }
+
+    bool isDragging() const { return m_dragging; }
+    TreeNode *dropTarget() const { return m_dropTarget; }
+    /// A description of a row for screen readers: name, status and percent complete.
+    static QString describe(const TreeNode &node);
+
+signals:
+    /// The selection is about to leave a node (the frame stores its pending edits).
+    void selectionAboutToChange(TreeNode *previous);
+    void selectionChanged(TreeNode *current);
+    /// A left click on a name that started no drag.
+    void nameClicked(const QPoint &viewportPos);
+    /// A left double click on a row (the frame runs Modify).
+    void rowDoubleClicked(const QPoint &viewportPos);
+    /// Enter was pressed.
+    void enterPressed();
+    /// The Delete key was pressed on a selection.
+    void deleteRequested();
+    /// A context menu was asked for at a global position (mouse or keyboard).
+    void contextMenuRequested(const QPoint &globalPos);
+    /// The control changed the document (status click, percentage, rename, drag move).
+    void documentEdited();
+    /// The rows were painted.
+    void painted();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // What the row list reports (through RowWatcher).
+    class RowWatcher;
+    void onRowsAboutToBeRemoved(size_t first, size_t count);
+    void onRowsInserted(size_t first, size_t count);
+    void onRowsRemoved(size_t first, size_t count);
+    void onRowsChanged(size_t first, size_t last);
+    /// The height a row starts with: 0 when the filter hides it, else the last measured one.
+    int initialHeight(const TreeNode &node, const ViewFilter &filter) const;
+    /// After rows came or went: the range, the rows below, assistive tools.
+    void rowsMoved(size_t first);
+
+    // Document edits: each goes through the editor here and nowhere else.
+    bool editStatusClick(NoteItem &item);
+    void editChoosePercent(NoteItem &item, uint16_t percent);
+    bool editRename(TreeNode &node, const QString &name);
+    bool editDragMove(NoteItem &item, TreeNode &target);
+
+    bool flatLayout() const;
+    int scrollPosition() const;
+    int estimatedHeight(const TreeNode &node) const;
+    uint64_t fingerprint(const TreeNode &node, const QString &text) const;
+    /// Measures the rows on screen that were not measured for their current text and width;
+    /// true when a height changed.
+    bool measureVisibleRows();
+    void updateScrollBar();
+    unsigned flagsOf(const TreeNode &node) const;
+    void repaintNode(const TreeNode *node);
+    void scrollBy(int pixels);
+    void syncOptions();
+
+    void statusClick(NoteItem &item, const QRect &row);
+    void finishRename(bool accept);
+    void beginDrag();
+    void dragMoveTo(const QPoint &pos);
+    void dragTick();
+    void endDrag(bool drop);
+    void resetPress();
+
+    TreeEditor &m_editor;
+    std::unique_ptr<RowWatcher> m_watcher;
+    RowPainter m_painter;
+    RowGeometry m_geometry;
+    RowHeightCache m_heights;
+    uint64_t m_fontGeneration = 1;
+    size_t m_measurements = 0;
+    bool m_measuring = false;
+    int m_wheelAccumulator = 0;
+    PercentChooser m_percentChooser;
+
+    TreeNode *m_pressed = nullptr; // Not owned; the node of the last button press.
+    // Drag detection and dragging.
+    NoteItem *m_dragCandidate = nullptr; // Not owned.
+    QPoint m_pressPos;
+    QTimer m_holdTimer;
+    bool m_dragging = false;
+    NoteItem *m_dragSource = nullptr; // Not owned.
+    TreeNode *m_dropTarget = nullptr; // Not owned.
+    QPoint m_dragPos;
+    QTimer m_dragTimer;
+
+    QLineEdit *m_renameBox = nullptr;
+    TreeNode *m_renameTarget = nullptr; // Not owned.
+};
+
+} // namespace lumarind
