@@ -53,6 +53,14 @@ LoadResult loadNoteFile(const std::string &path, NoteDocument &document)
     return loadNoteFile(path, document, session);
 }
 
+LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session)
+{
+    editing.beginReplace();
+    LoadResult result = loadNoteFile(path, editing.document(), session);
+    editing.endReplace();
+    return result;
+}
+
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
 {
     const Status<NoteFileSession::SaveError> saved = session.save(document);

@@ -4,6 +4,7 @@
 #include "cli/jsonwriter.h"
 #include "core/notefile/notefile.h"
 #include "core/notefile/notefilesession.h"
+#include "core/session/documentsession.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,8 @@ LoadResult loadNoteFile(const std::string &path, NoteDocument &document);
 /// As loadNoteFile, for a command that writes the file back: the session keeps it locked
 /// until saveNoteFile (or the session's end).
 LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session);
+/// As above, into an editing session, through which the command then makes its changes.
+LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteFileSession &session);
 /// Saves the document over the file the session read; prints the message of a failure.
 /// Returns 0 or kExitFailure.
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document);

@@ -83,10 +83,11 @@ int runConvertNotes(Arguments &args)
         return usage("missing file name");
     if (!target)
         return usage("missing --to plain|rich");
-    NoteDocument document;
+    DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (const LoadResult loaded = loadNoteFile(*path, document, session); !loaded)
+    if (const LoadResult loaded = loadNoteFile(*path, editing, session); !loaded)
         return loaded.error();
+    NoteDocument &document = editing.document();
     if (document.noteKind() == *target) {
         std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");
         return 0;
@@ -103,7 +104,7 @@ int runConvertNotes(Arguments &args)
             }
         }
     }
-    auto converted = NoteConversion::convertDocument(document, *target);
+    auto converted = editing.convertNotes(*target);
     if (!converted) {
         // Nothing was written: the file on disk is the original.
         std::fprintf(stderr,

@@ -202,8 +202,9 @@ int exportFailed()
     return kExitFailure;
 }
 
-int exportItems(NoteDocument &document, NoteFileSession &session, const ExportOptions &options)
+int exportItems(DocumentSession &editing, NoteFileSession &session, const ExportOptions &options)
 {
+    NoteDocument &document = editing.document();
     std::vector<TreeNode *> byId;
     forEachPreOrder(document.root(), [&](TreeNode *node) {
         if (node->isItem())
@@ -221,7 +222,7 @@ int exportItems(NoteDocument &document, NoteFileSession &session, const ExportOp
     TreeNode *selected = run.checkedItems.empty() ? &document.root() : run.checkedItems.front();
     if (run.choice != ItemExportChoice::CheckedItems)
         run.checkedItems.clear();
-    const long long count = runItemExport(document, run, options.output, selected);
+    const long long count = editing.runItemExport(run, options.output, selected);
     if (count < 0) {
         std::fprintf(stderr, "%.*s\n", int(exchangetexts::kItemExportFailed.size()),
                      exchangetexts::kItemExportFailed.data());
@@ -247,16 +248,22 @@ int runExport(Arguments &args)
     ExportOptions options;
     if (!parseExportOptions(args, options))
         return options.helpShown ? 0 : kExitUsage;
-    NoteDocument document;
     // Only --delete writes the note file back; it stays locked until then.
     NoteFileSession session;
+    if (options.kind == ExportKind::Items) {
+        DocumentSession editing;
+        if (const LoadResult loaded = loadNoteFile(options.input, editing, session); !loaded)
+            return loaded.error();
+        if (!options.deleteAfter)
+            session.end();
+        return exportItems(editing, session, options);
+    }
+    NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(options.input, document, session); !loaded)
         return loaded.error();
     if (!options.deleteAfter)
         session.end();
 
-    if (options.kind == ExportKind::Items)
-        return exportItems(document, session, options);
     ExportSink sink(options.output, options.unicode && options.kind != ExportKind::Xml);
     bool written = false;
     switch (options.kind) {

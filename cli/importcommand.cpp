@@ -144,10 +144,11 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     if (operands.size() != 2)
         return usage(operands.size() < 2 ? "missing file name" : "too many arguments");
 
-    NoteDocument document;
+    DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (const LoadResult loaded = loadNoteFile(operands[0], document, session); !loaded)
+    if (const LoadResult loaded = loadNoteFile(operands[0], editing, session); !loaded)
         return loaded.error();
+    NoteDocument &document = editing.document();
     TreeNode *target = &document.root();
     if (under && *under > 0) {
         uint32_t position = 0;
@@ -175,7 +176,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     }
     if (!otherBytes)
         return fail(exchangetexts::kImportCannotLoad, 1);
-    switch (importNoteFileFromBytes(*otherBytes, document, target, prompt)) {
+    switch (editing.importNoteFileFromBytes(*otherBytes, target, prompt)) {
     case NoteImportStatus::Imported:
         break;
     case NoteImportStatus::CannotLoad:

@@ -149,18 +149,18 @@ int importNote(Arguments &args)
         return usage("the note file must end in .rtf, .txt, .psw or .pwi");
     if (!bytes)
         return fail("cannot read " + input);
-    NoteDocument document;
+    DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
-    if (const LoadResult loaded = loadNoteFile(path, document, session); !loaded)
+    if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();
+    NoteDocument &document = editing.document();
     NoteItem *item = itemAt(document, *position);
     if (!item)
         return usage("there is no item " + line->operands[1] + " in " + path);
     auto note = SingleNoteFile::importNote(*bytes, *format, document.noteKind());
     if (!note)
         return fail(conversionMessage(note.error()));
-    item->setNote(std::move(*note));
-    document.setModified();
+    editing.setNote(*item, std::move(*note));
     return saveNoteFile(session, document);
 }
 

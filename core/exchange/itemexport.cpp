@@ -162,6 +162,16 @@ long long exportToFile(const NoteDocument &document, const ItemExportRun &run, c
 
 } // namespace
 
+long long exportItems(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
+                      TreeNode *selected, std::vector<const TreeNode *> &toDelete)
+{
+    toDelete.clear();
+    const long long count = exportToFile(document, run, targetPath, selected, toDelete);
+    if (!run.deleteAfter)
+        toDelete.clear();
+    return count;
+}
+
 long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
                         TreeNode *selected)
 {

@@ -38,6 +38,11 @@ struct ItemExportRun {
 /// For a document that no TreeEditor shows (the command-line tool).
 long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
                         TreeNode *selected);
+/// The run without its deletion, for an editing session that removes the items itself: the
+/// same file and result, and with deleteAfter the exported source items in toDelete (in
+/// pre-order) once the file is written.
+long long exportItems(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
+                      TreeNode *selected, std::vector<const TreeNode *> &toDelete);
 /// The same run on the document an editor shows, from the editor's selection. The exported
 /// items leave the tree through the editor (TreeEditor::removeItems), so that its rows,
 /// grouped view, Move/Copy mark and find results never refer to a destroyed item.

@@ -8,15 +8,12 @@ namespace lumarind {
 namespace {
 
 template<typename Read>
-NoteImportStatus importRead(Read &&readFile, NoteDocument &document, TreeNode *under, ImportPrompt &prompt,
-                            NoteKindRule kindRule)
+NoteImportStatus readChecked(Read &&readFile, const NoteDocument &document, const TreeNode *under,
+                             ImportPrompt &prompt, NoteKindRule kindRule, ImportedNoteFile &imported)
 {
-    if (!under)
-        under = &document.root();
-    if (under != &document.root() && !document.containsItem(under))
+    if (under && under != &document.root() && !document.containsItem(under))
         return NoteImportStatus::BadTarget;
 
-    ImportedNoteFile imported;
     if (const ReadResult read = readFile(imported); !read)
         return read.error() == ReadError::UnsupportedVersion ? NoteImportStatus::NotCurrentVersion
                                                              : NoteImportStatus::CannotLoad;
@@ -27,29 +24,58 @@ NoteImportStatus importRead(Read &&readFile, NoteDocument &document, TreeNode *u
     if (imported.noteKind != document.noteKind() &&
         !NoteConversion::convertTree(*imported.title, imported.noteKind, document.noteKind()))
         return NoteImportStatus::ConversionFailed;
-
-    document.setModified(true);
-    for (auto &item : imported.title->takeChildren())
-        under->insertChild(std::move(item));
-    for (const Text &category : imported.categories)
-        document.addCategory(category);
     return NoteImportStatus::Imported;
+}
+
+NoteImportStatus importChecked(NoteImportStatus status, ImportedNoteFile &imported, NoteDocument &document,
+                               TreeNode *under)
+{
+    if (status == NoteImportStatus::Imported)
+        mergeImported(imported, document, under ? *under : document.root());
+    return status;
 }
 
 } // namespace
 
+NoteImportStatus readNoteFileImport(const std::string &path, const NoteDocument &document,
+                                    const TreeNode *under, ImportPrompt &prompt, NoteKindRule kindRule,
+                                    ImportedNoteFile &imported)
+{
+    return readChecked([&](ImportedNoteFile &out) { return readNoteFileForImport(path, out); }, document,
+                       under, prompt, kindRule, imported);
+}
+
+NoteImportStatus readNoteFileImportFromBytes(std::string_view bytes, const NoteDocument &document,
+                                             const TreeNode *under, ImportPrompt &prompt,
+                                             NoteKindRule kindRule, ImportedNoteFile &imported)
+{
+    return readChecked([&](ImportedNoteFile &out) { return readNoteFileForImportFromBytes(bytes, out); },
+                       document, under, prompt, kindRule, imported);
+}
+
+void mergeImported(ImportedNoteFile &imported, NoteDocument &document, TreeNode &under)
+{
+    document.setModified(true);
+    for (auto &item : imported.title->takeChildren())
+        under.insertChild(std::move(item));
+    for (const Text &category : imported.categories)
+        document.addCategory(category);
+}
+
 NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
                                 ImportPrompt &prompt, NoteKindRule kindRule)
 {
-    return importRead([&](ImportedNoteFile &out) { return readNoteFileForImport(path, out); }, document,
-                      under, prompt, kindRule);
+    ImportedNoteFile imported;
+    return importChecked(readNoteFileImport(path, document, under, prompt, kindRule, imported), imported,
+                         document, under);
 }
 
 NoteImportStatus importNoteFileFromBytes(std::string_view bytes, NoteDocument &document, TreeNode *under,
                                          ImportPrompt &prompt, NoteKindRule kindRule)
 {
-    return importRead([&](ImportedNoteFile &out) { return readNoteFileForImportFromBytes(bytes, out); },
-                      document, under, prompt, kindRule);
+    ImportedNoteFile imported;
+    return importChecked(readNoteFileImportFromBytes(bytes, document, under, prompt, kindRule, imported),
+                         imported, document, under);
 }
 
 } // namespace lumarind

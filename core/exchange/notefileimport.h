@@ -2,6 +2,7 @@
 
 #include "core/exchange/importprompt.h"
 #include "core/model/notedocument.h"
+#include "core/notefile/notefile.h"
 
 #include <string>
 #include <string_view>
@@ -35,5 +36,18 @@ NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document,
 /// which the caller holds locked).
 NoteImportStatus importNoteFileFromBytes(std::string_view bytes, NoteDocument &document, TreeNode *under,
                                          ImportPrompt &prompt, NoteKindRule kindRule = NoteKindRule::Refuse);
+
+/// The merge in two halves, for an editing session that applies it itself. The first reads
+/// and checks the file exactly as importNoteFile does (password, note kind, conversion) into
+/// imported without changing the document; Imported means it is ready to merge.
+NoteImportStatus readNoteFileImport(const std::string &path, const NoteDocument &document,
+                                    const TreeNode *under, ImportPrompt &prompt, NoteKindRule kindRule,
+                                    ImportedNoteFile &imported);
+NoteImportStatus readNoteFileImportFromBytes(std::string_view bytes, const NoteDocument &document,
+                                             const TreeNode *under, ImportPrompt &prompt,
+                                             NoteKindRule kindRule, ImportedNoteFile &imported);
+/// The second half: appends the read items under a node of the document, adds the file's
+/// categories and marks the document modified.
+void mergeImported(ImportedNoteFile &imported, NoteDocument &document, TreeNode &under);
 
 } // namespace lumarind

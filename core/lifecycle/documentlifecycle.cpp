@@ -23,7 +23,7 @@ bool DocumentLifecycle::saveUnderNewName(const std::string &path)
 {
     // The document takes the new path only once the file is written, so a failed Save As
     // leaves it attached to its old file.
-    if (!m_io.write(path))
+    if (!write(path))
         return false;
     m_document.setPath(path);
     m_frame.addRecentFile(path);
@@ -66,20 +66,45 @@ SaveCheckResult DocumentLifecycle::saveCheck()
             break;
         }
     }
-    return m_io.write(path) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
+    return write(path) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
+}
+
+bool DocumentLifecycle::write(const std::string &path)
+{
+    if (!m_io.write(path))
+        return false;
+    if (m_editing)
+        m_editing->markSaved();
+    return true;
+}
+
+// The frame and the editing session let go of the tree before it is replaced, and show the
+// new one after.
+void DocumentLifecycle::beginReplace()
+{
+    m_frame.resetFrame();
+    if (m_editing)
+        m_editing->beginReplace();
+}
+
+void DocumentLifecycle::endReplace()
+{
+    if (m_editing)
+        m_editing->endReplace();
+    m_frame.rerunView(m_document.viewMode());
 }
 
 void DocumentLifecycle::finishOpen(bool ok)
 {
     m_frame.setReloadEnabled(ok);
     m_frame.setNoteKind(m_document.noteKind());
-    m_frame.rerunView(m_document.viewMode());
+    endReplace();
     m_frame.focusTree();
 }
 
 bool DocumentLifecycle::openIntoFrame(const std::string &path)
 {
-    m_frame.resetFrame();
+    beginReplace();
     m_document.clear();
     m_document.setModified(false);
     const ReadResult result = m_io.read(path, m_linkBase);
@@ -100,6 +125,8 @@ bool DocumentLifecycle::openIntoFrame(const std::string &path)
 
 void DocumentLifecycle::showUntitled()
 {
+    if (m_editing)
+        m_editing->beginReplace();
     m_io.startUntitled();
     m_frame.setTitle(desktopTitleText(std::string()));
     finishOpen(false);
@@ -138,7 +165,7 @@ void DocumentLifecycle::newDocumentCommand()
         return;
     if (saveCheck() == SaveCheckResult::Cancelled)
         return;
-    m_frame.resetFrame();
+    beginReplace();
     m_document.clear();
     m_document.newDocument(*path, *kind);
     m_frame.addRecentFile(*path);
@@ -155,7 +182,7 @@ void DocumentLifecycle::reload()
     const std::string path = m_document.path();
     const std::optional<Text> unlockedWith = m_io.passwordOnDisk(path);
     const NoteKind kindBefore = m_document.noteKind();
-    m_frame.resetFrame();
+    beginReplace();
     m_document.clear();
     const ReadResult result = m_io.read(path, m_linkBase);
     bool ok = result.ok();
@@ -178,7 +205,7 @@ void DocumentLifecycle::reload()
     // The pane must edit notes in the kind the document now has.
     if (m_document.noteKind() != kindBefore)
         m_frame.setNoteKind(m_document.noteKind());
-    m_frame.rerunView(m_document.viewMode());
+    endReplace();
 }
 
 void DocumentLifecycle::saveAs()

@@ -27,6 +27,9 @@ public:
     /// Folder that relative file links are kept against (the partner folder); used when
     /// old files with absolute links are read.
     void setLinkBase(Text folder) { m_linkBase = std::move(folder); }
+    /// The editing session over the document (not owned; none by default): the lifecycle
+    /// tells it of every replacement and save.
+    void setEditing(DocumentEditing *editing) { m_editing = editing; }
 
     /// The frame's first document: an empty untitled rich-text one, Reload disabled.
     void showUntitled();
@@ -75,6 +78,9 @@ private:
     void takeCurrentNode();
     bool saveUnderNewName(const std::string &path);
     void finishOpen(bool ok);
+    void beginReplace();
+    void endReplace();
+    bool write(const std::string &path);
 
     NoteDocument &m_document;
     LifecycleUi &m_ui;
@@ -82,6 +88,7 @@ private:
     const LifecycleTexts &m_texts;
     DocumentIo m_io;
     Text m_linkBase;
+    DocumentEditing *m_editing = nullptr; // Not owned.
 };
 
 } // namespace lumarind

@@ -61,6 +61,20 @@ public:
     virtual void setWaitCursor(bool on) = 0;
 };
 
+/// The editing session over the document, as the lifecycle sees it: told before and after
+/// the document's content is replaced (New, Open, Reload) and when it has been saved.
+class DocumentEditing {
+public:
+    virtual ~DocumentEditing() = default;
+
+    /// The tree is about to go: nothing may refer to it any more.
+    virtual void beginReplace() = 0;
+    /// The new content is in place.
+    virtual void endReplace() = 0;
+    /// The document was written: its current state is the unmodified one.
+    virtual void markSaved() = 0;
+};
+
 /// The desktop main frame as the lifecycle sees it.
 class LifecycleFrame {
 public:

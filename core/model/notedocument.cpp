@@ -30,6 +30,14 @@ void NoteDocument::addCategory(const Text &category)
         m_categories.push_back(category);
 }
 
+void NoteDocument::truncateCategories(size_t count)
+{
+    while (m_categories.size() > count) {
+        m_categoryKeys.erase(Locale::current().toLower(m_categories.back()));
+        m_categories.pop_back();
+    }
+}
+
 void NoteDocument::clear()
 {
     m_root = std::make_unique<ListTitle>();
@@ -83,6 +91,9 @@ NoteItem *NoteDocument::findItem(ItemHandle handle) const
     return found;
 }
 
-size_t NoteDocument::itemCount() const { return countDescendants(*m_root); }
+size_t NoteDocument::itemCount() const
+{
+    return countDescendants(*m_root);
+}
 
 } // namespace lumarind

@@ -67,6 +67,8 @@ public:
     const std::vector<Text> &categories() const { return m_categories; }
     /// Appends a name unless it is empty or already present (compared without regard to case).
     void addCategory(const Text &category);
+    /// Forgets the names from position count on (undoing additions; earlier names stay).
+    void truncateCategories(size_t count);
 
     DisplayFlags &display() { return m_display; }
     const DisplayFlags &display() const { return m_display; }

@@ -7,6 +7,7 @@
 #include "core/tree/pointermap.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace lumarind {
 
@@ -341,6 +342,8 @@ bool TreeEditor::deleteItem(NoteItem &item, EditPrompts &prompts)
     } else {
         select(parent);
     }
+    if (m_keepRemoved)
+        m_removed.push_back(std::move(owned));
     owned.reset();
     return true;
 }
@@ -370,10 +373,13 @@ void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
     PointerMap<bool> parentsDone;
     parentsDone.reset(topmost.size());
     for (TreeNode *node : topmost) {
+        // A listed sibling of an earlier node left with its parent's first pass.
         TreeNode *parent = node->parent();
-        if (parentsDone.contains(parent))
+        if (!parent || parentsDone.contains(parent))
             continue;
         parentsDone.set(parent, true);
+        if (m_beforeChildrenChange)
+            m_beforeChildrenChange(*parent);
         const bool expanded = parent->expandedFlag();
         for (auto &child : parent->takeChildren()) {
             if (listed.contains(child.get()))
@@ -397,6 +403,8 @@ void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
     std::erase_if(m_results, [&](const NoteItem *item) { return gone.contains(item); });
     m_document.setCurrentItem(&m_document.root());
     recomputeAllProgress(m_document.root());
+    if (m_keepRemoved)
+        std::move(removed.begin(), removed.end(), std::back_inserter(m_removed));
     m_document.setModified();
     switchView(m_document.viewMode());
 }
@@ -624,6 +632,57 @@ void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
     m_document.setModified();
     if (m_document.display().hideCompleted && item.isExpanded())
         m_rows.collapse(item);
+}
+
+void TreeEditor::prepareRestore(std::span<TreeNode *const> changed)
+{
+    m_selectionBeforeRestore = selection();
+    // The grouped view and a changed list title are built anew afterwards.
+    if (m_view || std::find(changed.begin(), changed.end(), &m_document.root()) != changed.end())
+        return;
+    for (TreeNode *node : changed)
+        if (m_rows.contains(node))
+            for (const auto &child : node->children())
+                m_rows.removeRowsOf(*child);
+}
+
+void TreeEditor::forgetRemoved(TreeNode &node, TreeNode *formerParent)
+{
+    m_rows.removeRowsOf(node);
+    forgetSubtree(node, formerParent);
+    if (m_selectionBeforeRestore && isSelfOrDescendant(m_selectionBeforeRestore, &node))
+        m_selectionBeforeRestore = nullptr;
+}
+
+void TreeEditor::finishRestore(std::span<TreeNode *const> changed)
+{
+    TreeNode *keep = m_selectionBeforeRestore;
+    m_selectionBeforeRestore = nullptr;
+    if (m_view) {
+        select(keep);
+        rebuildGroupedView();
+        return;
+    }
+    std::vector<TreeNode *> order(changed.begin(), changed.end());
+    std::sort(order.begin(), order.end(), [](const TreeNode *a, const TreeNode *b) {
+        return a->depth() != b->depth() ? a->depth() < b->depth() : a < b;
+    });
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (TreeNode *node : order) {
+        if (node == &m_document.root()) {
+            m_rows.rebuild(m_document.root(), RowList::Layout::Default);
+            break;
+        }
+        m_rows.refreshChildren(*node);
+    }
+    if (keep && m_rows.contains(keep)) {
+        m_rows.select(keep);
+        return;
+    }
+    for (TreeNode *node : order)
+        if (m_rows.contains(node) && select(node))
+            return;
+    select(m_rows.firstRow());
 }
 
 size_t TreeEditor::find(const FindCriteria &criteria)

@@ -9,8 +9,10 @@
 #include "core/tree/rowlist.h"
 #include "core/tree/viewfilter.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace lumarind {
@@ -117,6 +119,27 @@ public:
     /// Sets a percentage chosen from the status menu.
     void choosePercent(NoteItem &item, uint16_t percent);
 
+    // Undo and redo. An editing session keeps what commands remove and later puts the tree
+    // back into an earlier state; these keep the rows, the grouped view, the mark and the
+    // find results in step with it.
+    /// While on, deleteItem and removeItems keep the subtrees they take out (for
+    /// takeRemoved) instead of destroying them.
+    void setKeepRemoved(bool keep) { m_keepRemoved = keep; }
+    std::vector<std::unique_ptr<TreeNode>> takeRemoved() { return std::move(m_removed); }
+    /// Called by removeItems with each parent whose children are about to change (for a
+    /// recorder that only learns there which parents these are).
+    void setBeforeChildrenChange(std::function<void(TreeNode &)> listener)
+    {
+        m_beforeChildrenChange = std::move(listener);
+    }
+    /// Before the children or aspects of the given nodes are set back: drops the rows below them.
+    void prepareRestore(std::span<TreeNode *const> changed);
+    /// A node is about to leave the tree by a restore: nothing may refer to it afterwards.
+    void forgetRemoved(TreeNode &node, TreeNode *formerParent);
+    /// After the restore: shows the rows below the changed nodes again (or the grouped view
+    /// anew) and keeps the selection where it can.
+    void finishRestore(std::span<TreeNode *const> changed);
+
     // Find.
     /// Searches every item in pre-order; keeps the criteria and the visible matches.
     size_t find(const FindCriteria &criteria);
@@ -138,6 +161,10 @@ private:
     MoveCopyMark m_mark;
     std::vector<NoteItem *> m_results; // Not owned.
     std::optional<FindCriteria> m_lastCriteria;
+    std::vector<std::unique_ptr<TreeNode>> m_removed;
+    bool m_keepRemoved = false;
+    std::function<void(TreeNode &)> m_beforeChildrenChange;
+    TreeNode *m_selectionBeforeRestore = nullptr; // Not owned.
 };
 
 } // namespace lumarind

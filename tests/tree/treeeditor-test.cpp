@@ -157,6 +157,14 @@ TEST_F(TreeEditorTest, DeleteLeavesNoReferenceBehind)
     EXPECT_EQ(rowNames(editor.rows()), "T p s t");
 }
 
+TEST_F(TreeEditorTest, RemoveItemsTakesListedSiblingsAndNestedItemsAtOnce)
+{
+    build("p\n  q\n    u\n  r\n  s\nt");
+    editor.removeItems({item("s"), item("u"), item("q"), item("t")});
+    EXPECT_EQ(outlineOf(document.root()), "p\n  r\n");
+    EXPECT_EQ(rowNames(editor.rows()), "T p");
+}
+
 TEST_F(TreeEditorTest, DeleteInGroupedViewDropsEmptyGroup)
 {
     build("a\nb\nc");

@@ -1,0 +1,492 @@
+#include "core/session/documentsession.h"
+
+#include "core/model/treewalk.h"
+
+namespace lumarind {
+
+DocumentSession::DocumentSession(const Locale &locale, HistoryLimits limits)
+    : m_editor(m_document, locale), m_history(limits)
+{}
+
+DocumentSession::~DocumentSession()
+{
+    // The editor refers to the tree and the steps hold nodes: both go before the document.
+    m_editor.forgetTree();
+    m_history.clear();
+}
+
+void DocumentSession::addObserver(DocumentObserver &observer)
+{
+    if (std::find(m_observers.begin(), m_observers.end(), &observer) == m_observers.end())
+        m_observers.push_back(&observer);
+}
+
+void DocumentSession::removeObserver(DocumentObserver &observer)
+{
+    std::erase(m_observers, &observer);
+}
+
+template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
+{
+    auto step = std::make_unique<EditStep>(m_document);
+    const bool wasModified = m_document.isModified();
+    touch(*step);
+    m_editor.setKeepRemoved(true);
+    m_editor.setBeforeChildrenChange([&step](TreeNode &parent) { step->touchChildren(parent); });
+    auto result = run();
+    m_editor.setBeforeChildrenChange({});
+    m_editor.setKeepRemoved(false);
+    for (auto &removed : m_editor.takeRemoved())
+        step->keep(std::move(removed));
+    if (step->finish()) {
+        if (!m_observers.empty()) {
+            // Played again, change by change, so that observers see each one as it happens.
+            step->rewindSilently();
+            step->apply(true, nullptr, m_observers);
+        }
+        m_history.push(std::move(step));
+        m_document.setModified(true);
+    } else {
+        m_document.setModified(wasModified);
+    }
+    return result;
+}
+
+bool DocumentSession::undo()
+{
+    EditStep *step = m_history.stepBack();
+    if (!step)
+        return false;
+    step->apply(false, &m_editor, m_observers);
+    updateModified();
+    return true;
+}
+
+bool DocumentSession::redo()
+{
+    EditStep *step = m_history.stepForward();
+    if (!step)
+        return false;
+    step->apply(true, &m_editor, m_observers);
+    updateModified();
+    return true;
+}
+
+void DocumentSession::updateModified()
+{
+    m_document.setModified(!m_history.isAtSavedState());
+}
+
+void DocumentSession::markSaved()
+{
+    m_history.markSaved();
+    m_document.setModified(false);
+}
+
+void DocumentSession::beginReplace()
+{
+    m_editor.forgetTree();
+    m_history.clear();
+}
+
+void DocumentSession::endReplace()
+{
+    m_history.clear();
+    // A new document built from a text file starts modified: no undo makes it unmodified.
+    if (m_document.isModified())
+        m_history.markUnsaved();
+    m_editor.documentReplaced();
+    for (DocumentObserver *observer : m_observers)
+        observer->documentReset();
+}
+
+NoteItem *DocumentSession::addItem(InsertLevel level)
+{
+    std::unique_ptr<NoteItem> item = m_editor.newItem(level);
+    return insertItem(std::move(item), level);
+}
+
+NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+{
+    NoteItem *selected = asItem(m_editor.selection());
+    TreeNode *parent = &m_document.root();
+    if (selected && level == InsertLevel::Same)
+        parent = selected->parent();
+    else if (selected && level == InsertLevel::Child)
+        parent = selected;
+    return record([&](EditStep &step) { step.touchChildren(*parent); },
+                  [&] { return m_editor.insertItem(std::move(item), level); });
+}
+
+bool DocumentSession::rename(TreeNode &node, Text name)
+{
+    return record(
+        [&](EditStep &step) {
+            step.touchNode(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
+            if (node.parent() && node.kind() != NodeKind::ListTitle)
+                step.touchChildren(*node.parent());
+        },
+        [&] { return m_editor.rename(node, std::move(name)); });
+}
+
+bool DocumentSession::deleteItem(NoteItem &item, EditPrompts &prompts)
+{
+    return record(
+        [&](EditStep &step) {
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] { return m_editor.deleteItem(item, prompts); });
+}
+
+void DocumentSession::removeItems(const std::vector<const TreeNode *> &nodes)
+{
+    // The editor names the parents it changes as it goes.
+    record([](EditStep &) {},
+           [&] {
+               m_editor.removeItems(nodes);
+               return true;
+           });
+}
+
+bool DocumentSession::moveUp(NoteItem &item)
+{
+    return record(
+        [&](EditStep &step) {
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] { return m_editor.moveUp(item); });
+}
+
+bool DocumentSession::moveDown(NoteItem &item)
+{
+    return record(
+        [&](EditStep &step) {
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] { return m_editor.moveDown(item); });
+}
+
+bool DocumentSession::upALevel(NoteItem &item)
+{
+    return record(
+        [&](EditStep &step) {
+            if (TreeNode *parent = item.parent()) {
+                step.touchChildren(*parent);
+                if (parent->parent())
+                    step.touchChildren(*parent->parent());
+            }
+        },
+        [&] { return m_editor.upALevel(item); });
+}
+
+bool DocumentSession::downALevel(NoteItem &item)
+{
+    return record(
+        [&](EditStep &step) {
+            if (TreeNode *parent = item.parent()) {
+                step.touchChildren(*parent);
+                if (size_t index = parent->indexOfChild(&item); index > 0 && index < parent->childCount())
+                    step.touchChildren(*parent->childAt(index - 1));
+            }
+        },
+        [&] { return m_editor.downALevel(item); });
+}
+
+NoteItem *DocumentSession::createCopy(NoteItem &item)
+{
+    return record(
+        [&](EditStep &step) {
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] { return m_editor.createCopy(item); });
+}
+
+NoteItem *DocumentSession::paste(TreeNode &target, EditPrompts &prompts)
+{
+    return record(
+        [&](EditStep &step) {
+            if (target.kind() == NodeKind::GroupNode)
+                return;
+            step.touchChildren(target);
+            if (NoteItem *marked = m_editor.mark().item()) {
+                step.touchNode(*marked);
+                if (marked->parent())
+                    step.touchChildren(*marked->parent());
+            }
+        },
+        [&] { return m_editor.paste(target, prompts); });
+}
+
+bool DocumentSession::dragMove(NoteItem &item, TreeNode &target)
+{
+    return record(
+        [&](EditStep &step) {
+            if (target.kind() == NodeKind::GroupNode || !item.parent())
+                return;
+            step.touchNode(item);
+            step.touchChildren(*item.parent());
+            step.touchChildren(target);
+        },
+        [&] { return m_editor.dragMove(item, target); });
+}
+
+bool DocumentSession::orderChildrenBy(TreeNode &node, uint16_t key)
+{
+    return record(
+        [&](EditStep &step) {
+            if (node.kind() != NodeKind::GroupNode)
+                step.touchChildren(node);
+        },
+        [&] { return m_editor.orderChildrenBy(node, key); });
+}
+
+bool DocumentSession::setAscending(TreeNode &node, bool ascending)
+{
+    return record(
+        [&](EditStep &step) {
+            if (node.kind() != NodeKind::GroupNode)
+                step.touchChildren(node);
+        },
+        [&] { return m_editor.setAscending(node, ascending); });
+}
+
+bool DocumentSession::setPriority(NoteItem &item, uint16_t priority)
+{
+    return record(
+        [&](EditStep &step) {
+            step.touchNode(item);
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] { return m_editor.setPriority(item, priority); });
+}
+
+NoteItem::StatusClick DocumentSession::statusClick(NoteItem &item)
+{
+    return record([&](EditStep &step) { step.touchNode(item); }, [&] { return m_editor.statusClick(item); });
+}
+
+void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
+{
+    record([&](EditStep &step) { step.touchNode(item); },
+           [&] {
+               m_editor.choosePercent(item, percent);
+               return true;
+           });
+}
+
+bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
+{
+    return record([&](EditStep &step) { step.touchNode(node); },
+                  [&] { return AttributeCommands::setIcon(m_document, node, icon); });
+}
+
+bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
+{
+    return record([&](EditStep &step) { step.touchNode(node); },
+                  [&] { return AttributeCommands::setColour(m_document, node, colour); });
+}
+
+bool DocumentSession::toggleShowIcon(TreeNode &node)
+{
+    return record([&](EditStep &step) { step.touchNode(node); },
+                  [&] { return AttributeCommands::toggleShowIcon(m_document, node); });
+}
+
+bool DocumentSession::toggleItalic(TreeNode &node)
+{
+    return record([&](EditStep &step) { step.touchNode(node); },
+                  [&] { return AttributeCommands::toggleItalic(m_document, node); });
+}
+
+bool DocumentSession::applyAttributes(TreeNode &node, const AttributeMask &mask)
+{
+    return record(
+        [&](EditStep &step) {
+            step.touchNode(node);
+            for (const auto &child : node.children())
+                step.touchNode(*child);
+        },
+        [&] { return AttributeCommands::applyAttributes(m_document, node, mask); });
+}
+
+bool DocumentSession::applyItemDialog(NoteItem &item, const ItemDialogValues &values)
+{
+    return record(
+        [&](EditStep &step) {
+            step.touchNode(item);
+            if (item.parent())
+                step.touchChildren(*item.parent());
+        },
+        [&] {
+            if (!AttributeCommands::applyItemDialog(m_document, item, values))
+                return false;
+            m_editor.itemModified(item);
+            return true;
+        });
+}
+
+bool DocumentSession::clearNote(TreeNode &node)
+{
+    return record([&](EditStep &step) { step.touchNode(node, AspectNote); },
+                  [&] { return m_editor.clearNote(node); });
+}
+
+bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
+{
+    return record([&](EditStep &step) { step.touchNode(item, AspectNote); },
+                  [&] {
+                      if (note.empty())
+                          item.clearNote();
+                      else
+                          item.setNote(std::move(note));
+                      return true;
+                  });
+}
+
+bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
+{
+    return record([&](EditStep &step) { step.touchNode(item, AspectLinks); },
+                  [&] {
+                      if (item.hasLinks() || !links.empty())
+                          item.links() = std::move(links);
+                      return true;
+                  });
+}
+
+NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedNoteFile &imported,
+                                              TreeNode *under)
+{
+    if (status != NoteImportStatus::Imported)
+        return status;
+    TreeNode &parent = under ? *under : m_document.root();
+    record([&](EditStep &step) { step.touchChildren(parent); },
+           [&] {
+               TreeNode *const changed[] = {&parent};
+               m_editor.prepareRestore(changed);
+               mergeImported(imported, m_document, parent);
+               m_editor.finishRestore(changed);
+               return true;
+           });
+    return status;
+}
+
+NoteImportStatus DocumentSession::importNoteFile(const std::string &path, TreeNode *under,
+                                                 ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    ImportedNoteFile imported;
+    return mergeImport(readNoteFileImport(path, m_document, under, prompt, kindRule, imported), imported,
+                       under);
+}
+
+NoteImportStatus DocumentSession::importNoteFileFromBytes(std::string_view bytes, TreeNode *under,
+                                                          ImportPrompt &prompt, NoteKindRule kindRule)
+{
+    ImportedNoteFile imported;
+    return mergeImport(readNoteFileImportFromBytes(bytes, m_document, under, prompt, kindRule, imported),
+                       imported, under);
+}
+
+long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                                         TreeNode *selected)
+{
+    std::vector<const TreeNode *> toDelete;
+    const long long count =
+        exportItems(m_document, run, targetPath, selected ? selected : m_editor.selection(), toDelete);
+    if (count <= 0 || toDelete.empty())
+        return count;
+    TreeNode *current = m_document.currentItem();
+    record([](EditStep &) {},
+           [&] {
+               m_editor.removeItems(toDelete);
+               // The editor makes the list title current; an item that is still there stays.
+               if (current && isInDocument(*current))
+                   m_document.setCurrentItem(current);
+               return true;
+           });
+    return count;
+}
+
+bool DocumentSession::isInDocument(const TreeNode &node) const
+{
+    const TreeNode *top = &node;
+    while (top->parent())
+        top = top->parent();
+    return top == &m_document.root();
+}
+
+TextImportResult DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind)
+{
+    beginReplace();
+    const TextImportResult result = lumarind::importTextAsNewFile(textPath, noteKind, m_document);
+    endReplace();
+    return result;
+}
+
+Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)
+{
+    return record(
+        [&](EditStep &step) {
+            forEachPreOrder(m_document.root(), [&](TreeNode *node) {
+                if (const NoteItem *item = asItem(node); item && item->noteLength() != 0)
+                    step.touchNode(*node, AspectNote);
+            });
+        },
+        [&] { return NoteConversion::convertDocument(m_document, to); });
+}
+
+void DocumentSession::notifyExpansion(TreeNode &node)
+{
+    if (node.kind() == NodeKind::GroupNode)
+        return;
+    for (DocumentObserver *observer : m_observers)
+        observer->nodeChanged(node, AspectExpanded);
+}
+
+bool DocumentSession::expand(TreeNode &node)
+{
+    if (!m_editor.rows().expand(node))
+        return false;
+    notifyExpansion(node);
+    return true;
+}
+
+bool DocumentSession::collapse(TreeNode &node)
+{
+    if (!m_editor.rows().collapse(node))
+        return false;
+    notifyExpansion(node);
+    return true;
+}
+
+void DocumentSession::expandAll()
+{
+    std::vector<TreeNode *> collapsed;
+    if (!m_observers.empty() && m_editor.isDefaultView())
+        forEachPreOrder(m_document.root(), [&](TreeNode *node) {
+            if (node->hasChildren() && !node->expandedFlag())
+                collapsed.push_back(node);
+        });
+    m_editor.expandAll();
+    for (TreeNode *node : collapsed)
+        notifyExpansion(*node);
+}
+
+void DocumentSession::collapseAll()
+{
+    std::vector<TreeNode *> expanded;
+    if (!m_observers.empty() && m_editor.isDefaultView())
+        forEachPreOrder(m_document.root(), [&](TreeNode *node) {
+            if (node->expandedFlag())
+                expanded.push_back(node);
+        });
+    m_editor.collapseAll();
+    for (TreeNode *node : expanded)
+        notifyExpansion(*node);
+}
+
+} // namespace lumarind

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/exchange/importprompt.h"
+#include "core/exchange/itemexport.h"
+#include "core/exchange/notefileimport.h"
+#include "core/exchange/textimport.h"
+#include "core/lifecycle/lifecycleports.h"
+#include "core/model/notedocument.h"
+#include "core/platform/locale.h"
+#include "core/richnote/noteconversion.h"
+#include "core/session/documentobserver.h"
+#include "core/session/edithistory.h"
+#include "core/tree/attributecommands.h"
+#include "core/tree/treeeditor.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumarind {
+
+/// The one path by which a document changes while a program shows it. The session owns the
+/// document, the TreeEditor that shows it, the undo history and the observers: every command
+/// that changes the document is recorded as one step of the history, observers hear of each
+/// change as it happens, and the modified flag follows the history (back at the state last
+/// saved, the document is unmodified again).
+///
+/// View-only commands (views, filters, selection) are no steps; the editor offers them
+/// directly. Expanding and collapsing are no steps either, but observers hear of them.
+class DocumentSession final : public DocumentEditing {
+public:
+    explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {});
+    ~DocumentSession() override;
+    DocumentSession(const DocumentSession &) = delete;
+    DocumentSession &operator=(const DocumentSession &) = delete;
+
+    NoteDocument &document() { return m_document; }
+    const NoteDocument &document() const { return m_document; }
+    /// For views, selection and find; its editing commands bypass the history.
+    TreeEditor &editor() { return m_editor; }
+    const TreeEditor &editor() const { return m_editor; }
+
+    void addObserver(DocumentObserver &observer);
+    void removeObserver(DocumentObserver &observer);
+
+    // History.
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    bool undo();
+    bool redo();
+    const EditHistory &history() const { return m_history; }
+    void setHistoryLimits(HistoryLimits limits) { m_history.setLimits(limits); }
+    /// The document was just saved: this state is the unmodified one from now on.
+    void markSaved() override;
+
+    // Replacing the document (New, Open, Reload, a text file imported as a new file). The
+    // lifecycle calls these through its DocumentEditing port; others call them around
+    // their own replacement.
+    /// Before the tree is replaced: the editor forgets it.
+    void beginReplace() override;
+    /// After: the history starts anew, the editor shows the new tree, observers reset.
+    void endReplace() override;
+
+    // Tree edits (see TreeEditor for each command's rules).
+    NoteItem *addItem(InsertLevel level);
+    NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
+    bool rename(TreeNode &node, Text name);
+    bool deleteItem(NoteItem &item, EditPrompts &prompts);
+    void removeItems(const std::vector<const TreeNode *> &nodes);
+    bool moveUp(NoteItem &item);
+    bool moveDown(NoteItem &item);
+    bool upALevel(NoteItem &item);
+    bool downALevel(NoteItem &item);
+    NoteItem *createCopy(NoteItem &item);
+    NoteItem *paste(TreeNode &target, EditPrompts &prompts);
+    bool dragMove(NoteItem &item, TreeNode &target);
+    bool orderChildrenBy(TreeNode &node, uint16_t key);
+    bool setAscending(TreeNode &node, bool ascending);
+    bool setPriority(NoteItem &item, uint16_t priority);
+    NoteItem::StatusClick statusClick(NoteItem &item);
+    void choosePercent(NoteItem &item, uint16_t percent);
+
+    // Attributes, note and links.
+    bool setIcon(TreeNode &node, uint16_t icon);
+    bool setColour(TreeNode &node, uint16_t colour);
+    bool toggleShowIcon(TreeNode &node);
+    bool toggleItalic(TreeNode &node);
+    bool applyAttributes(TreeNode &node, const AttributeMask &mask);
+    /// The item dialog's OK: stores the values, then shows the item where it now belongs.
+    bool applyItemDialog(NoteItem &item, const ItemDialogValues &values);
+    bool clearNote(TreeNode &node);
+    /// The note pane commits an edited note (bytes as NoteItem::setNote takes them).
+    bool setNote(NoteItem &item, std::vector<uint8_t> note);
+    /// The note pane commits an edited list of links.
+    bool setLinks(NoteItem &item, std::vector<Text> links);
+
+    // Exchange.
+    /// Merges a note file under a node (the list title when nullptr); see importNoteFile.
+    NoteImportStatus importNoteFile(const std::string &path, TreeNode *under, ImportPrompt &prompt,
+                                    NoteKindRule kindRule = NoteKindRule::Refuse);
+    /// The same from the bytes of a note file already read.
+    NoteImportStatus importNoteFileFromBytes(std::string_view bytes, TreeNode *under, ImportPrompt &prompt,
+                                             NoteKindRule kindRule = NoteKindRule::Refuse);
+    /// The items export (see runItemExport) from the selected node, the editor's selection
+    /// when nullptr. The deletion after it is one step; a current item that stays in the
+    /// tree stays current.
+    long long runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                            TreeNode *selected = nullptr);
+    /// Replaces the document with one built from an indented text file (see
+    /// importTextAsNewFile); no step, the history starts anew.
+    TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind);
+    /// Convert Notes: every note to the other kind, as one step.
+    Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
+
+    // Expanding and collapsing: no steps, but observers hear of them.
+    bool expand(TreeNode &node);
+    bool collapse(TreeNode &node);
+    void expandAll();
+    void collapseAll();
+
+private:
+    template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
+    NoteImportStatus mergeImport(NoteImportStatus status, ImportedNoteFile &imported, TreeNode *under);
+    void commit(std::unique_ptr<EditStep> step);
+    void updateModified();
+    void notifyExpansion(TreeNode &node);
+    bool isInDocument(const TreeNode &node) const;
+
+    NoteDocument m_document;
+    TreeEditor m_editor;
+    EditHistory m_history;
+    std::vector<DocumentObserver *> m_observers; // Not owned.
+};
+
+} // namespace lumarind

@@ -1,0 +1,370 @@
+#include "core/session/editstep.h"
+
+#include "core/model/treewalk.h"
+#include "core/tree/treeeditor.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace lumarind {
+
+namespace {
+
+constexpr int Before = 0, After = 1;
+
+template<typename Event> void tell(std::span<DocumentObserver *const> observers, Event &&event)
+{
+    for (DocumentObserver *observer : observers)
+        event(*observer);
+}
+
+size_t textBytes(const Text &text)
+{
+    return text.capacity() > 7 ? text.capacity() * sizeof(char16_t) : 0;
+}
+
+} // namespace
+
+EditStep::EditStep(NoteDocument &document) : m_document(document)
+{
+    // Room for a typical command: a parent, a node or two and their ancestors.
+    m_lists.records.reserve(2);
+    m_nodes.records.reserve(2);
+    m_progress.records.reserve(12);
+    m_state[Before] = captureDocument();
+}
+
+template<typename Record> Record *EditStep::RecordList<Record>::find(const TreeNode *node)
+{
+    if (records.size() <= kScanLimit) {
+        for (Record &record : records)
+            if (record.node == node)
+                return &record;
+        return nullptr;
+    }
+    auto it = index.find(node);
+    return it == index.end() ? nullptr : &records[it->second];
+}
+
+template<typename Record> Record &EditStep::RecordList<Record>::add(Record record)
+{
+    records.push_back(std::move(record));
+    if (records.size() == kScanLimit + 1)
+        for (size_t i = 0; i < records.size(); ++i)
+            index.emplace(records[i].node, i);
+    else if (records.size() > kScanLimit)
+        index.emplace(records.back().node, records.size() - 1);
+    return records.back();
+}
+
+void EditStep::touchChildren(TreeNode &parent)
+{
+    if (!m_lists.find(&parent)) {
+        ChildList &list = m_lists.add({&parent, {}});
+        list.states[Before].reserve(parent.children().size());
+        for (const auto &child : parent.children())
+            list.states[Before].push_back(child.get());
+    }
+    touchNode(parent);
+}
+
+void EditStep::touchNode(TreeNode &node, uint32_t extra)
+{
+    extra &= AspectNote | AspectLinks;
+    if (NodeRecord *record = m_nodes.find(&node)) {
+        if ((record->captured & extra) != extra) {
+            record->captured |= extra;
+            record->states[Before] = capture(node, record->captured);
+        }
+    } else {
+        m_nodes.add({&node, extra, {capture(node, extra), {}}});
+    }
+    // The ancestors change only by what follows from below them.
+    for (TreeNode *n = node.parent(); n && !m_progress.find(n); n = n->parent()) {
+        const NoteItem *item = asItem(n);
+        const uint16_t percent = item ? item->attributes().percentComplete : 0;
+        m_progress.add({n, {percent, 0}, {n->expandedFlag(), false}});
+    }
+}
+
+void EditStep::keep(std::unique_ptr<TreeNode> removed)
+{
+    if (removed)
+        m_detached.push_back(std::move(removed));
+}
+
+bool EditStep::finish()
+{
+    auto &lists = m_lists.records;
+    for (ChildList &list : lists) {
+        list.states[After].reserve(list.node->children().size());
+        for (const auto &child : list.node->children())
+            list.states[After].push_back(child.get());
+    }
+    std::erase_if(lists, [](const ChildList &list) { return list.states[Before] == list.states[After]; });
+    for (NodeRecord &record : m_nodes.records)
+        record.states[After] = capture(*record.node, record.captured);
+    for (ProgressRecord &record : m_progress.records) {
+        const NoteItem *item = asItem(record.node);
+        record.percent[After] = item ? item->attributes().percentComplete : 0;
+        record.expanded[After] = record.node->expandedFlag();
+    }
+    // A node recorded in full needs no progress record besides.
+    std::erase_if(m_progress.records, [&](const ProgressRecord &record) {
+        return (record.percent[Before] == record.percent[After] &&
+                record.expanded[Before] == record.expanded[After]) ||
+               m_nodes.find(record.node);
+    });
+    std::erase_if(m_nodes.records,
+                  [](const NodeRecord &record) { return record.states[Before] == record.states[After]; });
+    m_state[After] = captureDocument();
+    const auto &categories = m_document.categories();
+    m_addedCategories.assign(categories.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                      m_state[Before].categoryCount, categories.size())),
+                             categories.end());
+    m_lists.done();
+    m_nodes.done();
+    m_progress.done();
+    m_bytes = estimateBytes();
+    return !isEmpty() || !m_detached.empty();
+}
+
+EditStep::Aspects EditStep::capture(const TreeNode &node, uint32_t captured) const
+{
+    Aspects a;
+    a.expanded = node.expandedFlag();
+    const NoteItem *item = asItem(&node);
+    a.name = node.name();
+    a.icon = node.icon();
+    a.childOrderKey = node.childOrderKey();
+    a.ascending = node.ascending();
+    if (item) {
+        a.attributes = item->attributes();
+        if (captured & AspectNote)
+            a.note = item->note();
+        if (captured & AspectLinks)
+            a.links = item->links();
+    }
+    return a;
+}
+
+void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) const
+{
+    node.setExpandedFlag(state.expanded);
+    NoteItem *item = asItem(&node);
+    node.setName(state.name);
+    node.setIcon(state.icon);
+    node.setChildOrderKey(state.childOrderKey);
+    node.setAscending(state.ascending);
+    if (item) {
+        item->attributes() = state.attributes;
+        if (captured & AspectNote) {
+            if (state.note.empty())
+                item->clearNote();
+            else
+                item->setNote(std::span<const uint8_t>(state.note));
+        }
+        if ((captured & AspectLinks) && (item->hasLinks() || !state.links.empty()))
+            item->links() = state.links;
+    }
+}
+
+uint32_t EditStep::difference(const Aspects &a, const Aspects &b)
+{
+    uint32_t bits = 0;
+    if (a.name != b.name)
+        bits |= AspectName;
+    if (a.attributes != b.attributes || a.icon != b.icon || a.childOrderKey != b.childOrderKey ||
+        a.ascending != b.ascending)
+        bits |= AspectAttributes;
+    if (a.note != b.note)
+        bits |= AspectNote;
+    if (a.links != b.links)
+        bits |= AspectLinks;
+    if (a.expanded != b.expanded)
+        bits |= AspectExpanded;
+    return bits;
+}
+
+EditStep::DocumentState EditStep::captureDocument() const
+{
+    return {m_document.currentItem(), m_document.categories().size(), m_document.viewOrderKey(),
+            m_document.viewAscending(), m_document.noteKind()};
+}
+
+bool EditStep::isInTree(const TreeNode &node) const
+{
+    const TreeNode *top = &node;
+    while (top->parent())
+        top = top->parent();
+    return top == &m_document.root();
+}
+
+void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers)
+{
+    const int target = toAfter ? After : Before;
+    // The rows below a node change only with its children or its expanded flag.
+    std::vector<TreeNode *> changed;
+    if (editor) {
+        for (const ChildList &list : m_lists.records)
+            changed.push_back(list.node);
+        for (const NodeRecord &record : m_nodes.records)
+            if (record.states[Before].expanded != record.states[After].expanded)
+                changed.push_back(record.node);
+        for (const ProgressRecord &record : m_progress.records)
+            if (record.expanded[Before] != record.expanded[After])
+                changed.push_back(record.node);
+        editor->prepareRestore(changed);
+    }
+    restructure(target, editor, observers);
+    restoreAspects(target, observers);
+    restoreDocument(target);
+    if (editor)
+        editor->finishRestore(changed);
+}
+
+void EditStep::rewindSilently()
+{
+    restructure(Before, nullptr, {});
+    restoreAspects(Before, {});
+}
+
+void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers)
+{
+    const auto &lists = m_lists.records;
+    if (lists.empty())
+        return;
+    std::unordered_set<const TreeNode *> placed;
+    for (const ChildList &list : lists)
+        placed.insert(list.states[target].begin(), list.states[target].end());
+
+    // Nodes that leave the tree go first, from the back so that positions stay put.
+    std::vector<std::unique_ptr<TreeNode>> pool = std::move(m_detached);
+    m_detached.clear();
+    for (const ChildList &list : lists) {
+        TreeNode &parent = *list.node;
+        for (size_t i = parent.children().size(); i-- > 0;) {
+            TreeNode *child = parent.children()[i].get();
+            if (placed.contains(child))
+                continue;
+            if (editor)
+                editor->forgetRemoved(*child, &parent);
+            tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeRemoved(parent, i, 1); });
+            pool.push_back(parent.removeChild(child));
+            tell(observers, [&](DocumentObserver &o) { o.nodesRemoved(parent, i, 1); });
+        }
+    }
+
+    // Then every parent gets its children in order, moving nodes that are elsewhere in the
+    // tree and inserting those that were out of it. A parent's finished front part never
+    // holds a node that another parent still wants, so each node moves at most once.
+    std::unordered_map<const TreeNode *, size_t> inPool;
+    for (size_t i = 0; i < pool.size(); ++i)
+        inPool.emplace(pool[i].get(), i);
+    for (const ChildList &list : lists) {
+        TreeNode &parent = *list.node;
+        const std::vector<TreeNode *> &wanted = list.states[target];
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            TreeNode *node = wanted[i];
+            if (i < parent.children().size() && parent.children()[i].get() == node)
+                continue;
+            if (TreeNode *from = node->parent(); from && !isSelfOrDescendant(&parent, node)) {
+                const size_t fromIndex = from->indexOfChild(node);
+                tell(observers,
+                     [&](DocumentObserver &o) { o.nodeAboutToBeMoved(*node, *from, fromIndex, parent, i); });
+                parent.insertChild(from->removeChild(node), i);
+                tell(observers,
+                     [&](DocumentObserver &o) { o.nodeMoved(*node, *from, fromIndex, parent, i); });
+                continue;
+            }
+            if (TreeNode *from = node->parent()) {
+                // Its new parent lies below it for now: out first, in below.
+                const size_t fromIndex = from->indexOfChild(node);
+                tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeRemoved(*from, fromIndex, 1); });
+                inPool.emplace(node, pool.size());
+                pool.push_back(from->removeChild(node));
+                tell(observers, [&](DocumentObserver &o) { o.nodesRemoved(*from, fromIndex, 1); });
+            }
+            auto found = inPool.find(node);
+            if (found == inPool.end())
+                continue; // cannot happen while the history is linear
+            tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeInserted(parent, i, 1); });
+            parent.insertChild(std::move(pool[found->second]), i);
+            inPool.erase(found);
+            tell(observers, [&](DocumentObserver &o) { o.nodesInserted(parent, i, 1); });
+        }
+    }
+    for (auto &node : pool)
+        if (node)
+            m_detached.push_back(std::move(node));
+}
+
+void EditStep::restoreAspects(int target, std::span<DocumentObserver *const> observers)
+{
+    for (const ProgressRecord &record : m_progress.records) {
+        record.node->setExpandedFlag(record.expanded[target]);
+        if (NoteItem *item = asItem(record.node))
+            item->attributes().percentComplete = record.percent[target];
+    }
+    for (const NodeRecord &record : m_nodes.records)
+        restore(*record.node, record.states[target], record.captured);
+    if (observers.empty())
+        return;
+    for (const ProgressRecord &record : m_progress.records) {
+        const uint32_t bits =
+            (record.percent[Before] != record.percent[After] ? uint32_t(AspectAttributes) : 0u) |
+            (record.expanded[Before] != record.expanded[After] ? uint32_t(AspectExpanded) : 0u);
+        if (isInTree(*record.node))
+            tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
+    }
+    for (const NodeRecord &record : m_nodes.records) {
+        const uint32_t bits = difference(record.states[Before], record.states[After]);
+        if (bits && isInTree(*record.node))
+            tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
+    }
+}
+
+void EditStep::restoreDocument(int target)
+{
+    const DocumentState &state = m_state[target];
+    m_document.setCurrentItem(state.currentItem);
+    m_document.setViewOrderKey(state.viewOrderKey);
+    m_document.setViewAscending(state.viewAscending);
+    m_document.setNoteKind(state.noteKind);
+    m_document.truncateCategories(m_state[Before].categoryCount);
+    if (target == After)
+        for (const Text &category : m_addedCategories)
+            m_document.addCategory(category);
+}
+
+size_t EditStep::estimateBytes() const
+{
+    size_t bytes = sizeof(EditStep) + m_lists.records.capacity() * sizeof(ChildList) +
+                   m_nodes.records.capacity() * sizeof(NodeRecord) +
+                   m_progress.records.capacity() * sizeof(ProgressRecord) +
+                   m_detached.capacity() * sizeof(void *);
+    for (const ChildList &list : m_lists.records)
+        bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
+    for (const NodeRecord &record : m_nodes.records)
+        for (const Aspects &a : record.states) {
+            bytes +=
+                textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);
+            bytes += a.note.capacity();
+            for (const Text &link : a.links)
+                bytes += sizeof(Text) + textBytes(link);
+        }
+    for (const Text &category : m_addedCategories)
+        bytes += sizeof(Text) + textBytes(category);
+    for (const auto &root : m_detached) {
+        auto count = [&](const TreeNode *node) {
+            bytes += sizeof(NoteItem) + textBytes(node->name());
+            if (const NoteItem *item = asItem(node))
+                bytes += item->note().capacity() + item->links().size() * sizeof(Text);
+        };
+        count(root.get());
+        forEachPreOrder(*root, [&](TreeNode *node) { count(node); });
+    }
+    return bytes;
+}
+
+} // namespace lumarind

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/model/notedocument.h"
+#include "core/session/documentobserver.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace lumarind {
+
+class TreeEditor;
+
+/// One undoable change of a document, recorded around a command: the child lists of the
+/// parents it changed (before and after), the aspects of the nodes it changed (before and
+/// after, with the ancestors whose automatic progress may follow), the document's own
+/// state, and the nodes that are out of the tree in the state the document is in now.
+/// Nodes taken out are kept alive here, never copied, so item handles and links stay valid
+/// across undo and redo.
+class EditStep {
+public:
+    /// Starts recording against the document as it is now.
+    explicit EditStep(NoteDocument &document);
+    EditStep(const EditStep &) = delete;
+    EditStep &operator=(const EditStep &) = delete;
+
+    /// Records the children of parent before they change; its aspects and those of its
+    /// ancestors are recorded too (their progress and expanded state may follow).
+    void touchChildren(TreeNode &parent);
+    /// Records a node's aspects (and its ancestors') before they change; extra adds the
+    /// note and links (AspectNote, AspectLinks), which are copied only when asked for.
+    void touchNode(TreeNode &node, uint32_t extra = 0);
+    /// A subtree the command took out of the tree; the step keeps it.
+    void keep(std::unique_ptr<TreeNode> removed);
+    /// The command is done: records the after state and drops what did not change. False
+    /// when nothing changed at all (the step is then worth nothing).
+    bool finish();
+
+    /// Brings the tree from the before state to the after state (redo) or back (undo).
+    /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after;
+    /// observers hear every single change.
+    void apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers);
+    /// Brings the tree back to the before state without telling anyone; the command's
+    /// editor state stays (used before replaying a fresh command with notifications).
+    void rewindSilently();
+
+    /// Estimated bytes held by the step, kept nodes included.
+    size_t bytes() const { return m_bytes; }
+    /// Whether the step changed the modified-relevant content at all (see finish).
+    bool isEmpty() const
+    {
+        return m_lists.records.empty() && m_nodes.records.empty() && m_progress.records.empty() &&
+               m_state[0] == m_state[1];
+    }
+
+private:
+    struct Aspects {
+        Text name;
+        ItemAttributes attributes;
+        std::vector<uint8_t> note;
+        std::vector<Text> links;
+        uint16_t icon = 0;
+        uint16_t childOrderKey = 0;
+        bool expanded = false;
+        bool ascending = true;
+        bool operator==(const Aspects &) const = default;
+    };
+    struct NodeRecord {
+        TreeNode *node;
+        uint32_t captured; // AspectNote / AspectLinks when those were copied
+        Aspects states[2]; // before, after
+    };
+    // What an ancestor of a changed node may change by: its progress and expanded flag.
+    struct ProgressRecord {
+        TreeNode *node;
+        uint16_t percent[2];
+        bool expanded[2];
+    };
+    struct ChildList {
+        TreeNode *node; // the parent
+        std::vector<TreeNode *> states[2];
+    };
+    // Records by node. Most commands touch a handful of nodes: a scan beats a hash map
+    // until there are many.
+    template<typename Record> struct RecordList {
+        static constexpr size_t kScanLimit = 32;
+        std::vector<Record> records;
+        std::unordered_map<const TreeNode *, size_t> index;
+        Record *find(const TreeNode *node);
+        Record &add(Record record);
+        void done()
+        {
+            index = {};
+            if (records.capacity() > 2 * records.size() + 4)
+                records.shrink_to_fit();
+        }
+    };
+    struct DocumentState {
+        TreeNode *currentItem = nullptr;
+        size_t categoryCount = 0;
+        uint16_t viewOrderKey = 0;
+        bool viewAscending = true;
+        NoteKind noteKind = NoteKind::Rich;
+        bool operator==(const DocumentState &) const = default;
+    };
+
+    Aspects capture(const TreeNode &node, uint32_t captured) const;
+    void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
+    static uint32_t difference(const Aspects &a, const Aspects &b);
+    DocumentState captureDocument() const;
+    void restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers);
+    void restoreAspects(int target, std::span<DocumentObserver *const> observers);
+    void restoreDocument(int target);
+    bool isInTree(const TreeNode &node) const;
+    size_t estimateBytes() const;
+
+    NoteDocument &m_document;
+    RecordList<ChildList> m_lists;
+    RecordList<NodeRecord> m_nodes;
+    RecordList<ProgressRecord> m_progress;
+    std::vector<std::unique_ptr<TreeNode>> m_detached;
+    DocumentState m_state[2];
+    std::vector<Text> m_addedCategories;
+    size_t m_bytes = 0;
+};
+
+} // namespace lumarind

@@ -1,0 +1,655 @@
+#include "core/lifecycle/documentlifecycle.h"
+#include "core/model/treewalk.h"
+#include "core/notefile/notefile.h"
+#include "core/session/documentsession.h"
+#include "tests/lifecycle/scriptedports.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <unordered_map>
+
+namespace lumarind {
+namespace {
+
+const Locale &testLocale()
+{
+    static Locale us("en_US");
+    return us;
+}
+
+struct YesPrompts : EditPrompts {
+    bool pasteWithChildren = true;
+    bool confirmDelete(const NoteItem &) override { return true; }
+    bool pasteChildren(const NoteItem &) override { return pasteWithChildren; }
+};
+
+struct NoPassword : ImportPrompt {
+    bool verifyPassword(const Text &) override { return true; }
+};
+
+std::vector<uint8_t> plainNote(const std::string &text)
+{
+    std::vector<uint8_t> bytes;
+    for (char16_t c : fromUtf8(text)) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xff));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+// A varied outline of about count items: random depths, attributes, notes, links, some
+// parents sorted, every parent expanded.
+std::string generatedFile(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    NoteDocument document;
+    document.newDocument({}, NoteKind::Plain);
+    std::vector<TreeNode *> parents{&document.root()};
+    std::vector<NoteItem *> items;
+    const char16_t *categories[] = {u"", u"Home", u"Work", u"Garden", u"Books"};
+    for (size_t i = 0; i < count; ++i) {
+        TreeNode *parent = parents[random() % parents.size()];
+        auto item = std::make_unique<NoteItem>(fromUtf8("Item " + std::to_string(random() % 1000)));
+        ItemAttributes &a = item->attributes();
+        a.priority = static_cast<uint16_t>(1 + random() % 20);
+        a.category = categories[random() % 5];
+        a.statusType = static_cast<uint16_t>(random() % 3);
+        a.percentComplete = static_cast<uint16_t>((random() % 5) * 25);
+        a.autoUpdate = random() % 6 == 0;
+        a.colour = static_cast<uint16_t>(random() % 28);
+        a.italic = random() % 7 == 0;
+        if (random() % 3 == 0) {
+            a.dueDate.year = 2026;
+            a.dueDate.month = static_cast<uint16_t>(1 + random() % 12);
+            a.dueDate.day = static_cast<uint16_t>(1 + random() % 28);
+        }
+        if (random() % 3 == 0)
+            item->setNote(plainNote("Note " + std::to_string(i)));
+        if (!items.empty() && random() % 10 == 0)
+            item->links().push_back(itemLinkText(items[random() % items.size()]->handle()));
+        if (random() % 15 == 0)
+            item->links().push_back(u"https://example.org/page");
+        document.addCategory(a.category);
+        NoteItem *added = static_cast<NoteItem *>(parent->insertChild(std::move(item)));
+        items.push_back(added);
+        parents.push_back(added);
+        if (random() % 9 == 0)
+            added->setChildOrderKey(static_cast<uint16_t>(random() % 6));
+    }
+    forEachPreOrder(document.root(), [](TreeNode *node) { node->setExpanded(true); });
+    recomputeAllProgress(document.root());
+    return serializeDocument(document);
+}
+
+std::vector<NoteItem *> itemsOf(const NoteDocument &document)
+{
+    std::vector<NoteItem *> items;
+    forEachPreOrder(document.root(), [&](TreeNode *node) {
+        if (NoteItem *item = asItem(node))
+            items.push_back(item);
+    });
+    return items;
+}
+
+// Rebuilds the tree from nothing but the events, then compares it with the real one.
+class MirrorObserver : public DocumentObserver {
+public:
+    explicit MirrorObserver(const NoteDocument &document) : m_document(document) { documentReset(); }
+
+    void nodesInserted(TreeNode &parent, size_t position, size_t count) override
+    {
+        Node &mirror = at(parent);
+        for (size_t i = 0; i < count; ++i) {
+            auto copy = copyOf(*parent.childAt(position + i));
+            mirror.children.insert(mirror.children.begin() + static_cast<std::ptrdiff_t>(position + i),
+                                   std::move(copy));
+        }
+    }
+    void nodesAboutToBeRemoved(TreeNode &parent, size_t position, size_t count) override
+    {
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(at(parent).children.at(position + i)->real, parent.childAt(position + i));
+    }
+    void nodesRemoved(TreeNode &parent, size_t position, size_t count) override
+    {
+        auto &children = at(parent).children;
+        for (size_t i = 0; i < count; ++i)
+            forget(*children.at(position + i));
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(position),
+                       children.begin() + static_cast<std::ptrdiff_t>(position + count));
+    }
+    void nodeMoved(TreeNode &node, TreeNode &oldParent, size_t oldPosition, TreeNode &newParent,
+                   size_t newPosition) override
+    {
+        auto &from = at(oldParent).children;
+        ASSERT_LT(oldPosition, from.size());
+        ASSERT_EQ(from[oldPosition]->real, &node);
+        std::unique_ptr<Node> moved = std::move(from[oldPosition]);
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(oldPosition));
+        auto &to = at(newParent).children;
+        ASSERT_LE(newPosition, to.size());
+        to.insert(to.begin() + static_cast<std::ptrdiff_t>(newPosition), std::move(moved));
+    }
+    void nodeChanged(TreeNode &node, uint32_t aspects) override
+    {
+        Node &mirror = at(node);
+        if (aspects & AspectName)
+            mirror.name = node.name();
+        if (aspects & AspectExpanded)
+            mirror.expanded = node.expandedFlag();
+        if (aspects & AspectNote)
+            mirror.noteLength = asItem(&node) ? asItem(&node)->noteLength() : 0;
+        ++changes;
+    }
+    void documentReset() override
+    {
+        ++resets;
+        m_index.clear();
+        m_root = copyOf(m_document.root());
+    }
+
+    /// Empty when the mirror matches the tree, else the first difference.
+    std::string difference() const
+    {
+        std::vector<std::pair<const Node *, const TreeNode *>> pending{{m_root.get(), &m_document.root()}};
+        while (!pending.empty()) {
+            auto [mirror, real] = pending.back();
+            pending.pop_back();
+            if (mirror->real != real || mirror->name != real->name() ||
+                mirror->expanded != real->expandedFlag() ||
+                mirror->noteLength != (asItem(real) ? asItem(real)->noteLength() : 0))
+                return "node " + toUtf8(real->name());
+            if (mirror->children.size() != real->children().size())
+                return "children of " + toUtf8(real->name());
+            for (size_t i = 0; i < mirror->children.size(); ++i)
+                pending.emplace_back(mirror->children[i].get(), real->children()[i].get());
+        }
+        return {};
+    }
+
+    size_t changes = 0;
+    size_t resets = 0;
+
+private:
+    struct Node {
+        const TreeNode *real;
+        Text name;
+        bool expanded;
+        size_t noteLength;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    Node &at(const TreeNode &real)
+    {
+        auto it = m_index.find(&real);
+        if (it != m_index.end())
+            return *it->second;
+        ADD_FAILURE() << "an event names a node the mirror does not know";
+        static Node unknown{nullptr, {}, false, 0, {}};
+        return unknown;
+    }
+    std::unique_ptr<Node> copyOf(const TreeNode &real)
+    {
+        auto node = std::make_unique<Node>(Node{
+            &real, real.name(), real.expandedFlag(), asItem(&real) ? asItem(&real)->noteLength() : 0, {}});
+        m_index[&real] = node.get();
+        for (const auto &child : real.children())
+            node->children.push_back(copyOf(*child));
+        return node;
+    }
+    void forget(const Node &node)
+    {
+        m_index.erase(node.real);
+        for (const auto &child : node.children)
+            forget(*child);
+    }
+
+    const NoteDocument &m_document;
+    std::unique_ptr<Node> m_root;
+    std::unordered_map<const TreeNode *, Node *> m_index;
+};
+
+// The rows a default view shows for the tree as it stands.
+std::vector<TreeNode *> expectedRows(TreeNode &root)
+{
+    std::vector<TreeNode *> rows{&root};
+    walkShownPreOrder(root, [&](TreeNode *node, size_t) {
+        rows.push_back(node);
+        return node->isExpanded() ? WalkStep::Continue : WalkStep::SkipChildren;
+    });
+    return rows;
+}
+
+class DocumentSessionTest : public ::testing::Test {
+protected:
+    void load(std::string_view bytes)
+    {
+        session.beginReplace();
+        ASSERT_TRUE(readDocumentFromBytes(bytes, session.document()));
+        session.document().setModified(false);
+        session.endReplace();
+    }
+    std::string bytes() const { return serializeDocument(session.document()); }
+    NoteItem *item(std::string_view name)
+    {
+        for (NoteItem *item : itemsOf(session.document()))
+            if (toUtf8(item->name()) == name)
+                return item;
+        return nullptr;
+    }
+    void buildOutline(std::string_view outline)
+    {
+        session.beginReplace();
+        session.document().newDocument({}, NoteKind::Plain);
+        test::buildOutline(session.document(), outline);
+        session.document().setModified(false);
+        session.endReplace();
+    }
+
+    DocumentSession session{testLocale(), {5000, size_t(1) << 30}};
+    YesPrompts prompts;
+};
+
+// One random command through the session; the selection-based ones act on a shown row.
+// Returns the command's number in the switch below, for failure messages.
+unsigned randomEdit(DocumentSession &session, std::mt19937 &random, YesPrompts &prompts)
+{
+    std::vector<NoteItem *> items = itemsOf(session.document());
+    auto any = [&]() -> NoteItem * { return items.empty() ? nullptr : items[random() % items.size()]; };
+    NoteItem *item = any();
+    TreeEditor &editor = session.editor();
+    const RowList &rows = editor.rows();
+    editor.select(rows.at(random() % rows.size()));
+    if (!item) {
+        session.addItem(InsertLevel::Top);
+        return 0;
+    }
+    const unsigned command = random() % 28;
+    switch (command) {
+    case 0:
+    case 1:
+    case 2:
+        session.addItem(static_cast<InsertLevel>(random() % 3));
+        break;
+    case 3:
+        session.rename(random() % 10 ? static_cast<TreeNode &>(*item) : session.document().root(),
+                       fromUtf8("Renamed " + std::to_string(random() % 100)));
+        break;
+    case 4:
+        if (items.size() > 100)
+            session.deleteItem(*item, prompts);
+        break;
+    case 5:
+        session.moveUp(*item);
+        break;
+    case 6:
+        session.moveDown(*item);
+        break;
+    case 7:
+        session.upALevel(*item);
+        break;
+    case 8:
+        session.downALevel(*item);
+        break;
+    case 9:
+        session.createCopy(*item);
+        break;
+    case 10: {
+        if (random() % 2)
+            editor.markForMove(*item);
+        else
+            editor.markForCopy(*item);
+        prompts.pasteWithChildren = random() % 2;
+        NoteItem *target = any();
+        session.paste(random() % 8 ? static_cast<TreeNode &>(*target) : session.document().root(), prompts);
+        break;
+    }
+    case 11:
+        session.dragMove(*item, random() % 8 ? static_cast<TreeNode &>(*any()) : session.document().root());
+        break;
+    case 12:
+        session.orderChildrenBy(*item, random() % 7 == 6 ? uint16_t(OrderManual)
+                                                         : static_cast<uint16_t>(random() % 6));
+        break;
+    case 13:
+        session.setAscending(*item, random() % 2);
+        break;
+    case 14:
+        session.setPriority(*item, static_cast<uint16_t>(random() % 22));
+        break;
+    case 15:
+        if (session.statusClick(*item) == NoteItem::StatusClick::NeedsChoice)
+            session.choosePercent(*item, percentStatusChoices()[random() % 7].percent);
+        break;
+    case 16:
+        session.setIcon(*item, static_cast<uint16_t>(800 + random() % 20));
+        break;
+    case 17:
+        session.setColour(*item, static_cast<uint16_t>(random() % 30));
+        break;
+    case 18:
+        if (random() % 2)
+            session.toggleShowIcon(*item);
+        else
+            session.toggleItalic(*item);
+        break;
+    case 19: {
+        AttributeMask mask = AttributeMask::startingFrom(*item);
+        mask.fields = static_cast<uint32_t>(random() % 256);
+        mask.percent = static_cast<uint16_t>(random() % 101);
+        mask.category = random() % 2 ? u"Applied" : u"Home";
+        mask.priority = static_cast<uint16_t>(1 + random() % 20);
+        mask.statusType = static_cast<uint16_t>(random() % 3);
+        session.applyAttributes(random() % 8 ? static_cast<TreeNode &>(*item) : session.document().root(),
+                                mask);
+        break;
+    }
+    case 20: {
+        ItemDialogValues values{item->name(), item->icon(), item->attributes()};
+        if (random() % 2)
+            values.name = fromUtf8("Dialog " + std::to_string(random() % 100));
+        values.attributes.priority = static_cast<uint16_t>(random() % 25);
+        values.attributes.percentComplete = static_cast<uint16_t>(random() % 120);
+        values.attributes.autoUpdate = random() % 3 == 0;
+        values.attributes.category = fromUtf8("Dialog category " + std::to_string(random() % 4));
+        values.attributes.statusType = static_cast<uint16_t>(random() % 3);
+        session.applyItemDialog(*item, values);
+        break;
+    }
+    case 21:
+        session.clearNote(*item);
+        break;
+    case 22:
+        session.setNote(*item, random() % 5 ? plainNote("Edited " + std::to_string(random()))
+                                            : std::vector<uint8_t>());
+        break;
+    case 23: {
+        std::vector<Text> links;
+        for (unsigned n = random() % 3; n > 0; --n)
+            links.push_back(random() % 2 ? itemLinkText(any()->handle())
+                                         : Text(u"https://example.org/other"));
+        session.setLinks(*item, std::move(links));
+        break;
+    }
+    case 24:
+        if (items.size() > 100) {
+            std::vector<const TreeNode *> nodes;
+            for (unsigned n = 1 + random() % 4; n > 0; --n)
+                nodes.push_back(any());
+            session.removeItems(nodes);
+        }
+        break;
+    case 25: {
+        FindCriteria criteria;
+        criteria.set(FindCriteria::ByPriority);
+        criteria.priority = static_cast<uint16_t>(1 + random() % 20);
+        editor.find(criteria);
+        break;
+    }
+    case 26:
+        session.undo();
+        break;
+    default:
+        session.redo();
+        break;
+    }
+    return command;
+}
+
+TEST_F(DocumentSessionTest, RandomEditsUndoAndRedoToIdenticalBytesAndObserversFollow)
+{
+    load(generatedFile(400, 7));
+    const std::string original = bytes();
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+    std::mt19937 random(2024);
+    for (int i = 0; i < 2000; ++i) {
+        const unsigned command = randomEdit(session, random, prompts);
+        ASSERT_EQ(mirror.difference(), "") << "after edit " << i << ", command " << command;
+        ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()))
+            << "after edit " << i << ", command " << command;
+    }
+    const std::string edited = bytes();
+    ASSERT_NE(edited, original);
+    ASSERT_GT(session.history().undoCount(), 1000u);
+    ASSERT_GT(mirror.changes, 0u);
+
+    auto itemsInTree = [&] {
+        for (const NoteItem *found : session.editor().findResults())
+            ASSERT_TRUE(session.document().containsItem(found));
+        if (const NoteItem *marked = session.editor().mark().item()) {
+            ASSERT_TRUE(session.document().containsItem(marked));
+        }
+    };
+    while (session.undo()) {
+        ASSERT_EQ(mirror.difference(), "");
+        ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+        itemsInTree();
+    }
+    EXPECT_EQ(bytes(), original);
+    EXPECT_FALSE(session.document().isModified());
+    while (session.redo()) {
+        ASSERT_EQ(mirror.difference(), "");
+        ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+        itemsInTree();
+    }
+    EXPECT_EQ(bytes(), edited);
+    EXPECT_TRUE(session.document().isModified());
+}
+
+TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
+{
+    buildOutline("A\nB\nC");
+    session.rename(*item("A"), u"A1");
+    session.markSaved();
+    EXPECT_FALSE(session.document().isModified());
+    session.rename(*item("B"), u"B1");
+    EXPECT_TRUE(session.document().isModified());
+    session.undo();
+    EXPECT_FALSE(session.document().isModified());
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
+    session.redo();
+    EXPECT_FALSE(session.document().isModified());
+    // A new edit below the saved point: the saved state cannot come back by undo or redo.
+    session.undo();
+    session.rename(*item("C"), u"C1");
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
+    // A command that changes nothing is no step and leaves the flag alone.
+    session.redo();
+    const size_t steps = session.history().undoCount();
+    EXPECT_FALSE(session.rename(*item("C1"), u""));
+    session.rename(*item("C1"), u"C1");
+    EXPECT_EQ(session.history().undoCount(), steps);
+    EXPECT_TRUE(session.document().isModified());
+
+    // A document that comes in unsaved (built from a text file) stays modified.
+    test::TempDir dir;
+    test::writeFileBytes(dir.file("outline.txt"), "Title\n Top\n  Below\n");
+    ASSERT_EQ(session.importTextAsNewFile(dir.file("outline.txt"), NoteKind::Plain),
+              TextImportResult::Imported);
+    EXPECT_FALSE(session.canUndo());
+    session.rename(*item("Below"), u"Renamed");
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
+}
+
+TEST_F(DocumentSessionTest, UndoneDeletionKeepsTheSameItemsAndLinks)
+{
+    buildOutline("A\n  B\n    C\nD");
+    NoteItem *b = item("B");
+    const ItemHandle handle = b->handle();
+    session.setLinks(*item("D"), {itemLinkText(handle)});
+    session.editor().find(FindCriteria{});
+    ASSERT_TRUE(session.deleteItem(*b, prompts));
+    for (const NoteItem *found : session.editor().findResults())
+        EXPECT_NE(found, b);
+    EXPECT_EQ(session.document().findItem(handle), nullptr);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(session.document().findItem(handle), b);
+    EXPECT_EQ(b->parent(), item("A"));
+    EXPECT_EQ(item("C")->parent(), b);
+    EXPECT_EQ(item("C")->depth(), 3u);
+}
+
+TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
+{
+    test::TempDir dir;
+    const std::string other = dir.file("other.lrx");
+    {
+        NoteDocument source;
+        source.newDocument({}, NoteKind::Plain);
+        test::buildOutline(source, "X\n  Y\nZ");
+        source.root().children()[0]->setExpanded(true);
+        asItem(source.root().children()[1].get())->attributes().category = u"Imported";
+        ASSERT_TRUE(writeDocument(source, other));
+    }
+    buildOutline("A\n  B\nC");
+    session.setPriority(*item("B"), 3);
+    const std::string before = bytes();
+    NoPassword prompt;
+    ASSERT_EQ(session.importNoteFile(other, item("A"), prompt), NoteImportStatus::Imported);
+    const std::string imported = bytes();
+    ASSERT_NE(imported, before);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(session.document().categories().size(), 0u);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), imported);
+
+    // Completed items go to another file and out of this one.
+    session.choosePercent(*item("Y"), 100);
+    session.choosePercent(*item("C"), 100);
+    const std::string beforeExport = bytes();
+    ItemExportRun run;
+    run.choice = ItemExportChoice::CompletedOnly;
+    run.deleteAfter = true;
+    ASSERT_EQ(session.runItemExport(run, dir.file("done.lrx")), 2);
+    EXPECT_EQ(item("Y"), nullptr);
+    EXPECT_EQ(item("C"), nullptr);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), beforeExport);
+    ASSERT_TRUE(session.undo());
+    ASSERT_TRUE(session.undo());
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
+{
+    load(generatedFile(60, 5));
+    const std::string plain = bytes();
+    ASSERT_TRUE(session.convertNotes(NoteKind::Rich));
+    const std::string rich = bytes();
+    ASSERT_NE(rich, plain);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), plain);
+    EXPECT_EQ(session.document().noteKind(), NoteKind::Plain);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), rich);
+}
+
+TEST_F(DocumentSessionTest, ExpandingIsNoStepButObserversHearOfIt)
+{
+    buildOutline("A\n  B\n    C\nD");
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+    ASSERT_TRUE(session.expand(*item("A")));
+    ASSERT_TRUE(session.expand(*item("B")));
+    EXPECT_EQ(mirror.difference(), "");
+    session.collapseAll();
+    EXPECT_EQ(mirror.difference(), "");
+    session.expandAll();
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.document().isModified());
+    session.removeObserver(mirror);
+}
+
+TEST_F(DocumentSessionTest, LifecycleReplacesAndSavesThroughTheSession)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("a.lrx");
+    {
+        NoteDocument file;
+        file.newDocument({}, NoteKind::Plain);
+        test::buildOutline(file, "A\nB");
+        ASSERT_TRUE(writeDocument(file, path));
+    }
+    test::ScriptedUi ui;
+    test::ScriptedFrame frame;
+    DocumentLifecycle lifecycle(session.document(), ui, frame);
+    lifecycle.setEditing(&session);
+    session.addItem(InsertLevel::Top);
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+
+    ASSERT_TRUE(lifecycle.openIntoFrame(path));
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_EQ(mirror.resets, 2u);
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+
+    session.rename(*item("A"), u"A1");
+    EXPECT_TRUE(session.document().isModified());
+    lifecycle.save();
+    EXPECT_FALSE(session.document().isModified());
+    session.undo();
+    EXPECT_TRUE(session.document().isModified());
+    session.redo();
+    EXPECT_FALSE(session.document().isModified());
+
+    session.rename(*item("B"), u"B1");
+    ui.okCancel.push_back(true);
+    lifecycle.reload();
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.canRedo());
+    EXPECT_NE(item("A1"), nullptr);
+    EXPECT_NE(item("B"), nullptr);
+    EXPECT_EQ(mirror.difference(), "");
+    session.removeObserver(mirror);
+}
+
+TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
+{
+    buildOutline("A");
+    session.setHistoryLimits({3, size_t(1) << 30});
+    for (int i = 0; i < 5; ++i)
+        session.rename(*itemsOf(session.document())[0], fromUtf8("N" + std::to_string(i)));
+    EXPECT_EQ(session.history().undoCount(), 3u);
+    while (session.undo()) {
+    }
+    EXPECT_EQ(toUtf8(itemsOf(session.document())[0]->name()), "N1");
+    // The state before the dropped steps was the saved one: it can no longer come back.
+    EXPECT_TRUE(session.document().isModified());
+    session.setHistoryLimits({1, size_t(1) << 30});
+    EXPECT_EQ(session.history().redoCount(), 1u);
+    EXPECT_TRUE(session.redo());
+    EXPECT_EQ(toUtf8(itemsOf(session.document())[0]->name()), "N2");
+}
+
+TEST_F(DocumentSessionTest, UndoInAGroupedViewKeepsTheViewConsistent)
+{
+    load(generatedFile(150, 3));
+    session.editor().switchView(ByCategory);
+    const std::string grouped = bytes();
+    std::vector<NoteItem *> items = itemsOf(session.document());
+    for (size_t i = 0; i < 20; ++i) {
+        session.setPriority(*items[i * 5], static_cast<uint16_t>(1 + i % 20));
+        session.applyItemDialog(*items[i * 5 + 1], {u"Grouped", 801, items[i * 5 + 1]->attributes()});
+    }
+    session.deleteItem(*items[3], prompts);
+    while (session.undo()) {
+        for (TreeNode *row : session.editor().rows().rows()) {
+            if (NoteItem *shown = asItem(row)) {
+                ASSERT_TRUE(session.document().containsItem(shown));
+            }
+        }
+    }
+    EXPECT_EQ(bytes(), grouped);
+}
+
+} // namespace
+} // namespace lumarind
