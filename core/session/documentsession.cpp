@@ -369,8 +369,12 @@ NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedN
     record([&](EditStep &step) { step.touchChildren(parent); },
            [&] {
                TreeNode *const changed[] = {&parent};
+               const size_t kept = parent.childCount();
                m_editor.prepareRestore(changed);
                mergeImported(imported, m_document, parent);
+               // The imported items come after the children that were there.
+               for (size_t i = kept; i < parent.childCount(); ++i)
+                   m_editor.restoreArrived(*parent.childAt(i));
                m_editor.finishRestore(changed);
                return true;
            });

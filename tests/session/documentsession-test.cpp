@@ -545,6 +545,12 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     EXPECT_EQ(session.document().categories().size(), 0u);
     ASSERT_TRUE(session.redo());
     EXPECT_EQ(bytes(), imported);
+    // At the top level the rows that were there stay and the new items get theirs.
+    ASSERT_EQ(session.importNoteFile(other, nullptr, prompt), NoteImportStatus::Imported);
+    EXPECT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), imported);
+    EXPECT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
 
     // Completed items go to another file and out of this one.
     session.choosePercent(*item("Y"), 100);
