@@ -123,7 +123,9 @@ bool DocumentSession::rename(TreeNode &node, Text name)
     return record(
         [&](EditStep &step) {
             step.touchNode(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
-            if (node.parent() && node.kind() != NodeKind::ListTitle)
+            // The siblings move only under a parent ordered by name.
+            if (node.parent() && node.kind() != NodeKind::ListTitle &&
+                node.parent()->childOrderKey() == OrderByName)
                 step.touchChildren(*node.parent());
         },
         [&] { return m_editor.rename(node, std::move(name)); });
@@ -259,7 +261,7 @@ bool DocumentSession::setPriority(NoteItem &item, uint16_t priority)
     return record(
         [&](EditStep &step) {
             step.touchNode(item);
-            if (item.parent())
+            if (item.parent() && item.parent()->childOrderKey() == OrderByPriority)
                 step.touchChildren(*item.parent());
         },
         [&] { return m_editor.setPriority(item, priority); });
@@ -367,8 +369,12 @@ NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedN
     record([&](EditStep &step) { step.touchChildren(parent); },
            [&] {
                TreeNode *const changed[] = {&parent};
+               const size_t kept = parent.childCount();
                m_editor.prepareRestore(changed);
                mergeImported(imported, m_document, parent);
+               // The imported items come after the children that were there.
+               for (size_t i = kept; i < parent.childCount(); ++i)
+                   m_editor.restoreArrived(*parent.childAt(i));
                m_editor.finishRestore(changed);
                return true;
            });

@@ -270,9 +270,13 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
                 continue;
             if (TreeNode *from = node->parent(); from && !isSelfOrDescendant(&parent, node)) {
                 const size_t fromIndex = from->indexOfChild(node);
+                if (editor)
+                    editor->restoreMoving(*node);
                 tell(observers,
                      [&](DocumentObserver &o) { o.nodeAboutToBeMoved(*node, *from, fromIndex, parent, i); });
                 parent.insertChild(from->removeChild(node), i);
+                if (editor)
+                    editor->restoreArrived(*node);
                 tell(observers,
                      [&](DocumentObserver &o) { o.nodeMoved(*node, *from, fromIndex, parent, i); });
                 continue;
@@ -280,6 +284,8 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
             if (TreeNode *from = node->parent()) {
                 // Its new parent lies below it for now: out first, in below.
                 const size_t fromIndex = from->indexOfChild(node);
+                if (editor)
+                    editor->restoreMoving(*node);
                 tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeRemoved(*from, fromIndex, 1); });
                 inPool.emplace(node, pool.size());
                 pool.push_back(from->removeChild(node));
@@ -291,6 +297,8 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
             tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeInserted(parent, i, 1); });
             parent.insertChild(std::move(pool[found->second]), i);
             inPool.erase(found);
+            if (editor)
+                editor->restoreArrived(*node);
             tell(observers, [&](DocumentObserver &o) { o.nodesInserted(parent, i, 1); });
         }
     }

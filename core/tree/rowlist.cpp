@@ -388,6 +388,41 @@ void RowList::refreshChildren(TreeNode &node)
     }
 }
 
+bool RowList::insertRowsOf(TreeNode &child)
+{
+    TreeNode *parent = child.parent();
+    if (m_layout != Layout::Default || !parent || contains(&child))
+        return false;
+    if (parent != m_title && !parent->isExpanded())
+        return false;
+    const size_t index = parent->indexOfChild(&child);
+    // The new rows follow the earlier sibling's last shown row, or the parent's own row.
+    Position pos;
+    if (index > 0) {
+        const TreeNode *sibling = parent->childAt(index - 1);
+        if (!locate(sibling, pos))
+            return false;
+        pos = advance(pos, countBelow(pos, *sibling));
+    } else if (!locate(parent, pos)) {
+        return false;
+    }
+    std::vector<TreeNode *> rows{&child};
+    if (child.isExpanded())
+        appendShownChildren(child, rows);
+    if (!observed()) {
+        insertAfter(pos, std::move(rows));
+        return true;
+    }
+    const size_t first = rowIndex(pos) + 1;
+    const size_t count = rows.size();
+    notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, count); });
+    insertAfter(pos, std::move(rows));
+    notify([&](RowListListener &l) { l.rowsInserted(first, count); });
+    const size_t parentRow = indexOf(parent);
+    notify([&](RowListListener &l) { l.rowsChanged(parentRow, parentRow); });
+    return true;
+}
+
 void RowList::removeRowsOf(TreeNode &node)
 {
     TreeNode *previous = m_selection;

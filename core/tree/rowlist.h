@@ -83,6 +83,12 @@ public:
     /// before and after at the start and at the end stay (and so does a selection that still
     /// has a row); only the part between them is replaced.
     void refreshChildren(TreeNode &node);
+    /// Adds the rows of one child (and of what is shown under it) that has none yet, at its
+    /// place below its parent, whose row must be present and open (the list title always
+    /// is); the rows of its earlier siblings must be up to date. Reported as one inserted
+    /// range. False when that does not hold (the grouped layout, a collapsed or missing
+    /// parent, a child that already has a row): refresh the parent then.
+    bool insertRowsOf(TreeNode &child);
     /// Removes the rows of a node and of everything shown under it (before the node leaves
     /// the tree or is destroyed). Clears the selection when it was among them.
     void removeRowsOf(TreeNode &node);

@@ -242,8 +242,10 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
     if (m_view) {
         m_view->placeItem(*added);
         refreshGroupRows();
-    } else {
+    } else if (!parent->isExpanded() || ChildOrder::isSortingKey(parent->childOrderKey())) {
         showRowsOf(*parent);
+    } else {
+        showChildRows(*added, true);
     }
     finishOn(*added);
     return added;
@@ -252,6 +254,14 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
 void TreeEditor::showRowsOf(TreeNode &parent)
 {
     parent.setExpanded(true);
+    m_rows.refreshChildren(parent);
+}
+
+void TreeEditor::showChildRows(TreeNode &child, bool siblingsInOrder)
+{
+    TreeNode &parent = *child.parent();
+    if (siblingsInOrder && parent.isExpanded() && m_rows.insertRowsOf(child))
+        return;
     m_rows.refreshChildren(parent);
 }
 
@@ -429,7 +439,7 @@ bool TreeEditor::moveUp(NoteItem &item)
         return false;
     TreeNode *parent = item.parent();
     moveWithin(item, *parent, parent->indexOfChild(&item) - 1);
-    m_rows.refreshChildren(*parent);
+    showChildRows(item, true);
     finishOn(item);
     return true;
 }
@@ -440,7 +450,7 @@ bool TreeEditor::moveDown(NoteItem &item)
         return false;
     TreeNode *parent = item.parent();
     moveWithin(item, *parent, parent->indexOfChild(&item) + 1);
-    m_rows.refreshChildren(*parent);
+    showChildRows(item, true);
     finishOn(item);
     return true;
 }
@@ -453,7 +463,8 @@ bool TreeEditor::upALevel(NoteItem &item)
     TreeNode *grandParent = parent->parent();
     moveWithin(item, *grandParent, grandParent->indexOfChild(parent) + 1);
     ChildOrder::reapply(*grandParent, m_locale);
-    m_rows.refreshChildren(*grandParent);
+    showChildRows(item, !ChildOrder::isSortingKey(grandParent->childOrderKey()));
+    m_rows.nodeChanged(*parent);
     finishOn(item);
     return true;
 }
@@ -487,7 +498,7 @@ NoteItem *TreeEditor::createCopy(NoteItem &item)
         m_view->placeItem(*copy);
         refreshGroupRows();
     } else {
-        m_rows.refreshChildren(*parent);
+        showChildRows(*copy, true);
     }
     finishOn(*copy);
     return copy;
@@ -528,7 +539,10 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
         pasted = static_cast<NoteItem *>(target.insertChild(std::move(copy)));
         m_document.setModified();
     }
-    showRowsOf(target);
+    if (target.isExpanded())
+        showChildRows(*pasted, true);
+    else
+        showRowsOf(target);
     finishOn(*pasted);
     return pasted;
 }
@@ -543,7 +557,10 @@ bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
     m_rows.collapse(item);
     moveWithin(item, target, TreeNode::npos);
     ChildOrder::reapply(target, m_locale);
-    showRowsOf(target);
+    if (target.isExpanded())
+        showChildRows(item, !ChildOrder::isSortingKey(target.childOrderKey()));
+    else
+        showRowsOf(target);
     finishOn(item);
     return true;
 }
@@ -637,11 +654,13 @@ void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
 void TreeEditor::prepareRestore(std::span<TreeNode *const> changed)
 {
     m_selectionBeforeRestore = selection();
-    // The grouped view and a changed list title are built anew afterwards.
-    if (m_view || std::find(changed.begin(), changed.end(), &m_document.root()) != changed.end())
+    m_arrived.clear();
+    // The grouped view is built anew afterwards. The rows under a changed list title stay:
+    // the nodes that leave or move lose theirs one by one.
+    if (m_view)
         return;
     for (TreeNode *node : changed)
-        if (m_rows.contains(node))
+        if (node != &m_document.root() && m_rows.contains(node))
             for (const auto &child : node->children())
                 m_rows.removeRowsOf(*child);
 }
@@ -669,12 +688,20 @@ void TreeEditor::finishRestore(std::span<TreeNode *const> changed)
     });
     order.erase(std::unique(order.begin(), order.end()), order.end());
     for (TreeNode *node : order) {
-        if (node == &m_document.root()) {
-            m_rows.rebuild(m_document.root(), RowList::Layout::Default);
-            break;
+        if (node != &m_document.root()) {
+            m_rows.refreshChildren(*node);
+            continue;
         }
-        m_rows.refreshChildren(*node);
+        // The rows under the list title that stayed are in order: only the children that
+        // came back or moved in need rows, each a block of its own.
+        for (TreeNode *arrived : m_arrived) {
+            if (arrived->parent() == node && !m_rows.insertRowsOf(*arrived) && !m_rows.contains(arrived)) {
+                m_rows.rebuild(m_document.root(), RowList::Layout::Default);
+                break;
+            }
+        }
     }
+    m_arrived.clear();
     if (keep && m_rows.contains(keep)) {
         m_rows.select(keep);
         return;

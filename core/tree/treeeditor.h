@@ -139,6 +139,10 @@ public:
     /// After the restore: shows the rows below the changed nodes again (or the grouped view
     /// anew) and keeps the selection where it can.
     void finishRestore(std::span<TreeNode *const> changed);
+    /// A node still in the tree is about to move by a restore: its rows go until it lands.
+    void restoreMoving(TreeNode &node) { m_rows.removeRowsOf(node); }
+    /// A node has landed at its place by a restore (moved or put back).
+    void restoreArrived(TreeNode &node) { m_arrived.push_back(&node); }
 
     // Find.
     /// Searches every item in pre-order; keeps the criteria and the visible matches.
@@ -149,6 +153,9 @@ public:
 private:
     void forgetSubtree(TreeNode &removed, TreeNode *formerParent);
     void showRowsOf(TreeNode &parent);
+    /// Shows a child that has no rows yet: one inserted block when its parent is open and
+    /// its siblings kept their order, else the parent's rows are read again.
+    void showChildRows(TreeNode &child, bool siblingsInOrder);
     void refreshGroupRows();
     void finishOn(TreeNode &node);
     bool moveWithin(NoteItem &item, TreeNode &newParent, size_t index);
@@ -165,6 +172,7 @@ private:
     bool m_keepRemoved = false;
     std::function<void(TreeNode &)> m_beforeChildrenChange;
     TreeNode *m_selectionBeforeRestore = nullptr; // Not owned.
+    std::vector<TreeNode *> m_arrived;            // Not owned; nodes placed by a restore.
 };
 
 } // namespace lumarind

@@ -221,6 +221,28 @@ std::vector<TreeNode *> expectedRows(TreeNode &root)
     return rows;
 }
 
+// Replays the row ranges a RowList reports; equal to its rows when every range was exact.
+struct RowMirror : RowListListener {
+    explicit RowMirror(RowList &list) : rows(list), mirror(list.rows()) { rows.addListener(*this); }
+    ~RowMirror() override { rows.removeListener(*this); }
+    void rowsAboutToBeInserted(size_t first, size_t) override { pending = first; }
+    void rowsInserted(size_t first, size_t count) override
+    {
+        ASSERT_EQ(first, pending);
+        for (size_t i = first; i < first + count; ++i)
+            mirror.insert(mirror.begin() + std::ptrdiff_t(i), rows.at(i));
+    }
+    void rowsRemoved(size_t first, size_t count) override
+    {
+        ASSERT_LE(first + count, mirror.size());
+        mirror.erase(mirror.begin() + std::ptrdiff_t(first), mirror.begin() + std::ptrdiff_t(first + count));
+    }
+    void layoutReset() override { mirror = rows.rows(); }
+    RowList &rows;
+    std::vector<TreeNode *> mirror;
+    size_t pending = 0;
+};
+
 class DocumentSessionTest : public ::testing::Test {
 protected:
     void load(std::string_view bytes)
@@ -403,11 +425,14 @@ TEST_F(DocumentSessionTest, RandomEditsUndoAndRedoToIdenticalBytesAndObserversFo
     const std::string original = bytes();
     MirrorObserver mirror(session.document());
     session.addObserver(mirror);
+    RowMirror rowMirror(session.editor().rows());
     std::mt19937 random(2024);
     for (int i = 0; i < 2000; ++i) {
         const unsigned command = randomEdit(session, random, prompts);
         ASSERT_EQ(mirror.difference(), "") << "after edit " << i << ", command " << command;
         ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()))
+            << "after edit " << i << ", command " << command;
+        ASSERT_EQ(rowMirror.mirror, session.editor().rows().rows())
             << "after edit " << i << ", command " << command;
     }
     const std::string edited = bytes();
@@ -425,6 +450,7 @@ TEST_F(DocumentSessionTest, RandomEditsUndoAndRedoToIdenticalBytesAndObserversFo
     while (session.undo()) {
         ASSERT_EQ(mirror.difference(), "");
         ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+        ASSERT_EQ(rowMirror.mirror, session.editor().rows().rows());
         itemsInTree();
     }
     EXPECT_EQ(bytes(), original);
@@ -432,6 +458,7 @@ TEST_F(DocumentSessionTest, RandomEditsUndoAndRedoToIdenticalBytesAndObserversFo
     while (session.redo()) {
         ASSERT_EQ(mirror.difference(), "");
         ASSERT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+        ASSERT_EQ(rowMirror.mirror, session.editor().rows().rows());
         itemsInTree();
     }
     EXPECT_EQ(bytes(), edited);
@@ -518,6 +545,12 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     EXPECT_EQ(session.document().categories().size(), 0u);
     ASSERT_TRUE(session.redo());
     EXPECT_EQ(bytes(), imported);
+    // At the top level the rows that were there stay and the new items get theirs.
+    ASSERT_EQ(session.importNoteFile(other, nullptr, prompt), NoteImportStatus::Imported);
+    EXPECT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), imported);
+    EXPECT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
 
     // Completed items go to another file and out of this one.
     session.choosePercent(*item("Y"), 100);

@@ -259,11 +259,19 @@ TEST_F(RowListTest, ListenersHearExactRanges)
          "-2,3 +2,3 ~1-1 ", "T A a2 a1 n B C"},
         {"refresh with nothing changed", [&] { rows.refreshChildren(*item("A")); }, "~1-1 ",
          "T A a2 a1 n B C"},
-        {"remove a subtree", [&] { rows.removeRowsOf(*item("A")); }, "-1,4 ", "T B C"},
+        {"insert the rows of an open child",
+         [&] {
+             TreeNode *m = item("A")->insertChild(std::make_unique<NoteItem>(u"m"), 2);
+             m->insertChild(std::make_unique<NoteItem>(u"m1"));
+             m->setExpanded(true);
+             EXPECT_TRUE(rows.insertRowsOf(*m));
+         },
+         "+4,2 ~1-1 ", "T A a2 a1 m m1 n B C"},
+        {"remove a subtree", [&] { rows.removeRowsOf(*item("A")); }, "-1,6 ", "T B C"},
         {"node changed", [&] { rows.nodeChanged(*item("C")); }, "~2-2 ", "T B C"},
         {"node without a row", [&] { rows.nodeChanged(*item("x")); }, "", "T B C"},
         {"rebuild", [&] { rows.rebuild(document.root(), RowList::Layout::Default); }, "reset ",
-         "T A a2 a1 n B C"},
+         "T A a2 a1 m m1 n B C"},
         {"clear", [&] { rows.clear(); }, "reset ", ""},
     };
     for (const Step &step : steps) {
@@ -272,6 +280,31 @@ TEST_F(RowListTest, ListenersHearExactRanges)
         EXPECT_EQ(rowNames(rows), step.after) << step.what;
         EXPECT_EQ(heard.mirror, rows.rows()) << step.what;
     }
+}
+
+// A child's rows go right after the last row shown under its earlier sibling, or right
+// after its parent's row; nothing happens where the parent shows no children.
+TEST_F(RowListTest, InsertRowsOfPlacesOneChildAndItsOpenSubtree)
+{
+    item("A")->setExpanded(true);
+    rows.rebuild(document.root(), RowList::Layout::Default); // T A a1 a2 B C
+    TreeNode &root = document.root();
+    auto add = [](TreeNode &parent, const char16_t *name, size_t index) {
+        return parent.insertChild(std::make_unique<NoteItem>(name), index);
+    };
+    EXPECT_FALSE(rows.insertRowsOf(*item("a1"))) << "already has a row";
+    EXPECT_FALSE(rows.insertRowsOf(*add(*item("B"), u"b0", 0))) << "collapsed parent";
+    EXPECT_FALSE(rows.insertRowsOf(*add(*item("x"), u"x0", 0))) << "parent without a row";
+    EXPECT_TRUE(rows.insertRowsOf(*add(root, u"z", 0)));
+    EXPECT_TRUE(rows.insertRowsOf(*add(root, u"y", 2))); // after A and its open subtree
+    EXPECT_TRUE(rows.insertRowsOf(*add(root, u"w", TreeNode::npos)));
+    EXPECT_EQ(rowNames(rows), "T z A a1 a2 y B C w");
+    rows.rebuild(root, RowList::Layout::Default);
+    EXPECT_EQ(rowNames(rows), "T z A a1 a2 y B C w");
+
+    GroupedView view(document, ByPriority, Locale("en_US"));
+    rows.rebuild(view.title(), RowList::Layout::Grouped);
+    EXPECT_FALSE(rows.insertRowsOf(*add(root, u"v", 0))) << "grouped layout";
 }
 
 TEST_F(RowListTest, RefreshKeepsASelectionThatStillHasARow)
