@@ -305,6 +305,9 @@ void MainFrame::toggleElement(uint16_t bit)
 
 void MainFrame::applySettings()
 {
+    HistoryLimits limits;
+    limits.depth = m_settings.historyDepth;
+    m_session.setHistoryLimits(limits);
     QFont font(QStringLiteral("Tahoma"), m_settings.pointSize());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());

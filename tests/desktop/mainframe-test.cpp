@@ -299,6 +299,22 @@ private slots:
         QVERIFY(!f.frame->action(Redo)->isEnabled());
     }
 
+    // The history keeps as many edits as the settings say.
+    void historyDepthComesFromTheSettings()
+    {
+        Fixture f;
+        f.store.writeDword("", "HistoryDepth", 1);
+        f.start(copyOfExample(QStringLiteral("depth.lrx")).toStdString());
+        TreeEditor &editor = f.frame->editor();
+        editor.selectFirst();
+        editor.selectNext();
+        f.frame->runCommand(MoveDown);
+        f.frame->runCommand(MoveDown);
+        f.frame->runCommand(Undo);
+        QVERIFY(f.frame->action(Redo)->isEnabled());
+        QVERIFY(!f.frame->action(Undo)->isEnabled());
+    }
+
     // A file that cannot be read is reported; the document that was open has been saved to
     // its own file first, and neither file is harmed.
     void damagedFileLeavesTheOpenDocumentUnharmed()
