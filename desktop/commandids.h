@@ -25,6 +25,8 @@ enum CommandId : int {
     RecentLast = 57631,
     AppExit = 57665,
     // Item
+    Undo = 57643,
+    Redo = 57644,
     AddSibling = 32778,
     AddChild = 32779,
     Modify = 32780,

@@ -124,6 +124,10 @@ bool frameEnabled(int id, const TreeEditor &editor, const FrameFlags &frame)
     switch (id) {
     case FileReload:
         return frame.reloadEnabled;
+    case Undo:
+        return frame.canUndo;
+    case Redo:
+        return frame.canRedo;
     case ImportNote:
     case ExportNote:
         return s && s->isItem();

@@ -11,6 +11,8 @@ struct FrameFlags {
     bool printPreview = false;
     bool reloadEnabled = false;
     uint16_t uiElements = 7; ///< AppSettings::uiElements bits
+    bool canUndo = false;    ///< the session has a step to undo
+    bool canRedo = false;
 };
 
 /// Enabled and checked state of one command.

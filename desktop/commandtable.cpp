@@ -53,6 +53,8 @@ constexpr std::array kCommands = {
     CommandInfo{FilePageSetup, "Pa&ge Setup...", "Change the page margins and the printer\nPage Setup"},
     CommandInfo{AppExit, "E&xit", "Quit the program; prompts to save the document\nExit"},
     // Item
+    CommandInfo{Undo, "&Undo\tCtrl+Z", "Undo the last change of the tree\nUndo", {}, "edit-undo"},
+    CommandInfo{Redo, "&Redo\tCtrl+Shift+Z", "Redo the change last undone\nRedo", {}, "edit-redo"},
     CommandInfo{AddSibling, "Add &Sibling...\tF6", "Add an item after the selected item\nAdd Sibling", {}, "list-add"},
     CommandInfo{AddChild, "Add C&hild...\tCtrl+F6", "Add an item as the first child of the selected item\nAdd Child", {}, "go-bottom"},
     CommandInfo{Modify, "&Modify...\tF7", "Change the name and attributes of the selected item\nModify", {}, "document-properties"},
@@ -154,6 +156,7 @@ constexpr std::array kFileMenu = {
 };
 
 constexpr std::array kItemMenu = {
+    c(Undo), c(Redo), Sep,
     c(AddSibling), c(AddChild), c(Modify), c(CreateCopy), Sep,
     c(MoveUp), c(MoveDown), c(UpALevel), c(DownALevel), Sep,
     c(ChangeIcon), c(ApplyAttributes), Sep,

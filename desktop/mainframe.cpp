@@ -5,7 +5,6 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
 #include "core/settings/partnerfolder.h"
-#include "core/tree/attributecommands.h"
 #include "desktop/commandtable.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
@@ -112,10 +111,12 @@ QWidget *makePane(const QString &caption, QWidget *parent, QToolButton **closeBu
 
 MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_ptr<LifecycleUi> ui,
                      QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_store(store), m_editor(m_document),
-      m_ui(ui ? std::move(ui) : std::make_unique<DesktopLifecycleUi>(this)),
+    : QMainWindow(parent), m_settings(settings), m_store(store), m_document(m_session.document()),
+      m_editor(m_session.editor()), m_ui(ui ? std::move(ui) : std::make_unique<DesktopLifecycleUi>(this)),
       m_lifecycle(m_document, *m_ui, *this)
 {
+    // New, Open and Reload start the history anew; Save marks the state to undo back to.
+    m_lifecycle.setEditing(&m_session);
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
     createActions();
     createMenus();
@@ -227,7 +228,16 @@ void MainFrame::createToolbar()
 
 void MainFrame::createPanes()
 {
-    m_tree = new ItemTreeView(m_editor, this);
+    m_tree = new ItemTreeView(m_session, this);
+    // Undo and Redo keys belong to the tree: the note pane will keep its own text undo.
+    for (const int id : {Undo, Redo}) {
+        QAction *action = m_actions.value(id);
+        removeAction(action);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_tree->addAction(action);
+    }
+    m_actions.value(Redo)->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     m_vertSplit = new QSplitter(Qt::Horizontal, this);
     m_vertSplit->setChildrenCollapsible(false);
     m_horzSplit = new QSplitter(Qt::Vertical, m_vertSplit);
@@ -295,6 +305,9 @@ void MainFrame::toggleElement(uint16_t bit)
 
 void MainFrame::applySettings()
 {
+    HistoryLimits limits;
+    limits.depth = m_settings.historyDepth;
+    m_session.setHistoryLimits(limits);
     QFont font(QStringLiteral("Tahoma"), m_settings.pointSize());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
@@ -333,7 +346,8 @@ void MainFrame::rebuildRecentMenu()
 
 FrameFlags MainFrame::frameFlags() const
 {
-    return FrameFlags{false, m_reloadEnabled, m_settings.uiElements};
+    return FrameFlags{false, m_reloadEnabled, m_settings.uiElements, m_session.canUndo(),
+                      m_session.canRedo()};
 }
 
 void MainFrame::updateCommandStates()
@@ -382,6 +396,14 @@ void MainFrame::treeChanged()
     m_tree->ensureVisible(m_editor.selection());
     setWindowModified(m_document.isModified());
     selectionChanged();
+}
+
+void MainFrame::stepHistory(bool forward)
+{
+    if (forward ? m_session.redo() : m_session.undo())
+        treeChanged();
+    else
+        QApplication::beep();
 }
 
 void MainFrame::selectionChanged()
@@ -461,6 +483,10 @@ void MainFrame::runCommand(int id)
     case AppExit:
         close();
         return;
+    case Undo:
+    case Redo:
+        stepHistory(id == Redo);
+        return;
     case FocusTree:
         m_tree->setFocus();
         return;
@@ -498,28 +524,28 @@ void MainFrame::runTreeCommand(int id)
     NoteItem *item = selectedItem();
     if (id >= PriorityFirst && id <= PriorityLast) {
         if (item)
-            m_editor.setPriority(*item, uint16_t(id - PriorityFirst + 1));
+            m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));
     } else if (id >= OrderFirst && id <= OrderLast) {
         if (s)
-            m_editor.orderChildrenBy(*s, uint16_t(id - OrderFirst));
+            m_session.orderChildrenBy(*s, uint16_t(id - OrderFirst));
     } else if (const uint32_t bit = hideStatusBitOf(id)) {
         m_editor.toggleHideByStatus(bit);
     } else {
         switch (id) {
         case MoveUp:
-            m_editor.moveUp(*item);
+            m_session.moveUp(*item);
             break;
         case MoveDown:
-            m_editor.moveDown(*item);
+            m_session.moveDown(*item);
             break;
         case UpALevel:
-            m_editor.upALevel(*item);
+            m_session.upALevel(*item);
             break;
         case DownALevel:
-            m_editor.downALevel(*item);
+            m_session.downALevel(*item);
             break;
         case CreateCopy:
-            m_editor.createCopy(*item);
+            m_session.createCopy(*item);
             break;
         case Move:
             m_editor.markForMove(*item);
@@ -529,28 +555,28 @@ void MainFrame::runTreeCommand(int id)
                 QApplication::clipboard()->setText(qText(item->name()));
             break;
         case Paste:
-            m_editor.paste(*s, *this);
+            m_session.paste(*s, *this);
             break;
         case Delete:
-            m_editor.deleteItem(*item, *this);
+            m_session.deleteItem(*item, *this);
             break;
         case ClearNote:
-            m_editor.clearNote(*s);
+            m_session.clearNote(*s);
             break;
         case OrderByManual:
-            m_editor.orderChildrenBy(*s, lumarind::OrderManual);
+            m_session.orderChildrenBy(*s, lumarind::OrderManual);
             break;
         case OrderAscending:
-            m_editor.setAscending(*s, true);
+            m_session.setAscending(*s, true);
             break;
         case OrderDescending:
-            m_editor.setAscending(*s, false);
+            m_session.setAscending(*s, false);
             break;
         case ShowIcon:
-            AttributeCommands::toggleShowIcon(m_document, *s);
+            m_session.toggleShowIcon(*s);
             break;
         case ItalicStyle:
-            AttributeCommands::toggleItalic(m_document, *s);
+            m_session.toggleItalic(*s);
             break;
         case ViewDefault:
         case ViewByCategory:
@@ -568,13 +594,13 @@ void MainFrame::runTreeCommand(int id)
             m_editor.toggleShowDueDate();
             break;
         case ExpandAll:
-            m_editor.expandAll();
+            m_session.expandAll();
             break;
         case Rename:
             m_tree->startRename();
             return;
         case CollapseAll:
-            m_editor.collapseAll();
+            m_session.collapseAll();
             break;
         default:
             // The item dialogs, find, exports, imports and printing arrive with their panes.
@@ -651,16 +677,16 @@ void MainFrame::storeRecentFiles()
 
 bool MainFrame::confirmDelete(const NoteItem &)
 {
-    return askDesktopYesNo(this, tr("Are you sure to delete this item and all its subitems?"),
-                           MessageIcon::Question);
+    // Through the frame's questions, like every other question of the program.
+    return m_ui->askYesNo(toText(tr("Are you sure to delete this item and all its subitems?")),
+                          MessageIcon::Question);
 }
 
 bool MainFrame::pasteChildren(const NoteItem &)
 {
-    return askDesktopYesNo(
-        this,
-        tr("Do you want to paste children of the item? Tap Yes to paste all children of the "
-           "item. Tap No to paste the item alone."),
+    return m_ui->askYesNo(
+        toText(tr("Do you want to paste children of the item? Tap Yes to paste all children of the "
+                  "item. Tap No to paste the item alone.")),
         MessageIcon::Question);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lifecycle/documentlifecycle.h"
+#include "core/session/documentsession.h"
 #include "core/settings/appsettings.h"
 #include "core/settings/recentfiles.h"
 #include "core/tree/editprompts.h"
@@ -26,8 +27,9 @@ struct MenuEntry;
 
 /// The desktop program's main window: menus, toolbar and accelerators built from the one
 /// command table, the item tree on the left, the note and links panes on the right, the
-/// status bar. It owns the program's one document and carries out the commands: document
-/// commands through the lifecycle, tree commands through the tree editor.
+/// status bar. It owns the program's one editing session and carries out the commands:
+/// document commands through the lifecycle, every change of the tree through the session
+/// (so it can be undone).
 class MainFrame final : public QMainWindow, private LifecycleFrame, private EditPrompts {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ public:
               QWidget *parent = nullptr);
     ~MainFrame() override;
 
+    DocumentSession &session() { return m_session; }
     NoteDocument &document() { return m_document; }
     TreeEditor &editor() { return m_editor; }
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
@@ -98,6 +101,8 @@ private:
     void documentChanged();
     /// After a tree command: rows, commands, status bar.
     void treeChanged();
+    /// Undo or Redo: the tree shows the state the step brought back.
+    void stepHistory(bool forward);
     void selectionChanged();
     void runTreeCommand(int id);
     void checkExternalChange();
@@ -106,8 +111,9 @@ private:
 
     AppSettings &m_settings;
     SettingsStore &m_store;
-    NoteDocument m_document;
-    TreeEditor m_editor;
+    DocumentSession m_session;
+    NoteDocument &m_document; // the session's
+    TreeEditor &m_editor;     // the session's; view commands only
     RecentFiles m_recent;
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentLifecycle m_lifecycle;

@@ -1,6 +1,7 @@
 #include "widgets/itemtreeview.h"
 
 #include "core/model/noteitem.h"
+#include "core/session/documentsession.h"
 #include "core/tree/treeeditor.h"
 #include "widgets/itemtreeaccessible.h"
 #include "widgets/qtext.h"
@@ -54,8 +55,8 @@ private:
     ItemTreeView &m_view;
 };
 
-ItemTreeView::ItemTreeView(TreeEditor &editor, QWidget *parent)
-    : QAbstractScrollArea(parent), m_editor(editor)
+ItemTreeView::ItemTreeView(DocumentSession &session, QWidget *parent)
+    : QAbstractScrollArea(parent), m_session(session), m_editor(session.editor())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Note Tree"));
@@ -136,22 +137,22 @@ size_t ItemTreeView::rowCount() const
 
 bool ItemTreeView::editStatusClick(NoteItem &item)
 {
-    return m_editor.statusClick(item) == NoteItem::StatusClick::Toggled;
+    return m_session.statusClick(item) == NoteItem::StatusClick::Toggled;
 }
 
 void ItemTreeView::editChoosePercent(NoteItem &item, uint16_t percent)
 {
-    m_editor.choosePercent(item, percent);
+    m_session.choosePercent(item, percent);
 }
 
 bool ItemTreeView::editRename(TreeNode &node, const QString &name)
 {
-    return m_editor.rename(node, toText(name));
+    return m_session.rename(node, toText(name));
 }
 
 bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target)
 {
-    return m_editor.dragMove(item, target);
+    return m_session.dragMove(item, target);
 }
 
 // Layout.

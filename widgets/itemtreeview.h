@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace lumarind {
 
+class DocumentSession;
 class IconBundle;
 class NoteItem;
 class TreeEditor;
@@ -25,7 +26,8 @@ class TreeNode;
 /// varying height (names wrap), with expand buttons, status glyphs, icons and the due-date
 /// column, or the flat layout of a grouped view. It scrolls in pixels, selects with the
 /// mouse and the keyboard, toggles check boxes, renames in place and moves items by drag and
-/// drop. Every change of the document goes through the tree editor; the frame hears of
+/// drop. Every change of the document goes through the editing session (so it can be
+/// undone); the editor gives the rows, the selection and the view; the frame hears of
 /// selection changes and of the commands it carries out itself through signals.
 ///
 /// The control listens to the row list: inserted, removed and changed rows are laid out and
@@ -49,7 +51,7 @@ public:
     static constexpr int kRenameHeight = 20;
     static constexpr int kRenameMaxLength = 95;
 
-    explicit ItemTreeView(TreeEditor &editor, QWidget *parent = nullptr);
+    explicit ItemTreeView(DocumentSession &session, QWidget *parent = nullptr);
     ~ItemTreeView() override;
 
     TreeEditor &editor() const { return m_editor; }
@@ -141,7 +143,7 @@ private:
     /// After rows came or went: the range, the rows below, assistive tools.
     void rowsMoved(size_t first);
 
-    // Document edits: each goes through the editor here and nowhere else.
+    // Document edits: each goes through the session here and nowhere else.
     bool editStatusClick(NoteItem &item);
     void editChoosePercent(NoteItem &item, uint16_t percent);
     bool editRename(TreeNode &node, const QString &name);
@@ -168,7 +170,8 @@ private:
     void endDrag(bool drop);
     void resetPress();
 
-    TreeEditor &m_editor;
+    DocumentSession &m_session;
+    TreeEditor &m_editor; // the session's
     std::unique_ptr<RowWatcher> m_watcher;
     RowPainter m_painter;
     RowGeometry m_geometry;

@@ -3,6 +3,8 @@
 #include "core/settings/duedatepattern.h"
 #include "core/settings/settingsvalues.h"
 
+#include <algorithm>
+
 namespace lumarind {
 
 using settingsvalues::Field;
@@ -11,11 +13,12 @@ using settingsvalues::kRootKey;
 namespace {
 
 const Field<AppSettings> kFields[] = {
-    {"Flags", &AppSettings::flags, 0x180000},      {"FontSize", &AppSettings::fontSize, 1},
-    {"PrgColour", &AppSettings::prgColour, 1},     {"HorzSplit", &AppSettings::horzSplit, 200},
-    {"VertSplit", &AppSettings::vertSplit, 240},   {"ExpViewSep", &AppSettings::expViewSep, 2},
-    {"ExpOtherSep", &AppSettings::expOtherSep, 0}, {"XmlEncode", &AppSettings::xmlEncode, 0},
-    {"UIElements", &AppSettings::uiElements, 7},   {"Inst1", &AppSettings::inst1},
+    {"Flags", &AppSettings::flags, 0x180000},           {"FontSize", &AppSettings::fontSize, 1},
+    {"PrgColour", &AppSettings::prgColour, 1},          {"HorzSplit", &AppSettings::horzSplit, 200},
+    {"VertSplit", &AppSettings::vertSplit, 240},        {"ExpViewSep", &AppSettings::expViewSep, 2},
+    {"ExpOtherSep", &AppSettings::expOtherSep, 0},      {"XmlEncode", &AppSettings::xmlEncode, 0},
+    {"UIElements", &AppSettings::uiElements, 7},        {"Inst1", &AppSettings::inst1},
+    {"HistoryDepth", &AppSettings::historyDepth, 1000},
 };
 
 } // namespace
@@ -23,6 +26,7 @@ const Field<AppSettings> kFields[] = {
 void AppSettings::load(const SettingsStore &store, const Locale &locale)
 {
     settingsvalues::loadFields<AppSettings>(store, *this, kFields);
+    historyDepth = std::clamp<uint32_t>(historyDepth, 1, kMaxHistoryDepth);
     defFile = settingsvalues::readPath(store, kRootKey, "DefFile", kMaxPath);
     printOptions = PrintOptions();
     if (std::optional<std::vector<uint8_t>> bytes = store.readBinary(kRootKey, "PrintOptions"))

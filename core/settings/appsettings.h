@@ -21,6 +21,8 @@ struct AppSettings {
     static constexpr uint16_t ShowLinksPane = 1, ShowToolbar = 2, ShowStatusBar = 4;
     /// The longest path kept as DefFile.
     static constexpr size_t kMaxPath = 260;
+    /// The most edits the tree can undo; stored values beyond it read as it.
+    static constexpr uint32_t kMaxHistoryDepth = 100000;
 
     uint32_t flags = 0x180000;
     uint16_t fontSize = 1; ///< 0 = 8 pt ... 3 = 11 pt
@@ -32,7 +34,8 @@ struct AppSettings {
     uint16_t xmlEncode = 0;
     uint16_t uiElements = 7;
     bool inst1 = false;
-    std::string defFile; ///< empty = no file to open at start-up
+    uint32_t historyDepth = 1000; ///< edits the tree can undo, 1 ... kMaxHistoryDepth
+    std::string defFile;          ///< empty = no file to open at start-up
     PrintOptions printOptions;
 
     // Derived, not stored.
@@ -40,7 +43,8 @@ struct AppSettings {
     Text partnerFolder;    ///< cached partner folder, empty until looked up
 
     /// Reads every value, with its default when absent; PrintOptions only when it is exactly
-    /// 24 bytes, Inst1 on only when it is 1. Builds shortDatePattern from the locale.
+    /// 24 bytes, Inst1 on only when it is 1, HistoryDepth within 1 ... kMaxHistoryDepth. Builds
+    /// shortDatePattern from the locale.
     void load(const SettingsStore &store, const Locale &locale = Locale::current());
     /// Writes every stored value; DefFile is written when set and deleted otherwise. False
     /// when the store refused a write.

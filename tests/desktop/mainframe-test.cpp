@@ -11,6 +11,7 @@
 #endif
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -206,6 +207,112 @@ private slots:
         QCOMPARE(editor.selection(), last);
         const QRect row = tree.rowRect(last);
         QVERIFY(row.top() >= 0 && row.top() < tree.viewport()->height());
+    }
+
+    // Undo and Redo follow the tree's history with the tree focused: a deleted item comes back
+    // under the same parent at the same row, the modified mark clears back at the state the
+    // file was opened in, and redo deletes it again. The keys leave other panes alone.
+    void undoAndRedoKeysFollowTheTreeHistory()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("undo.lrx")).toStdString());
+        f.frame->show();
+        f.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        QVERIFY(!f.frame->action(Undo)->isEnabled());
+        QVERIFY(!f.frame->action(Redo)->isEnabled());
+
+        TreeEditor &editor = f.frame->editor();
+        editor.selectFirst();
+        editor.selectNext();
+        editor.selectNext();
+        auto *item = dynamic_cast<NoteItem *>(editor.selection());
+        QVERIFY(item);
+        TreeNode *parent = item->parent();
+        const size_t row = parent->indexOfChild(item);
+        const Text name = item->name();
+        const size_t children = parent->childCount();
+
+        f.ui->yesNo = {true};
+        f.frame->runCommand(Delete);
+        QCOMPARE(parent->childCount(), children - 1);
+        QVERIFY(f.frame->isWindowModified());
+        QVERIFY(f.frame->action(Undo)->isEnabled());
+
+        // The note pane keeps its own undo: Ctrl+Z there leaves the tree as it is.
+        f.frame->runCommand(FocusNote);
+        QWidget *notePane = QApplication::focusWidget();
+        QVERIFY(notePane && notePane != &f.frame->treeView());
+        QTest::keyClick(notePane, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(parent->childCount(), children - 1);
+
+        ItemTreeView &tree = f.frame->treeView();
+        tree.setFocus();
+        QTest::keyClick(&tree, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(parent->childCount(), children);
+        QCOMPARE(parent->childAt(row), static_cast<TreeNode *>(item));
+        QCOMPARE(item->name(), name);
+        QVERIFY(tree.rowRect(item).isValid());
+        QVERIFY(!f.frame->isWindowModified());
+        QVERIFY(!f.frame->action(Undo)->isEnabled());
+        QVERIFY(f.frame->action(Redo)->isEnabled());
+
+        QTest::keyClick(&tree, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(parent->childCount(), children - 1);
+        QCOMPARE(parent->indexOfChild(item), parent->childCount());
+        QVERIFY(f.frame->isWindowModified());
+        QVERIFY(!f.frame->action(Redo)->isEnabled());
+
+        // Ctrl+Y redoes too.
+        QTest::keyClick(&tree, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(parent->childCount(), children);
+        QTest::keyClick(&tree, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(parent->childCount(), children - 1);
+    }
+
+    // Save makes the current state the unmodified one: undoing past it marks the document
+    // modified, redoing back clears the mark. Opening a file starts the history anew.
+    void saveAndOpenSetTheHistoryBase()
+    {
+        const QString path = copyOfExample(QStringLiteral("saved.lrx"));
+        Fixture f;
+        f.start(path.toStdString());
+        TreeEditor &editor = f.frame->editor();
+        editor.selectFirst();
+        editor.selectNext();
+        f.frame->runCommand(MoveDown);
+        QVERIFY(f.frame->isWindowModified());
+        f.frame->runCommand(FileSave);
+        QVERIFY(!f.frame->isWindowModified());
+        QVERIFY(f.frame->action(Undo)->isEnabled());
+        f.frame->runCommand(Undo);
+        QVERIFY(f.frame->isWindowModified());
+        f.frame->runCommand(Redo);
+        QVERIFY(!f.frame->isWindowModified());
+
+        f.frame->runCommand(Undo);
+        f.ui->openPaths = {copyOfExample(QStringLiteral("other.lrx")).toStdString()};
+        f.frame->runCommand(FileOpen);
+        QCOMPARE(f.ui->openPaths.size(), size_t(0));
+        QVERIFY(!f.frame->isWindowModified());
+        QVERIFY(!f.frame->action(Undo)->isEnabled());
+        QVERIFY(!f.frame->action(Redo)->isEnabled());
+    }
+
+    // The history keeps as many edits as the settings say.
+    void historyDepthComesFromTheSettings()
+    {
+        Fixture f;
+        f.store.writeDword("", "HistoryDepth", 1);
+        f.start(copyOfExample(QStringLiteral("depth.lrx")).toStdString());
+        TreeEditor &editor = f.frame->editor();
+        editor.selectFirst();
+        editor.selectNext();
+        f.frame->runCommand(MoveDown);
+        f.frame->runCommand(MoveDown);
+        f.frame->runCommand(Undo);
+        QVERIFY(f.frame->action(Redo)->isEnabled());
+        QVERIFY(!f.frame->action(Undo)->isEnabled());
     }
 
     // A file that cannot be read is reported; the document that was open has been saved to

@@ -24,6 +24,7 @@ TEST(AppSettingsTest, FirstStartUsesTheDefaults)
     EXPECT_EQ(settings.uiElements,
               AppSettings::ShowLinksPane | AppSettings::ShowToolbar | AppSettings::ShowStatusBar);
     EXPECT_FALSE(settings.inst1);
+    EXPECT_EQ(settings.historyDepth, 1000u);
     EXPECT_FALSE(settings.caseSensitiveFind());
     EXPECT_FALSE(settings.deleteItemsAfterExport());
     EXPECT_EQ(settings.expViewSep, 2);
@@ -67,6 +68,12 @@ TEST(AppSettingsTest, StoredValuesAreReadWithTheirCorrections)
              EXPECT_EQ(a.printOptions.margins[0], 0u);
              EXPECT_EQ(a.printOptions.toBytes(), record);
          }},
+        {"HistoryDepth 0 keeps one edit", [](auto &s) { s.writeDword("", "HistoryDepth", 0); },
+         [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, 1u); }},
+        {"HistoryDepth beyond the most", [](auto &s) { s.writeDword("", "HistoryDepth", 0xFFFFFFFF); },
+         [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, AppSettings::kMaxHistoryDepth); }},
+        {"HistoryDepth kept in full", [](auto &s) { s.writeDword("", "HistoryDepth", 70000); },
+         [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, 70000u); }},
         {"DefFile beyond 260 characters", [](auto &s) { s.writeString("", "DefFile", Text(261, u'a')); },
          [](const AppSettings &a) { EXPECT_EQ(a.defFile, ""); }},
     };

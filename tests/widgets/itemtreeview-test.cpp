@@ -1,7 +1,7 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/model/colourpalette.h"
-#include "core/tree/treeeditor.h"
+#include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/stateimages.h"
@@ -31,7 +31,7 @@ struct Fixture {
             item->setExpanded(true);
         document.display().hideCompleted = false;
         editor.documentReplaced();
-        view = std::make_unique<ItemTreeView>(editor);
+        view = std::make_unique<ItemTreeView>(session);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);
         view->setFont(font);
@@ -56,8 +56,9 @@ struct Fixture {
         QApplication::processEvents();
     }
 
-    NoteDocument document;
-    TreeEditor editor{document};
+    DocumentSession session;
+    NoteDocument &document = session.document();
+    TreeEditor &editor = session.editor();
     std::vector<NoteItem *> items;
     std::unique_ptr<ItemTreeView> view;
 };
