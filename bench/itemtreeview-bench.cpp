@@ -1,7 +1,7 @@
 // The item tree control on a generated outline of 100,000 items, all expanded, painted on
 // the offscreen platform.
 #include "bench/support/generateddocument.h"
-#include "core/tree/treeeditor.h"
+#include "core/session/documentsession.h"
 #include "widgets/itemtreeview.h"
 
 #include <QApplication>
@@ -16,20 +16,30 @@ namespace {
 constexpr size_t kItems = 100000;
 const QSize kViewSize(400, 700);
 
-/// The document, its editor and a control showing it with every item expanded.
+/// A session on a generated document of kItems items.
+void showGenerated(DocumentSession &session)
+{
+    std::unique_ptr<NoteDocument> generated = bench::generateDocument({.items = kItems});
+    session.beginReplace();
+    session.document().newDocument({}, generated->noteKind());
+    session.document().setRoot(generated->takeRoot());
+    session.endReplace();
+}
+
+/// The session, its editor and a control showing it with every item expanded.
 struct Shown {
-    Shown() : document(bench::generateDocument({.items = kItems})), editor(*document)
+    Shown()
     {
-        editor.documentReplaced();
+        showGenerated(session);
         editor.expandAll();
-        view = std::make_unique<ItemTreeView>(editor);
+        view = std::make_unique<ItemTreeView>(session);
         view->resize(kViewSize);
         view->show();
         view->refresh();
         QApplication::processEvents();
     }
-    std::unique_ptr<NoteDocument> document;
-    TreeEditor editor;
+    DocumentSession session;
+    TreeEditor &editor = session.editor();
     std::unique_ptr<ItemTreeView> view;
 };
 
@@ -58,13 +68,13 @@ BENCHMARK(BM_PaintScreen)->DenseRange(0, 2)->ArgName("top_middle_end")->Unit(ben
 // these rows.
 void BM_ExpandAllThenFirstPaint(benchmark::State &state)
 {
-    auto document = bench::generateDocument({.items = kItems});
-    TreeEditor editor(*document);
-    editor.documentReplaced();
+    DocumentSession session;
+    showGenerated(session);
+    TreeEditor &editor = session.editor();
     for (auto _ : state) {
         state.PauseTiming();
         editor.collapseAll();
-        auto view = std::make_unique<ItemTreeView>(editor);
+        auto view = std::make_unique<ItemTreeView>(session);
         view->resize(kViewSize);
         view->show();
         QApplication::processEvents();
