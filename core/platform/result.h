@@ -10,6 +10,7 @@ namespace lumarind {
 
 /// A failure on its way to a Result of any value type: `return Failure(ReadError::NotFound);`.
 template<typename Error> struct Failure {
+    explicit Failure(Error e) : error(std::move(e)) {}
     Error error;
 };
 template<typename Error> Failure(Error) -> Failure<Error>;
