@@ -287,16 +287,9 @@ bool RowList::expand(TreeNode &node)
     node.setExpanded(true);
     std::vector<TreeNode *> rows;
     appendShownChildren(node, rows);
-    if (!observed()) {
-        insertAfter(pos, std::move(rows));
-        return true;
-    }
-    const size_t first = rowIndex(pos) + 1;
-    const size_t count = rows.size();
-    notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, count); });
-    insertAfter(pos, std::move(rows));
-    notify([&](RowListListener &l) { l.rowsInserted(first, count); });
-    notify([&](RowListListener &l) { l.rowsChanged(first - 1, first - 1); });
+    // The expanded node's own row changes too (its expand slot).
+    if (const size_t first = insertReported(pos, std::move(rows)); first != npos)
+        notify([&](RowListListener &l) { l.rowsChanged(first - 1, first - 1); });
     return true;
 }
 
@@ -409,18 +402,25 @@ bool RowList::insertRowsOf(TreeNode &child)
     std::vector<TreeNode *> rows{&child};
     if (child.isExpanded())
         appendShownChildren(child, rows);
+    if (insertReported(pos, std::move(rows)) == npos)
+        return true;
+    const size_t parentRow = indexOf(parent);
+    notify([&](RowListListener &l) { l.rowsChanged(parentRow, parentRow); });
+    return true;
+}
+
+size_t RowList::insertReported(Position pos, std::vector<TreeNode *> rows)
+{
     if (!observed()) {
         insertAfter(pos, std::move(rows));
-        return true;
+        return npos;
     }
     const size_t first = rowIndex(pos) + 1;
     const size_t count = rows.size();
     notify([&](RowListListener &l) { l.rowsAboutToBeInserted(first, count); });
     insertAfter(pos, std::move(rows));
     notify([&](RowListListener &l) { l.rowsInserted(first, count); });
-    const size_t parentRow = indexOf(parent);
-    notify([&](RowListListener &l) { l.rowsChanged(parentRow, parentRow); });
-    return true;
+    return first;
 }
 
 void RowList::removeRowsOf(TreeNode &node)

@@ -125,6 +125,8 @@ private:
     void appendRow(TreeNode *node);
     void appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) const;
     void insertAfter(Position pos, std::vector<TreeNode *> rows);
+    /// insertAfter, told to the listeners; the first inserted row, or npos when nobody listens.
+    size_t insertReported(Position pos, std::vector<TreeNode *> rows);
     size_t countBelow(Position pos, const TreeNode &node) const;
     void eraseRows(Position from, size_t count);
     size_t removeBelow(Position pos, const TreeNode &node);
