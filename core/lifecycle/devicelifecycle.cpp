@@ -1,6 +1,7 @@
 #include "core/lifecycle/devicelifecycle.h"
 
 #include "core/lifecycle/passwordprompt.h"
+#include "core/settings/settingstexts.h"
 
 namespace lumarind {
 
@@ -123,7 +124,7 @@ bool DeviceLifecycle::closeWithOk()
     m_screens.closeDocumentScreen();
     reset();
     m_settings.defFile.clear();
-    m_settings.save(m_store);
+    storeSettings();
     m_screens.refreshFileList(path);
     return true;
 }
@@ -134,7 +135,13 @@ void DeviceLifecycle::quit()
         return;
     save();
     m_settings.defFile = m_document.path();
-    m_settings.save(m_store);
+    storeSettings();
+}
+
+void DeviceLifecycle::storeSettings()
+{
+    if (!m_settings.save(m_store))
+        m_ui.showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
 }
 
 } // namespace lumarind

@@ -49,6 +49,8 @@ public:
 
 private:
     void reset();
+    /// Writes the settings record; a refused write is told to the user.
+    void storeSettings();
     /// Saves and closes the open document, if any; false (document kept) when the save failed.
     bool closeOpenDocument();
     void storeEdits();
