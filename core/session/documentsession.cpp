@@ -122,7 +122,7 @@ bool DocumentSession::rename(TreeNode &node, Text name)
 {
     return record(
         [&](EditStep &step) {
-            step.touchNode(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
+            step.touchNodeAlone(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
             // The siblings move only under a parent ordered by name.
             if (node.parent() && node.kind() != NodeKind::ListTitle &&
                 node.parent()->childOrderKey() == OrderByName)
@@ -260,7 +260,7 @@ bool DocumentSession::setPriority(NoteItem &item, uint16_t priority)
 {
     return record(
         [&](EditStep &step) {
-            step.touchNode(item);
+            step.touchNodeAlone(item);
             if (item.parent() && item.parent()->childOrderKey() == OrderByPriority)
                 step.touchChildren(*item.parent());
         },
@@ -283,25 +283,25 @@ void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
 
 bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::setIcon(m_document, node, icon); });
 }
 
 bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::setColour(m_document, node, colour); });
 }
 
 bool DocumentSession::toggleShowIcon(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::toggleShowIcon(m_document, node); });
 }
 
 bool DocumentSession::toggleItalic(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::toggleItalic(m_document, node); });
 }
 
@@ -334,13 +334,13 @@ bool DocumentSession::applyItemDialog(NoteItem &item, const ItemDialogValues &va
 
 bool DocumentSession::clearNote(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node, AspectNote); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node, AspectNote); },
                   [&] { return m_editor.clearNote(node); });
 }
 
 bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
 {
-    return record([&](EditStep &step) { step.touchNode(item, AspectNote); },
+    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectNote); },
                   [&] {
                       if (note.empty())
                           item.clearNote();
@@ -352,7 +352,7 @@ bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
 
 bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
 {
-    return record([&](EditStep &step) { step.touchNode(item, AspectLinks); },
+    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectLinks); },
                   [&] {
                       if (item.hasLinks() || !links.empty())
                           item.links() = std::move(links);
