@@ -11,6 +11,27 @@
 
 namespace lumarind {
 
+namespace {
+
+/// When a dialog or popup has closed, the keys go back to the tree in the frame (the
+/// frame's shortcuts need it active again).
+class BackToTree {
+public:
+    explicit BackToTree(ItemTreeView &tree) : m_tree(tree) {}
+    ~BackToTree()
+    {
+        m_tree.window()->activateWindow();
+        m_tree.setFocus(Qt::OtherFocusReason);
+    }
+    BackToTree(const BackToTree &) = delete;
+    BackToTree &operator=(const BackToTree &) = delete;
+
+private:
+    ItemTreeView &m_tree;
+};
+
+} // namespace
+
 TreeDialogs::TreeDialogs(DocumentSession &session, ItemTreeView &tree, QWidget *parent)
     : m_session(session), m_tree(tree), m_parent(parent)
 {}
@@ -43,6 +64,7 @@ bool TreeDialogs::addItem(InsertLevel level)
     ItemDialogSetup setup = setupFor(*item);
     setup.isNew = true;
     setup.level = level;
+    const BackToTree back(m_tree);
     ItemDialog dialog(setup, icons(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -61,6 +83,7 @@ bool TreeDialogs::modify()
         return false;
     ItemDialogSetup setup = setupFor(*item);
     setup.isNew = false;
+    const BackToTree back(m_tree);
     ItemDialog dialog(setup, icons(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -72,6 +95,7 @@ bool TreeDialogs::changeIcon()
     NoteItem *item = asItem(m_session.editor().selection());
     if (!item)
         return false;
+    const BackToTree back(m_tree);
     IconPickerDialog dialog(icons(), item->icon(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -93,6 +117,7 @@ bool TreeDialogs::changeColour()
     NoteItem *item = asItem(m_session.editor().selection());
     if (!item)
         return false;
+    const BackToTree back(m_tree);
     const ItemHandle handle = item->handle();
     const std::optional<uint16_t> colour =
         ColourPopup::choose(popupPosition(), item->attributes().colour, m_parent);
@@ -106,6 +131,7 @@ bool TreeDialogs::applyAttributes()
     TreeNode *selection = m_session.editor().selection();
     if (!selection || selection->kind() == NodeKind::GroupNode)
         return false;
+    const BackToTree back(m_tree);
     ApplyAttributesDialog dialog(AttributeMask::startingFrom(*selection), m_session.document().categories(),
                                  icons(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
