@@ -616,6 +616,9 @@ void MainFrame::runTreeCommand(int id)
             m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
             break;
         case Modify:
+            // The dialog edits the item with the note as the note pane holds it.
+            if (item)
+                storePendingEdits(*item);
             m_dialogs->modify();
             break;
         case ChangeIcon:
