@@ -24,9 +24,13 @@ ApplyAttributesDialog::ApplyAttributesDialog(const AttributeMask &start, const s
     setWindowTitle(tr("Apply Attributes..."));
     auto *grid = new QGridLayout;
     int row = 0;
+    // Tab goes through each "Set" box and then its value, as they read.
+    std::vector<QWidget *> tabOrder;
     auto place = [&](QCheckBox *box, QWidget *value) {
         grid->addWidget(box, row, 0);
         grid->addWidget(value, row, 1);
+        tabOrder.push_back(box);
+        tabOrder.push_back(value);
         // The box names its value control for screen readers.
         value->setAccessibleName(box->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         ++row;
@@ -97,6 +101,11 @@ ApplyAttributesDialog::ApplyAttributesDialog(const AttributeMask &start, const s
     connect(m_italic, &QComboBox::activated, this, ticks(AttributeMask::Italic));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The progress row takes the keys in its spin and its two buttons.
+    const auto progressAt = std::find(tabOrder.begin(), tabOrder.end(), progress);
+    tabOrder.insert(tabOrder.erase(progressAt), {m_percent, none, all});
+    tabOrder.push_back(buttons);
+    chainTabOrder(tabOrder);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QWidget>
 #include <algorithm>
 
 namespace lumarind {
@@ -57,6 +58,12 @@ QStringList toStringList(const std::vector<Text> &texts)
     for (const Text &text : texts)
         list << qText(text);
     return list;
+}
+
+void chainTabOrder(const std::vector<QWidget *> &widgets)
+{
+    for (size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
 } // namespace lumarind

@@ -23,5 +23,7 @@ QStringList priorityTexts();
 /// "None", "Check Box", "Progress Bar".
 QStringList statusTypeTexts();
 QStringList toStringList(const std::vector<Text> &texts);
+/// Tab moves through the widgets in this order.
+void chainTabOrder(const std::vector<QWidget *> &widgets);
 
 } // namespace lumarind

@@ -150,6 +150,9 @@ ItemDialog::ItemDialog(const ItemDialogSetup &setup, const IconBundle &icons, QW
         const QSignalBlocker blocker(m_completed);
         m_completed->setChecked(value == 100);
     });
+    chainTabOrder({m_name, m_level, m_priority, m_category, m_icon, m_colour, m_showIcon, m_italic, m_type,
+                   m_autoUpdate, m_completed, m_percent, m_dueDate->checkBox(), m_dueDate->dateEdit(),
+                   m_duration, m_unit, buttons});
     applyStatusRules();
     m_name->setFocus();
     m_name->lineEdit()->selectAll();

@@ -48,6 +48,23 @@ ItemDialogSetup newItemSetup(InsertLevel level = InsertLevel::Same)
     return setup;
 }
 
+/// The first count widgets that Tab reaches from the focused one, in order.
+QList<QWidget *> tabWalk(QWidget &window, int count)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return {};
+    QList<QWidget *> reached;
+    // A date edit takes Tab from one of its fields to the next before it lets go.
+    for (int presses = 0; reached.size() < count && presses < 4 * count; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (reached.isEmpty() || reached.back() != QApplication::focusWidget())
+            reached << QApplication::focusWidget();
+    }
+    return reached;
+}
+
 void typeInto(QWidget *widget, const QString &text)
 {
     widget->setFocus();
@@ -262,6 +279,46 @@ private slots:
         edit.checkBox()->click();
         QVERIFY(edit.date().isSet());
         QCOMPARE(edit.date().hour, uint16_t(0));
+    }
+
+    // Every control takes the keys, in the order the dialogs read.
+    void tabReachesEveryControl()
+    {
+        ItemDialogSetup setup = newItemSetup();
+        setup.attributes.statusType = StatusProgressBar;
+        setup.attributes.dueDate = CalendarTime::fromDate(2026, 5, 1);
+        ItemDialog item(setup, m_icons);
+        const QList<QWidget *> expected{item.levelBox(),
+                                        item.priorityBox(),
+                                        item.categoryBox(),
+                                        item.iconBox(),
+                                        item.colourBox(),
+                                        item.showIconBox(),
+                                        item.italicBox(),
+                                        item.typeBox(),
+                                        item.autoUpdateBox(),
+                                        item.completedBox(),
+                                        item.percentBox(),
+                                        item.dueDateBox()->checkBox(),
+                                        item.dueDateBox()->dateEdit(),
+                                        item.durationBox(),
+                                        item.unitBox()};
+        QList<QWidget *> reached = tabWalk(item, int(expected.size()));
+        for (QWidget *&widget : reached)
+            widget = widget->focusProxy() ? widget->focusProxy() : widget;
+        QCOMPARE(reached, expected);
+
+        ApplyAttributesDialog apply(AttributeMask{}, {}, m_icons);
+        apply.setBox(AttributeMask::Priority)->setFocus();
+        const QList<QWidget *> walked = tabWalk(apply, 11);
+        const QList<QWidget *> applyExpected{apply.priorityBox(), apply.setBox(AttributeMask::Category),
+                                             apply.categoryBox(), apply.setBox(AttributeMask::Icon),
+                                             apply.iconBox(),     apply.setBox(AttributeMask::Colour),
+                                             apply.colourBox(),   apply.setBox(AttributeMask::Progress),
+                                             apply.percentBox()};
+        QCOMPARE(walked.mid(0, 9), applyExpected);
+        QCOMPARE(qobject_cast<QPushButton *>(walked.at(9))->text(), QStringLiteral("0%"));
+        QCOMPARE(qobject_cast<QPushButton *>(walked.at(10))->text(), QStringLiteral("100%"));
     }
 
     // The picker preselects the item's icon and returns the one clicked; an icon it does not
