@@ -106,16 +106,36 @@ NoteItem *DocumentSession::addItem(InsertLevel level)
     return insertItem(std::move(item), level);
 }
 
-NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+TreeNode &DocumentSession::insertParent(InsertLevel level)
 {
     NoteItem *selected = asItem(m_editor.selection());
-    TreeNode *parent = &m_document.root();
     if (selected && level == InsertLevel::Same)
-        parent = selected->parent();
-    else if (selected && level == InsertLevel::Child)
-        parent = selected;
-    return record([&](EditStep &step) { step.touchChildren(*parent); },
+        return *selected->parent();
+    if (selected && level == InsertLevel::Child)
+        return *selected;
+    return m_document.root();
+}
+
+NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+{
+    TreeNode &parent = insertParent(level);
+    return record([&](EditStep &step) { step.touchChildren(parent); },
                   [&] { return m_editor.insertItem(std::move(item), level); });
+}
+
+NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level,
+                                      const ItemDialogValues &values)
+{
+    if (!item || values.name.empty())
+        return nullptr;
+    TreeNode &parent = insertParent(level);
+    // The values go in inside the step, so that a category the item brings into the
+    // document's list leaves with it on undo.
+    return record([&](EditStep &step) { step.touchChildren(parent); },
+                  [&]() -> NoteItem * {
+                      AttributeCommands::applyItemDialog(m_document, *item, values);
+                      return m_editor.insertItem(std::move(item), level);
+                  });
 }
 
 bool DocumentSession::rename(TreeNode &node, Text name)
