@@ -4,6 +4,7 @@
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/qtext.h"
 #include "widgets/stateimages.h"
 #endif
 
@@ -180,6 +181,82 @@ private slots:
         const QRect plain = textArea(f.item(u"Yellow")).adjusted(2, 2, -2, -2);
         QCOMPARE(shot.pixelColor(plain.right() - 2, plain.center().y()), base);
         QVERIFY(darkest(plain) > 40);
+    }
+
+    // A grouped view: headings with their expand button and group picture, and under each
+    // its items flat, whatever their depth or children, lined up with the headings' names.
+    void groupedViewRowsAreFlatUnderHeadings()
+    {
+        Fixture f("Top\n  Child\n    Grandchild\nOther\n");
+        f.item(u"Top")->attributes().priority = 1;
+        f.item(u"Grandchild")->attributes().priority = 1;
+        f.editor.switchView(ByPriority);
+        f.session.expandAll();
+        f.refresh();
+        QString order;
+        for (const TreeNode *row : f.editor.rows().rows())
+            order += qText(row->name()) + u'|';
+        QCOMPARE(order, QStringLiteral("Note Tree|Priority 1|Grandchild|Top|Priority 10|Child|Other|"));
+
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        QImage blank(kSlot, kSlot, QImage::Format_RGB32);
+        blank.fill(base);
+        const QImage shot = f.grab();
+        for (const auto &heading : f.editor.groupedView()->title().children()) {
+            const QPoint row(0, f.view->rowRect(heading.get()).top());
+            QVERIFY(sameRegion(shot, row, stateImageOnBase(StateImages::Expanded, base)));
+            QVERIFY(sameRegion(shot, row + QPoint(RowPainter::kIndent, 0),
+                               stateImageOnBase(StateImages::PriorityGroup, base)));
+        }
+        for (const char16_t *name : {u"Top", u"Child", u"Grandchild", u"Other"}) {
+            const QPoint row(0, f.view->rowRect(f.item(name)).top());
+            QVERIFY2(sameRegion(shot, row, blank), qPrintable(QString::fromUtf16(name)));
+            QVERIFY2(sameRegion(shot, row + QPoint(RowPainter::kIndent, 0),
+                                stateImageOnBase(StateImages::CheckClear, base)),
+                     qPrintable(QString::fromUtf16(name)));
+        }
+    }
+
+    // A row measured as one line is drawn on one line, also when the name's width lies
+    // within a pixel of the room it has: nothing spills over the rows around it. Here the
+    // last row is a date heading of a grouped view, with the due-date column shown.
+    void oneLineRowsStayInTheirRow()
+    {
+        Fixture f("Alpha\n");
+        f.item(u"Alpha")->attributes().dueDate = CalendarTime::fromDate(2026, 3, 14);
+        f.document.display().showDueDate = true;
+        f.editor.switchView(ByDueDate);
+        f.refresh();
+        const TreeNode *heading = f.editor.groupedView()->title().children().front().get();
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        // Point sizes give fractional advances.
+        for (const qreal points : {8.0, 9.0, 10.0, 11.0}) {
+            QFont font(QStringLiteral("Tahoma"), 1);
+            font.setStyleHint(QFont::SansSerif);
+            font.setPointSizeF(points);
+            f.view->setFont(font);
+            f.refresh();
+            const QString text = f.view->rowPainter().rowText(*heading, true);
+            const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+            for (int extra = -3; extra <= 3; ++extra) {
+                const int textLeft =
+                    f.view->rowPainter().layout(*heading, f.view->rowRect(heading), true).text.left();
+                const int wanted = textLeft + int(natural) + extra;
+                f.view->resize(f.view->width() + wanted - f.viewport()->width(), f.view->height());
+                f.refresh();
+                QCOMPARE(f.viewport()->width(), wanted);
+                const QImage shot = f.grab();
+                const QRect row = f.view->rowRect(heading);
+                for (int y = row.bottom() + 1; y < row.bottom() + 12; ++y)
+                    for (int x = textLeft; x < wanted; ++x)
+                        QVERIFY2(shot.pixelColor(x, y) == base,
+                                 qPrintable(QStringLiteral("%1 pt, %2 px more: %3,%4")
+                                                .arg(points)
+                                                .arg(extra)
+                                                .arg(x)
+                                                .arg(y)));
+            }
+        }
     }
 
     // Tops and the row at a height agree with a plain running sum across block edges,
