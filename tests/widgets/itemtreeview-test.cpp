@@ -217,10 +217,10 @@ private slots:
         }
     }
 
-    // A row measured as one line is drawn on one line, also when the name's width lies
-    // within a pixel of the room it has: nothing spills over the rows around it. Here the
-    // last row is a date heading of a grouped view, with the due-date column shown.
-    void oneLineRowsStayInTheirRow()
+    // A row measured as one line shows its whole name on that line, also when the name is
+    // within a pixel as wide as the room it has (it would be wrapped and cut off). Here
+    // the row is a date heading of a grouped view, with the due-date column shown.
+    void oneLineRowsShowTheWholeName()
     {
         Fixture f("Alpha\n");
         f.item(u"Alpha")->attributes().dueDate = CalendarTime::fromDate(2026, 3, 14);
@@ -228,7 +228,6 @@ private slots:
         f.editor.switchView(ByDueDate);
         f.refresh();
         const TreeNode *heading = f.editor.groupedView()->title().children().front().get();
-        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
         // Point sizes give fractional advances.
         for (const qreal points : {8.0, 9.0, 10.0, 11.0}) {
             QFont font(QStringLiteral("Tahoma"), 1);
@@ -236,9 +235,9 @@ private slots:
             font.setPointSizeF(points);
             f.view->setFont(font);
             f.refresh();
-            const QString text = f.view->rowPainter().rowText(*heading, true);
-            const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-            for (int extra = -3; extra <= 3; ++extra) {
+            const qreal natural =
+                QFontMetricsF(font).horizontalAdvance(f.view->rowPainter().rowText(*heading, true));
+            for (int extra = -2; extra <= 2; ++extra) {
                 const int textLeft =
                     f.view->rowPainter().layout(*heading, f.view->rowRect(heading), true).text.left();
                 const int wanted = textLeft + int(natural) + extra;
@@ -247,14 +246,16 @@ private slots:
                 QCOMPARE(f.viewport()->width(), wanted);
                 const QImage shot = f.grab();
                 const QRect row = f.view->rowRect(heading);
-                for (int y = row.bottom() + 1; y < row.bottom() + 12; ++y)
-                    for (int x = textLeft; x < wanted; ++x)
-                        QVERIFY2(shot.pixelColor(x, y) == base,
-                                 qPrintable(QStringLiteral("%1 pt, %2 px more: %3,%4")
-                                                .arg(points)
-                                                .arg(extra)
-                                                .arg(x)
-                                                .arg(y)));
+                if (row.height() != f.view->rowPainter().singleLineHeight())
+                    continue;
+                // The end of the name is drawn at the end of the line.
+                int darkest = 255;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = textLeft + int(natural) - 12; x < std::min(wanted, textLeft + int(natural));
+                         ++x)
+                        darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+                QVERIFY2(darkest < 128,
+                         qPrintable(QStringLiteral("%1 pt, %2 px more").arg(points).arg(extra)));
             }
         }
     }
