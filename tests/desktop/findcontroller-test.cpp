@@ -1,5 +1,6 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
+#include "core/model/groupnode.h"
 #include "core/platform/memorysettingsstore.h"
 #include "desktop/commandids.h"
 #include "desktop/findcontroller.h"
@@ -220,6 +221,14 @@ private slots:
         QTRY_VERIFY(!f.frame->finder().resultsWindow());
         f.frame->runCommand(FindResults);
         QCOMPARE(f.listed(), QStringList{QStringLiteral("deep")});
+
+        // In a grouped view the item's group opens.
+        f.frame->editor().select(f.item(u"Note"));
+        f.frame->runCommand(ViewByPriority);
+        QVERIFY(!f.frame->editor().rows().contains(deep));
+        QVERIFY(f.frame->finder().chooseResult(deep));
+        QCOMPARE(f.frame->editor().selection(), deep);
+        QVERIFY(deep->viewGroup() && deep->viewGroup()->isExpanded());
     }
 
     void aResultThatLeftTheTreeIsRefused()
