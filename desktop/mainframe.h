@@ -20,6 +20,7 @@ class QToolBar;
 
 namespace lumarind {
 
+class FindController;
 class IconBundle;
 class ItemTreeView;
 class TreeDialogs;
@@ -45,6 +46,7 @@ public:
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
     const RecentFiles &recentFiles() const { return m_recent; }
     ItemTreeView &treeView() { return *m_tree; }
+    FindController &finder() { return *m_find; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -120,6 +122,7 @@ private:
     RecentFiles m_recent;
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentLifecycle m_lifecycle;
+    std::unique_ptr<FindController> m_find; // after the session: it observes it
 
     QHash<int, QAction *> m_actions;
     QList<QAction *> m_recentActions;
