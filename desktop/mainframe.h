@@ -22,6 +22,9 @@ namespace lumarind {
 
 class IconBundle;
 class ItemTreeView;
+class LinksPane;
+class NoteController;
+class NotePane;
 struct CommandInfo;
 struct MenuEntry;
 
@@ -44,6 +47,9 @@ public:
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
     const RecentFiles &recentFiles() const { return m_recent; }
     ItemTreeView &treeView() { return *m_tree; }
+    NotePane &notePane() { return *m_notes; }
+    LinksPane &linksPane() { return *m_links; }
+    NoteController &noteController() { return *m_noteController; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -128,6 +134,9 @@ private:
     QSplitter *m_horzSplit = nullptr;
     QWidget *m_notePane = nullptr;
     QWidget *m_linksPane = nullptr;
+    NotePane *m_notes = nullptr;
+    LinksPane *m_links = nullptr;
+    NoteController *m_noteController = nullptr;
     QLabel *m_ready = nullptr;
     QLabel *m_created = nullptr;
     bool m_reloadEnabled = false;
