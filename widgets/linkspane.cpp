@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -33,8 +34,14 @@ public:
                           const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setMaxLength(LinksPane::kMaxLinkLength);
+            // Typing goes on after "http://" instead of replacing it.
+            QTimer::singleShot(0, line, [line] {
+                line->deselect();
+                line->end(false);
+            });
+        }
         return editor;
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
