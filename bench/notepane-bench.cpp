@@ -105,6 +105,19 @@ void BM_ShowRichNote1MB(benchmark::State &state)
 }
 BENCHMARK(BM_ShowRichNote1MB)->Unit(benchmark::kMillisecond);
 
+// The same until the whole note is in the editor (the rest loads while the program is idle).
+void BM_LoadRichNote1MBCompletely(benchmark::State &state)
+{
+    Panes panes(NoteKind::Rich);
+    NoteItem *items[] = {panes.add(richNote(1 << 20, 0)), panes.add(richNote(1 << 20, 7))};
+    size_t next = 0;
+    for (auto _ : state) {
+        panes.show(items[next++ % 2]);
+        panes.notes->finishLoading();
+    }
+}
+BENCHMARK(BM_LoadRichNote1MBCompletely)->Unit(benchmark::kMillisecond);
+
 // The parts of showing it: reading the note's RTF, and filling a document no editor shows.
 void BM_ReadRichNote1MB(benchmark::State &state)
 {

@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lumarind {
@@ -208,9 +209,13 @@ NotePane::NotePane(QWidget *parent) : QWidget(parent), m_editor(new NoteEditor(*
     m_editor->setAccessibleName(tr("Note"));
     m_editor->setFrameShape(QFrame::StyledPanel);
     m_editor->setTabChangesFocus(false);
-    new UrlHighlighter(m_editor->document());
+    // Owned by the pane: the editor's documents come and go.
+    m_highlighter = new UrlHighlighter(static_cast<QObject *>(this));
+    m_highlighter->setDocument(m_editor->document());
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setInterval(0);
+    connect(m_loadTimer, &QTimer::timeout, this, &NotePane::loadNextPart);
     m_openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    connect(m_editor->document(), &QTextDocument::modificationChanged, this, &NotePane::modificationChanged);
     createActions();
     setNoteKind(NoteKind::Rich);
     showNote(nullptr);
@@ -285,27 +290,108 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
         auto rtf = RichNoteConverter::toRtf(note);
         auto text = rtf ? RtfReader::read(*rtf) : Result<RichText, RtfError>::failure(RtfError::NotRtf);
         if (text) {
-            RichTextDocument::load(*text, document);
+            startLoading(std::move(*text));
         } else {
             document.clear();
             *damaged = true;
         }
     }
-    document.setUndoRedoEnabled(true);
+    if (!m_pending)
+        m_editor->document()->setUndoRedoEnabled(true);
     m_editor->setCurrentCharFormat(QTextCharFormat());
     m_editor->moveCursor(QTextCursor::Start);
+}
+
+namespace {
+
+/// Paragraphs from first on of about budget characters (one at least).
+size_t partEnd(const RichText &text, size_t first, size_t budget)
+{
+    size_t size = 0, end = first;
+    const auto &paragraphs = text.paragraphs();
+    while (end < paragraphs.size() && (end == first || size < budget)) {
+        for (const TextRun &run : paragraphs[end].runs)
+            size += run.text.size() + run.object.size() / 64 + 1;
+        ++end;
+    }
+    return end;
+}
+
+/// What the first part of a long note holds: a few screens.
+constexpr size_t kFirstPart = 8000;
+/// What each later part holds.
+constexpr size_t kLaterPart = 40000;
+
+} // namespace
+
+void NotePane::startLoading(RichText text)
+{
+    // A fresh document is laid out lazily by the editor: only what is in sight at first.
+    auto *document = new QTextDocument(this);
+    document->setDefaultFont(m_editor->document()->defaultFont());
+    document->setUndoRedoEnabled(false);
+    const size_t first = partEnd(text, 0, kFirstPart);
+    RichTextDocument::loadPart(text, 0, first, *document);
+    swapDocument(document);
+    if (first < text.paragraphs().size()) {
+        m_pending = std::make_unique<RichText>(std::move(text));
+        m_pendingNext = first;
+        m_loadTimer->start();
+    }
+}
+
+void NotePane::loadNextPart()
+{
+    if (!m_pending)
+        return;
+    QTextDocument &document = *m_editor->document();
+    const size_t end = partEnd(*m_pending, m_pendingNext, kLaterPart);
+    RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
+    m_pendingNext = end;
+    if (end >= m_pending->paragraphs().size()) {
+        cancelLoading();
+        document.setUndoRedoEnabled(true);
+        m_editor->setReadOnly(m_damaged);
+    }
+    document.setModified(false);
+}
+
+void NotePane::finishLoading()
+{
+    while (m_pending)
+        loadNextPart();
+}
+
+void NotePane::cancelLoading()
+{
+    m_loadTimer->stop();
+    m_pending.reset();
+    m_pendingNext = 0;
+}
+
+void NotePane::swapDocument(QTextDocument *document)
+{
+    // The editor deletes its own first document itself; the later ones are the pane's.
+    QTextDocument *old = m_editor->document();
+    const bool ours = old->parent() == this;
+    m_editor->setDocument(document);
+    m_highlighter->setDocument(document);
+    connect(document, &QTextDocument::modificationChanged, this, &NotePane::modificationChanged);
+    if (ours)
+        delete old;
 }
 
 void NotePane::showDamaged(bool damaged)
 {
     m_damaged = damaged;
-    m_editor->setReadOnly(damaged);
+    m_editor->setReadOnly(damaged || m_pending);
     m_editor->setPlaceholderText(damaged ? tr("This note cannot be read. It is kept unchanged in the item.")
                                          : QString());
 }
 
 bool NotePane::showNote(const NoteItem *item)
 {
+    cancelLoading();
     bool damaged = false;
     if (item) {
         loadText(item->note(), &damaged);
@@ -322,8 +408,10 @@ bool NotePane::showNote(const NoteItem *item)
 
 bool NotePane::replaceNote(const std::vector<uint8_t> &note)
 {
+    cancelLoading();
     bool damaged = false;
     loadText(note, &damaged);
+    finishLoading();
     if (damaged)
         return false;
     showDamaged(false);
@@ -333,11 +421,12 @@ bool NotePane::replaceNote(const std::vector<uint8_t> &note)
 
 bool NotePane::isModified() const
 {
-    return !m_damaged && m_editor->document()->isModified();
+    return !m_damaged && !m_pending && m_editor->document()->isModified();
 }
 
-Result<std::vector<uint8_t>, ConversionError> NotePane::noteBytes() const
+Result<std::vector<uint8_t>, ConversionError> NotePane::noteBytes()
 {
+    finishLoading();
     const QTextDocument &document = *m_editor->document();
     if (m_kind == NoteKind::Plain)
         return NoteConversion::plainNoteBytes(plainStoredText(document));
@@ -352,8 +441,9 @@ QTextEdit *NotePane::editor() const
     return m_editor;
 }
 
-QTextDocument *NotePane::textDocument() const
+QTextDocument *NotePane::textDocument()
 {
+    finishLoading();
     return m_editor->document();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/richnote/richnoteconverter.h"
+#include "core/richnote/richtext.h"
 #include "core/richnote/singlenotefile.h"
 
 #include <QFont>
@@ -9,11 +10,14 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
 class QMenu;
+class QSyntaxHighlighter;
+class QTimer;
 class QTextDocument;
 class QTextEdit;
 
@@ -77,11 +81,18 @@ public:
     /// True when the editor holds edits the item does not have yet.
     bool isModified() const;
     /// The editor's content as note bytes of the pane's kind.
-    Result<std::vector<uint8_t>, ConversionError> noteBytes() const;
+    Result<std::vector<uint8_t>, ConversionError> noteBytes();
 
-    /// For printing the note and for tests.
+    /// For printing the note and for tests. The document holds the whole note: the part of
+    /// a long note still to come is loaded first.
     QTextEdit *editor() const;
-    QTextDocument *textDocument() const;
+    QTextDocument *textDocument();
+    /// A long rich note shows its first part at once and the rest a part at a time while
+    /// the program is idle; the editor stays read-only until all is there. True while parts
+    /// are still to come.
+    bool isLoading() const { return m_pending != nullptr; }
+    /// Loads what is still to come of the note now.
+    void finishLoading();
 
     CommandState state(Command command) const;
     /// Runs a command; false when it is disabled.
@@ -103,6 +114,10 @@ private:
     void createActions();
     QAction *addCommand(Command command, const QString &text, const QKeySequence &key = {});
     void loadText(const std::vector<uint8_t> &note, bool *damaged);
+    void startLoading(RichText text);
+    void loadNextPart();
+    void cancelLoading();
+    void swapDocument(QTextDocument *document);
     void showDamaged(bool damaged);
     void toggleCharacterState(Command command);
     void toggleHighlight();
@@ -115,6 +130,10 @@ private:
     void openLink(const QUrl &url);
 
     NoteEditor *m_editor = nullptr;
+    QSyntaxHighlighter *m_highlighter = nullptr;
+    QTimer *m_loadTimer = nullptr;
+    std::unique_ptr<RichText> m_pending; ///< the note being loaded a part at a time
+    size_t m_pendingNext = 0;            ///< its next paragraph
     NoteKind m_kind = NoteKind::Rich;
     QFont m_defaultFont;
     bool m_clearAllBold = false;

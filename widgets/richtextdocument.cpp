@@ -315,12 +315,14 @@ void insertObject(QTextCursor &cursor, const TextRun &run)
     cursor.insertImage(format);
 }
 
-void insertParagraphs(const RichText &text, QTextCursor &cursor, bool replacing)
+/// Inserts paragraphs [from, to) of text at the cursor; from > 0 continues a document that
+/// holds the paragraphs before.
+void insertParagraphs(const RichText &text, QTextCursor &cursor, bool replacing, size_t from, size_t to)
 {
-    QTextList *list = nullptr;
-    QTextListFormat::Style listStyle = QTextListFormat::ListStyleUndefined;
+    QTextList *list = from > 0 ? cursor.block().textList() : nullptr;
+    QTextListFormat::Style listStyle = list ? list->format().style() : QTextListFormat::ListStyleUndefined;
     const auto &paragraphs = text.paragraphs();
-    for (size_t i = 0; i < paragraphs.size(); ++i) {
+    for (size_t i = from; i < to && i < paragraphs.size(); ++i) {
         const Paragraph &p = paragraphs[i];
         const QTextBlockFormat blockFormat = blockFormatOf(p);
         if (i > 0)
@@ -463,7 +465,20 @@ void RichTextDocument::load(const RichText &text, QTextDocument &document)
     document.setIndentWidth(double(kListIndent) / kTwips);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    insertParagraphs(text, cursor, true);
+    insertParagraphs(text, cursor, true, 0, text.paragraphs().size());
+    cursor.endEditBlock();
+}
+
+void RichTextDocument::loadPart(const RichText &text, size_t from, size_t to, QTextDocument &document)
+{
+    if (from == 0) {
+        document.clear();
+        document.setIndentWidth(double(kListIndent) / kTwips);
+    }
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    insertParagraphs(text, cursor, from == 0, from, to);
     cursor.endEditBlock();
 }
 
@@ -471,7 +486,7 @@ void RichTextDocument::insert(const RichText &text, QTextCursor &cursor)
 {
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertParagraphs(text, cursor, false);
+    insertParagraphs(text, cursor, false, 0, text.paragraphs().size());
     cursor.endEditBlock();
 }
 

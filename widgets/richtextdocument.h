@@ -22,6 +22,9 @@ class RichTextDocument {
 public:
     /// Replaces the document's content with text.
     static void load(const RichText &text, QTextDocument &document);
+    /// Loads paragraphs [from, to) of text: from 0 replaces the content, a later range
+    /// continues the paragraphs loaded before (a long note is loaded in parts).
+    static void loadPart(const RichText &text, size_t from, size_t to, QTextDocument &document);
     /// Inserts text at the cursor (pasted rich text), in one edit block.
     static void insert(const RichText &text, QTextCursor &cursor);
     /// The document's content.

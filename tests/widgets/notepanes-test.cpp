@@ -311,6 +311,45 @@ private slots:
         QCOMPARE(RichTextDocument::pictureImage(picture_run->object).pixel(2, 2), picture.pixel(2, 2));
     }
 
+    // A long rich note shows its first part at once and the rest while the program is idle;
+    // until all is there the editor takes no typing and reports no edits, and the note
+    // comes back whole.
+    void longRichNoteLoadsInParts()
+    {
+        PaneFixture f;
+        std::string rtf = "{\\rtf1\\ansi ";
+        for (int i = 0; i < 3000; ++i)
+            rtf += "Paragraph " + std::to_string(i) + " {\\b with bold} text\\par ";
+        rtf += "Last}";
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(InkNote{rtf, {}, {}, 0, {}})));
+        QVERIFY(f.pane->showNote(&item));
+        QVERIFY(f.pane->isLoading());
+        QVERIFY(f.pane->editor()->isReadOnly());
+        QVERIFY(f.pane->editor()->document()->blockCount() < 3001);
+        f.focus();
+        QTest::keyClicks(f.pane->editor(), QStringLiteral("typed"));
+        QVERIFY(!f.pane->isModified());
+        QTRY_VERIFY(!f.pane->isLoading());
+        QVERIFY(!f.pane->editor()->isReadOnly());
+        QVERIFY(!f.pane->isModified());
+        QCOMPARE(f.pane->editor()->document()->blockCount(), 3001);
+        QVERIFY(!f.pane->editor()->document()->isUndoAvailable());
+        auto bytes = f.pane->noteBytes();
+        QVERIFY(bytes);
+        QCOMPARE(RichNoteConverter::toPlainText(*bytes).value(),
+                 RichNoteConverter::toPlainText(item.note()).value());
+
+        // Another note shown meanwhile stops the loading; asking for the document finishes it.
+        QVERIFY(f.pane->showNote(&item));
+        NoteItem other;
+        QVERIFY(f.pane->showNote(&other));
+        QVERIFY(!f.pane->isLoading());
+        QVERIFY(f.pane->showNote(&item));
+        QCOMPARE(f.pane->textDocument()->blockCount(), 3001);
+        QVERIFY(!f.pane->isLoading());
+    }
+
     // A damaged rich note shows a message in a read-only editor and never reports edits, so
     // the stored note is never replaced by an empty one.
     void damagedRichNoteIsNeverOverwritten()
