@@ -747,6 +747,8 @@ void NotePane::openFind()
         m_find->setText(selected.left(kMaxFindText));
     connect(m_find, &NoteFindDialog::findNext, this, &NotePane::findNext);
     m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
 }
 
 void NotePane::findNext()
