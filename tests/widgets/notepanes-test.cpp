@@ -151,6 +151,32 @@ private slots:
         QVERIFY(boldWorld);
     }
 
+    // What the editor shows: the highlight in yellow and the drawing's strokes in their
+    // colour, on screen.
+    void richNoteShowsHighlightAndDrawing()
+    {
+        PaneFixture f;
+        InkNote note;
+        note.rtf =
+            "{\\rtf1\\ansi{\\colortbl;\\red255\\green255\\blue0;}\\fs40 {\\highlight1 Marked} text\\par}";
+        note.drawings.push_back(InkDrawing{7, {InkStroke{0x0000FF, 4, {{0, 0}, {60, 30}}}}});
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(note)));
+        QVERIFY(f.pane->showNote(&item));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QImage shot =
+            f.pane->editor()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int yellow = 0, blue = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                yellow += pixel == qRgb(255, 255, 0);
+                blue += qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+            }
+        QVERIFY2(yellow > 100, qPrintable(QString::number(yellow)));
+        QVERIFY2(blue > 60, qPrintable(QString::number(blue)));
+    }
+
     // Rich text goes into the editor and back unchanged: formats, list paragraphs, a
     // picture and a link.
     void adapterRoundTripsFormatting()
