@@ -11,11 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
@@ -696,13 +699,40 @@ void NotePane::toggleBullet()
 
 void NotePane::chooseFont()
 {
-    // Values that differ across the selection stay as the first character has them.
-    QFont initial = m_editor->document()->defaultFont();
-    initial = m_editor->textCursor().charFormat().font().resolve(initial);
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, this, tr("Font"));
-    if (!ok)
+    // The dialog starts from the selection's first character.
+    QTextCursor first = m_editor->textCursor();
+    if (first.hasSelection()) {
+        first.setPosition(first.selectionStart());
+        first.movePosition(QTextCursor::NextCharacter);
+    }
+    const QTextCharFormat current = first.charFormat();
+    QFont initial = current.font().resolve(m_editor->document()->defaultFont());
+    QFontDialog dialog(initial, this);
+    dialog.setWindowTitle(tr("Font"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // The text colour belongs to the font's effects; it changes only when chosen.
+    std::optional<QColor> colour;
+    auto *colourButton = new QPushButton(tr("Co&lour..."), &dialog);
+    colourButton->setAccessibleName(tr("Text colour"));
+    const auto showColour = [colourButton](const QColor &c) {
+        QPixmap swatch(16, 16);
+        swatch.fill(c);
+        colourButton->setIcon(QIcon(swatch));
+    };
+    showColour(current.hasProperty(QTextFormat::ForegroundBrush) ? current.foreground().color()
+                                                                 : palette().color(QPalette::Text));
+    connect(colourButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor chosen = QColorDialog::getColor(colour.value_or(current.foreground().color()), &dialog);
+        if (chosen.isValid()) {
+            colour = chosen;
+            showColour(chosen);
+        }
+    });
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(colourButton, grid->rowCount(), 0, Qt::AlignLeft);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    const QFont font = dialog.selectedFont();
     QTextCharFormat change;
     change.setFontFamilies(QStringList{font.family()});
     change.setFontPointSize(font.pointSizeF());
@@ -710,6 +740,8 @@ void NotePane::chooseFont()
     change.setFontItalic(font.italic());
     change.setFontUnderline(font.underline());
     change.setFontStrikeOut(font.strikeOut());
+    if (colour)
+        change.setForeground(*colour);
     m_editor->mergeCurrentCharFormat(change);
 }
 
