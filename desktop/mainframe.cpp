@@ -546,8 +546,8 @@ void MainFrame::runTreeCommand(int id)
 {
     TreeNode *s = m_editor.selection();
     NoteItem *item = selectedItem();
-    if (id == ExpandAll || id == CollapseAll || (id >= ViewDefault && id <= ViewByPriority))
-        m_noteController->commitNote(s);
+    // Typed edits come first: a command such as Clear Note then works on them.
+    m_noteController->commit(s);
     if (id >= PriorityFirst && id <= PriorityLast) {
         if (item)
             m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));

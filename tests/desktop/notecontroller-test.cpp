@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(f.frame->notePane().textDocument()->toPlainText(), QStringLiteral("again"));
     }
 
+    // A tree command runs after the typed edits are stored: Clear Note clears what was
+    // typed, and Undo brings it back.
+    void treeCommandsComeAfterTypedEdits()
+    {
+        Fixture f;
+        f.select(f.third);
+        QTest::keyClicks(&f.editor(), QStringLiteral("Typed"));
+        f.frame->runCommand(ClearNote);
+        QVERIFY(f.third->note().empty());
+        QVERIFY(f.frame->notePane().textDocument()->isEmpty());
+        f.frame->treeView().setFocus();
+        f.frame->runCommand(Undo);
+        QCOMPARE(plainTextOf(*f.third), QStringLiteral("Typed"));
+        QCOMPARE(f.frame->notePane().textDocument()->toPlainText(), QStringLiteral("Typed"));
+    }
+
     // Moving through the items without typing changes nothing: no step, no modified mark,
     // the rich note with its drawing and the broken link stay as they were.
     void selectingWithoutTypingWritesNothing()
