@@ -182,6 +182,7 @@ void NoteController::commitLinks(TreeNode *node)
     NoteItem *item = asItem(node);
     if (!item || item != shownItem() || !inDocument(item) || m_links.item() != item)
         return;
+    m_links.finishEditing();
     std::vector<Text> links = m_links.links();
     if (links == item->links())
         return;

@@ -168,6 +168,13 @@ NoteItem *LinksPane::targetOf(const QListWidgetItem *row) const
     return handle && m_document ? m_document->findItem(handle) : nullptr;
 }
 
+void LinksPane::finishEditing()
+{
+    QWidget *editor = QApplication::focusWidget();
+    if (editor && editor->parentWidget() == m_list->viewport())
+        emit m_list->itemDelegate()->commitData(editor);
+}
+
 std::vector<Text> LinksPane::links() const
 {
     std::vector<Text> links;

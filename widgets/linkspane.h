@@ -51,6 +51,8 @@ public:
 
     /// Shows the links of item of document; null empties and disables the pane.
     void showLinks(const NoteItem *item, const NoteDocument *document);
+    /// Takes over a URL still being edited in place, so that links() has it.
+    void finishEditing();
     /// The links as the rows give them, with the hidden broken item links in their places.
     std::vector<Text> links() const;
     /// The item shown, if any.

@@ -474,6 +474,18 @@ private slots:
         QVERIFY(pane.run(LinksPane::Command::DeleteAll));
         QVERIFY(pane.links().empty());
 
+        // A URL still being edited in place is taken over when the links are stored.
+        pane.show();
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        QVERIFY(pane.run(LinksPane::Command::AddUrl));
+        QWidget *urlEditor = QApplication::focusWidget();
+        QVERIFY(urlEditor && urlEditor->parentWidget() == pane.list()->viewport());
+        QApplication::processEvents(); // the editor puts the cursor after "http://"
+        QTest::keyClicks(urlEditor, QStringLiteral("example.net"));
+        pane.finishEditing();
+        QCOMPARE(pane.links(), std::vector<Text>{u"http://example.net"});
+
         pane.showLinks(nullptr, nullptr);
         QVERIFY(!pane.list()->isEnabled());
         QVERIFY(!pane.state(LinksPane::Command::AddUrl).enabled);
