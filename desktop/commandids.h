@@ -87,6 +87,26 @@ enum CommandId : int {
     FocusNote = 32910,
     FocusLinks = 32911,
     PrintNote = 32932,
+    // Note pane
+    NoteUndo = 57643, ///< Undo and Redo reach the note while its editor has the focus
+    NoteRedo = 57644,
+    NoteCut = 57635,
+    NoteCopy = 57634,
+    NotePaste = 57637,
+    NoteDelete = 57632,
+    NoteSelectAll = 57642,
+    NoteClearAll = 57633,
+    NoteFormat = 32870,
+    NoteBold = 32871,
+    NoteItalic = 32872,
+    NoteUnderline = 32873,
+    NoteBullet = 32874,
+    NoteHighlight = 32897,
+    NoteFindText = 32949,
+    // Links pane
+    ModifyLink = 32876,
+    DeleteLink = 32877,
+    DeleteAllLinks = 32896,
 };
 
 } // namespace lumarind::cmd

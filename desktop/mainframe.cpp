@@ -9,11 +9,14 @@
 #include "desktop/commandtable.h"
 #include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
+#include "desktop/notecontroller.h"
 #include "desktop/options/optionsdialog.h"
 #include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/linkspane.h"
+#include "widgets/notepane.h"
 #include "widgets/qtext.h"
 
 #include <QActionGroup>
@@ -23,11 +26,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,9 +84,8 @@ QIcon themeIcon(const CommandInfo &info, const QStyle *style)
     return icon.isNull() ? fallbackIcon(info.id, style) : icon;
 }
 
-/// A pane of the right side with its caption; the body is filled by the note and links
-/// panes.
-QWidget *makePane(const QString &caption, QWidget *parent, QToolButton **closeButton = nullptr)
+/// A pane of the right side with its caption over its body.
+QWidget *makePane(const QString &caption, QWidget *parent, QWidget *body, QToolButton **closeButton = nullptr)
 {
     auto *pane = new QWidget(parent);
     auto *layout = new QVBoxLayout(pane);
@@ -102,10 +106,6 @@ QWidget *makePane(const QString &caption, QWidget *parent, QToolButton **closeBu
         row->addWidget(*closeButton);
     }
     layout->addWidget(header);
-    auto *body = new QWidget(pane);
-    body->setBackgroundRole(QPalette::Base);
-    body->setAutoFillBackground(true);
-    body->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(body, 1);
     return pane;
 }
@@ -121,6 +121,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     // New, Open and Reload start the history anew; Save marks the state to undo back to.
     m_lifecycle.setEditing(&m_session);
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
+    m_links = new LinksPane(this);
+    m_links->setPartnerFolder(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
     createActions();
     createMenus();
     createToolbar();
@@ -248,9 +250,21 @@ void MainFrame::createPanes()
     m_vertSplit->setChildrenCollapsible(false);
     m_horzSplit = new QSplitter(Qt::Vertical, m_vertSplit);
     m_horzSplit->setChildrenCollapsible(false);
-    m_notePane = makePane(tr("Note"), m_horzSplit);
+    m_notes = new NotePane(this);
+    m_notePane = makePane(tr("Note"), m_horzSplit, m_notes);
     QToolButton *closeLinks = nullptr;
-    m_linksPane = makePane(tr("Links"), m_horzSplit, &closeLinks);
+    m_linksPane = makePane(tr("Links"), m_horzSplit, m_links, &closeLinks);
+    m_noteController = new NoteController(m_session, *m_notes, *m_links, this);
+    connect(m_tree, &ItemTreeView::selectionAboutToChange, this,
+            [this](TreeNode *previous) { m_noteController->commit(previous); });
+    connect(m_noteController, &NoteController::revealRequested, this,
+            [this](NoteItem &target) { m_tree->revealItem(target); });
+    connect(m_noteController, &NoteController::documentEdited, this, [this] {
+        setWindowModified(m_document.isModified());
+        updateCommandStates();
+    });
+    connect(m_noteController, &NoteController::linksPaneWanted, this,
+            [this] { toggleElement(AppSettings::ShowLinksPane); });
     connect(closeLinks, &QToolButton::clicked, this, [this] { runCommand(ViewLinksPane); });
     m_vertSplit->insertWidget(0, m_tree);
     m_vertSplit->setStretchFactor(0, 0);
@@ -324,6 +338,7 @@ void MainFrame::applySettings()
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
     m_tree->setFont(font);
+    m_notes->setDefaultFont(QFont(font.family(), m_settings.pointSize()), m_settings.bold());
     const std::optional<Rgb> progress =
         m_settings.prgColour ? paletteColour(m_settings.prgColour) : std::nullopt;
     m_tree->setAppearance(m_settings.normalFontForCompleted(),
@@ -334,6 +349,7 @@ void MainFrame::applySettings()
 void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
+    m_links->setIcons(&icons);
     m_dialogs->setIcons(&icons);
     m_find->setIcons(&icons);
 }
@@ -373,6 +389,7 @@ void MainFrame::updateCommandStates()
         if (it.value()->isCheckable())
             it.value()->setChecked(state.checked);
     }
+    m_noteController->updateActions(m_actions);
 }
 
 void MainFrame::showItemMenu(const QPoint &globalPos)
@@ -422,6 +439,7 @@ void MainFrame::stepHistory(bool forward)
 
 void MainFrame::selectionChanged()
 {
+    m_noteController->showItem(m_editor.selection());
     updateCommandStates();
     NoteItem *item = selectedItem();
     if (!item) {
@@ -459,6 +477,11 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 
 void MainFrame::runCommand(int id)
 {
+    // The panes see each command first.
+    if (m_noteController->runCommand(id)) {
+        updateCommandStates();
+        return;
+    }
     if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
         return;
     if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
@@ -499,17 +522,18 @@ void MainFrame::runCommand(int id)
         return;
     case Undo:
     case Redo:
+        m_noteController->commit(m_editor.selection());
         stepHistory(id == Redo);
         return;
     case FocusTree:
         m_tree->setFocus();
         return;
     case FocusNote:
-        m_notePane->setFocus();
+        m_notes->editor()->setFocus();
         return;
     case FocusLinks:
         if (m_linksPane->isVisible())
-            m_linksPane->setFocus();
+            m_links->list()->setFocus();
         return;
     case Options: {
         OptionsDialog dialog(m_settings, this);
@@ -536,6 +560,8 @@ void MainFrame::runTreeCommand(int id)
 {
     TreeNode *s = m_editor.selection();
     NoteItem *item = selectedItem();
+    // Typed edits come first: a command such as Clear Note then works on them.
+    m_noteController->commit(s);
     if (id >= PriorityFirst && id <= PriorityLast) {
         if (item)
             m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));
@@ -658,13 +684,14 @@ TreeNode *MainFrame::selectedNode()
     return m_editor.selection();
 }
 
-void MainFrame::storePendingEdits(NoteItem &)
+void MainFrame::storePendingEdits(NoteItem &item)
 {
-    // The note and links panes keep no edits of their own yet.
+    m_noteController->commit(&item);
 }
 
 void MainFrame::resetFrame()
 {
+    m_noteController->forget();
     m_editor.forgetTree();
     m_tree->refresh();
 }
@@ -681,9 +708,9 @@ void MainFrame::setReloadEnabled(bool enabled)
     updateCommandStates();
 }
 
-void MainFrame::setNoteKind(NoteKind)
+void MainFrame::setNoteKind(NoteKind kind)
 {
-    // The note pane takes the kind when it arrives.
+    m_noteController->setNoteKind(kind);
 }
 
 void MainFrame::rerunView(uint16_t)

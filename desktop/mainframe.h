@@ -23,6 +23,9 @@ namespace lumarind {
 class FindController;
 class IconBundle;
 class ItemTreeView;
+class LinksPane;
+class NoteController;
+class NotePane;
 class TreeDialogs;
 struct CommandInfo;
 struct MenuEntry;
@@ -47,6 +50,9 @@ public:
     const RecentFiles &recentFiles() const { return m_recent; }
     ItemTreeView &treeView() { return *m_tree; }
     FindController &finder() { return *m_find; }
+    NotePane &notePane() { return *m_notes; }
+    LinksPane &linksPane() { return *m_links; }
+    NoteController &noteController() { return *m_noteController; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -135,6 +141,9 @@ private:
     QSplitter *m_horzSplit = nullptr;
     QWidget *m_notePane = nullptr;
     QWidget *m_linksPane = nullptr;
+    NotePane *m_notes = nullptr;
+    LinksPane *m_links = nullptr;
+    NoteController *m_noteController = nullptr;
     QLabel *m_ready = nullptr;
     QLabel *m_created = nullptr;
     bool m_reloadEnabled = false;

@@ -133,6 +133,36 @@ LinkKind linkKind(TextView link)
     return LinkKind::RelativeFile;
 }
 
+Text stripLinkBase(Text link, const Text &base)
+{
+    if (base.empty() || link.size() < base.size() || link.compare(0, base.size(), base) != 0)
+        return link;
+    // Only a whole folder name is a prefix: "/docs" must not turn "/docs2/a.txt" into
+    // "2/a.txt", which would name a different file. The folder itself stays as it is too.
+    auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    size_t cut = base.size();
+    if (!isSeparator(base.back())) {
+        if (cut >= link.size() || !isSeparator(link[cut]))
+            return link;
+        ++cut;
+    }
+    if (cut >= link.size())
+        return link;
+    return link.substr(cut);
+}
+
+Text fileLinkPath(const Text &link, const Text &base)
+{
+    if (linkKind(link) != LinkKind::RelativeFile || base.empty())
+        return link;
+    Text path = base;
+    if (path.back() != u'/')
+        path += u'/';
+    for (char16_t c : link)
+        path += c == u'\\' ? u'/' : c;
+    return path;
+}
+
 ItemHandle itemLinkHandle(TextView link)
 {
     if (link.size() < 2 || link[0] != u'!' || link.size() > 22)

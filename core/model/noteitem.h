@@ -136,6 +136,12 @@ LinkKind linkKind(TextView link);
 /// The handle of an item link ("!123" -> 123); 0 when the text is not a valid item link.
 ItemHandle itemLinkHandle(TextView link);
 Text itemLinkText(ItemHandle handle);
+/// A file path as it is kept in a link: relative when it lies inside base (the partner
+/// folder), otherwise unchanged.
+Text stripLinkBase(Text link, const Text &base);
+/// The path a file link names: a relative link lies inside base (separators as the link
+/// has them become '/'); any other link is the path itself.
+Text fileLinkPath(const Text &link, const Text &base);
 
 inline NoteItem *asItem(TreeNode *node)
 {

@@ -480,24 +480,6 @@ Text fixedText(ByteReader &in, size_t units)
     return t;
 }
 
-Text stripLinkBase(Text link, const Text &base)
-{
-    if (base.empty() || link.size() < base.size() || link.compare(0, base.size(), base) != 0)
-        return link;
-    // Only a whole folder name is a prefix: "/docs" must not turn "/docs2/a.txt" into
-    // "2/a.txt", which would name a different file. The folder itself stays as it is too.
-    auto isSeparator = [](char16_t c) { return c == u'\\' || c == u'/'; };
-    size_t cut = base.size();
-    if (!isSeparator(base.back())) {
-        if (cut >= link.size() || !isSeparator(link[cut]))
-            return link;
-        ++cut;
-    }
-    if (cut >= link.size())
-        return link;
-    return link.substr(cut);
-}
-
 Status<ReadError> parse410(RecordWindow &window, ParsedFile &out, const Text &linkBase)
 {
     constexpr uint32_t Old_HideCompleted = 0x1;

@@ -181,6 +181,21 @@ TEST(TreeNode, LinkKinds)
     EXPECT_EQ(itemLinkHandle(u"!99999999999999999999"), 0); // out of range
 }
 
+// File links inside the partner folder are kept relative to it and opened under it.
+TEST(TreeNode, FileLinksAgainstThePartnerFolder)
+{
+    const Text base = u"/sync/partner";
+    EXPECT_EQ(stripLinkBase(u"/sync/partner/sub/a.doc", base), u"sub/a.doc");
+    EXPECT_EQ(stripLinkBase(u"/sync/partner2/a.doc", base), u"/sync/partner2/a.doc");
+    EXPECT_EQ(stripLinkBase(u"/sync/partner", base), u"/sync/partner");
+    EXPECT_EQ(stripLinkBase(u"/sync/partner/a.doc", Text()), u"/sync/partner/a.doc");
+    EXPECT_EQ(fileLinkPath(u"docs\\a.doc", base), u"/sync/partner/docs/a.doc");
+    EXPECT_EQ(fileLinkPath(u"a.doc", u"/sync/partner/"), u"/sync/partner/a.doc");
+    EXPECT_EQ(fileLinkPath(u"/home/a.doc", base), u"/home/a.doc");
+    EXPECT_EQ(fileLinkPath(u"https://a.org", base), u"https://a.org");
+    EXPECT_EQ(fileLinkPath(u"docs\\a.doc", Text()), u"docs\\a.doc");
+}
+
 TEST(TreeNode, ColourPalette)
 {
     EXPECT_FALSE(paletteColour(0));
