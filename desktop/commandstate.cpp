@@ -144,7 +144,7 @@ bool frameEnabled(int id, const TreeEditor &editor, const FrameFlags &frame)
     case PrintNote:
         return !frame.printPreview;
     case FindResults:
-        return editor.lastCriteria().has_value();
+        return editor.hasFoundBefore();
     default:
         return true;
     }

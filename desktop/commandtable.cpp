@@ -53,7 +53,7 @@ constexpr std::array kCommands = {
     CommandInfo{FilePageSetup, "Pa&ge Setup...", "Change the page margins and the printer\nPage Setup"},
     CommandInfo{AppExit, "E&xit", "Quit the program; prompts to save the document\nExit"},
     // Item
-    CommandInfo{Undo, "&Undo\tCtrl+Z", "Undo the last change of the tree\nUndo", {}, "edit-undo"},
+    CommandInfo{Undo, "Und&o\tCtrl+Z", "Undo the last change of the tree\nUndo", {}, "edit-undo"},
     CommandInfo{Redo, "&Redo\tCtrl+Shift+Z", "Redo the change last undone\nRedo", {}, "edit-redo"},
     CommandInfo{AddSibling, "Add &Sibling...\tF6", "Add an item after the selected item\nAdd Sibling", {}, "list-add"},
     CommandInfo{AddChild, "Add C&hild...\tCtrl+F6", "Add an item as the first child of the selected item\nAdd Child", {}, "go-bottom"},
@@ -167,7 +167,7 @@ constexpr std::array kItemMenu = {
 
 constexpr std::array kViewMenu = {
     c(ViewDefault), c(ViewByCategory), c(ViewByDueDate), c(ViewByPriority), Sep,
-    c(HideCompleted), sub("Hide By S&tatus"), c(HideByNoStatus), c(HideByCheckBox), c(HideByProgressBar), end,
+    c(HideCompleted), sub("Hide By Stat&us"), c(HideByNoStatus), c(HideByCheckBox), c(HideByProgressBar), end,
     c(ShowStatistics), c(ShowDueDate), Sep,
     c(ViewToolbar), c(ViewStatusBar), c(ViewLinksPane), Sep,
     c(ExpandAll), c(CollapseAll),

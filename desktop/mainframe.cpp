@@ -7,6 +7,7 @@
 #include "core/settings/partnerfolder.h"
 #include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
+#include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/notecontroller.h"
 #include "desktop/options/optionsdialog.h"
@@ -126,6 +127,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     createMenus();
     createToolbar();
     createPanes();
+    m_find = std::make_unique<FindController>(m_session, m_settings, *m_ui, *m_tree, this);
+    connect(m_find.get(), &FindController::resultRevealed, this, &MainFrame::selectionChanged);
     createStatusBar();
     applyUiElements();
     applySettings();
@@ -348,6 +351,7 @@ void MainFrame::setItemIcons(const IconBundle &icons)
     m_tree->setIcons(&icons);
     m_links->setIcons(&icons);
     m_dialogs->setIcons(&icons);
+    m_find->setIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -657,6 +661,13 @@ void MainFrame::runTreeCommand(int id)
         case ApplyAttributes:
             m_dialogs->applyAttributes();
             break;
+        case FindItem:
+            m_find->findItem();
+            updateCommandStates();
+            return;
+        case FindResults:
+            m_find->showResults();
+            return;
         default:
             // The item dialogs, find, exports, imports and printing arrive with their panes.
             statusBar()->showMessage(tr("This command is not available yet."), 3000);

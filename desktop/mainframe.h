@@ -20,6 +20,7 @@ class QToolBar;
 
 namespace lumarind {
 
+class FindController;
 class IconBundle;
 class ItemTreeView;
 class LinksPane;
@@ -51,6 +52,7 @@ public:
     NotePane &notePane() { return *m_notes; }
     LinksPane &linksPane() { return *m_links; }
     NoteController &noteController() { return *m_noteController; }
+    FindController &finder() { return *m_find; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -126,6 +128,7 @@ private:
     RecentFiles m_recent;
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentLifecycle m_lifecycle;
+    std::unique_ptr<FindController> m_find; // after the session: it observes it
 
     QHash<int, QAction *> m_actions;
     QList<QAction *> m_recentActions;

@@ -8,6 +8,7 @@
 #include "widgets/qtext.h"
 #include "widgets/stateimages.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
@@ -115,9 +116,11 @@ int RowPainter::measure(const TreeNode &node, const QString &text, int rowWidth,
     const int available = std::max(1, layout(node, QRect(0, 0, rowWidth, m_singleLine), flat).text.width());
     // Measured without strike-out, which does not change the height.
     const NoteItem *item = asItem(&node);
-    const QFontMetrics metrics(item && item->attributes().italic ? m_italic : m_font);
-    // Most names fit on one line; that is far cheaper to learn than a wrapped layout.
-    if (metrics.horizontalAdvance(text) <= available)
+    const QFont &font = item && item->attributes().italic ? m_italic : m_font;
+    const QFontMetrics metrics(font);
+    // Most names fit on one line; that is far cheaper to learn than a wrapped layout. The
+    // exact width decides: a name a fraction of a pixel too wide is wrapped when drawn.
+    if (QFontMetricsF(font).horizontalAdvance(text) <= available)
         return m_singleLine;
     const int textHeight =
         metrics.boundingRect(QRect(0, 0, available, INT_MAX / 2), Qt::TextWordWrap, text).height();

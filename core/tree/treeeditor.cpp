@@ -718,10 +718,13 @@ void TreeEditor::finishRestore(std::span<TreeNode *const> changed, TreeNode *pre
     select(m_rows.firstRow());
 }
 
-size_t TreeEditor::find(const FindCriteria &criteria)
+size_t TreeEditor::find(const FindCriteria &criteria, ItemFinder::UnsearchableNote onUnsearchable)
 {
     m_lastCriteria = criteria;
-    m_results = ItemFinder(criteria, m_document.noteKind(), m_locale).search(m_document, filter());
+    ItemFinder finder(criteria, m_document.noteKind(), m_locale);
+    finder.setUnsearchableNoteHandler(std::move(onUnsearchable));
+    m_results = finder.search(m_document, filter());
+    m_foundBefore = m_foundBefore || !m_results.empty();
     return m_results.size();
 }
 

@@ -5,6 +5,7 @@
 #include "core/tree/editprompts.h"
 #include "core/tree/findcriteria.h"
 #include "core/tree/groupedview.h"
+#include "core/tree/itemfinder.h"
 #include "core/tree/movecopymark.h"
 #include "core/tree/rowlist.h"
 #include "core/tree/viewfilter.h"
@@ -145,8 +146,12 @@ public:
     void restoreArrived(TreeNode &node) { m_arrived.push_back(&node); }
 
     // Find.
-    /// Searches every item in pre-order; keeps the criteria and the visible matches.
-    size_t find(const FindCriteria &criteria);
+    /// Searches every item in pre-order; keeps the criteria and the visible matches. Items
+    /// whose note cannot be searched go to onUnsearchable (they do not match).
+    size_t find(const FindCriteria &criteria, ItemFinder::UnsearchableNote onUnsearchable = {});
+    /// True once a search has found something: the results can be shown again from then on,
+    /// even after a later search found nothing.
+    bool hasFoundBefore() const { return m_foundBefore; }
     const std::vector<NoteItem *> &findResults() const { return m_results; }
     const std::optional<FindCriteria> &lastCriteria() const { return m_lastCriteria; }
 
@@ -168,6 +173,7 @@ private:
     MoveCopyMark m_mark;
     std::vector<NoteItem *> m_results; // Not owned.
     std::optional<FindCriteria> m_lastCriteria;
+    bool m_foundBefore = false;
     std::vector<std::unique_ptr<TreeNode>> m_removed;
     bool m_keepRemoved = false;
     std::function<void(TreeNode &)> m_beforeChildrenChange;

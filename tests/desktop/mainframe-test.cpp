@@ -14,11 +14,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 
 using namespace lumarind;
 using namespace lumarind::cmd;
@@ -433,6 +437,31 @@ private slots:
         check(CommandTable::itemContextMenu());
         for (int id : CommandTable::toolbar())
             QVERIFY(id == 0 || ids.contains(id));
+    }
+
+    // Within each menu of the menu bar (submenus included) no two entries share an
+    // underlined letter, so that Alt and the letter choose at once.
+    void menuLettersAreUnique()
+    {
+        Fixture f;
+        f.start();
+        const std::function<void(QMenu *)> check = [&](QMenu *menu) {
+            QMap<QChar, QString> taken;
+            for (QAction *action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+                if (amp >= 0) {
+                    const QChar letter = text.at(amp + 1).toLower();
+                    QVERIFY2(!taken.contains(letter),
+                             qPrintable(taken.value(letter) + QStringLiteral(" / ") + text));
+                    taken.insert(letter, text);
+                }
+                if (action->menu())
+                    check(action->menu());
+            }
+        };
+        for (QAction *action : f.frame->menuBar()->actions())
+            check(action->menu());
     }
 };
 

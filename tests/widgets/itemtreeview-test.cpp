@@ -4,6 +4,7 @@
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/qtext.h"
 #include "widgets/stateimages.h"
 #endif
 
@@ -180,6 +181,83 @@ private slots:
         const QRect plain = textArea(f.item(u"Yellow")).adjusted(2, 2, -2, -2);
         QCOMPARE(shot.pixelColor(plain.right() - 2, plain.center().y()), base);
         QVERIFY(darkest(plain) > 40);
+    }
+
+    // A grouped view: headings with their expand button and group picture, and under each
+    // its items flat, whatever their depth or children, lined up with the headings' names.
+    void groupedViewRowsAreFlatUnderHeadings()
+    {
+        Fixture f("Top\n  Child\n    Grandchild\nOther\n");
+        f.item(u"Top")->attributes().priority = 1;
+        f.item(u"Grandchild")->attributes().priority = 1;
+        f.editor.switchView(ByPriority);
+        f.session.expandAll();
+        f.refresh();
+        QString order;
+        for (const TreeNode *row : f.editor.rows().rows())
+            order += qText(row->name()) + u'|';
+        QCOMPARE(order, QStringLiteral("Note Tree|Priority 1|Grandchild|Top|Priority 10|Child|Other|"));
+
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        QImage blank(kSlot, kSlot, QImage::Format_RGB32);
+        blank.fill(base);
+        const QImage shot = f.grab();
+        for (const auto &heading : f.editor.groupedView()->title().children()) {
+            const QPoint row(0, f.view->rowRect(heading.get()).top());
+            QVERIFY(sameRegion(shot, row, stateImageOnBase(StateImages::Expanded, base)));
+            QVERIFY(sameRegion(shot, row + QPoint(RowPainter::kIndent, 0),
+                               stateImageOnBase(StateImages::PriorityGroup, base)));
+        }
+        for (const char16_t *name : {u"Top", u"Child", u"Grandchild", u"Other"}) {
+            const QPoint row(0, f.view->rowRect(f.item(name)).top());
+            QVERIFY2(sameRegion(shot, row, blank), qPrintable(QString::fromUtf16(name)));
+            QVERIFY2(sameRegion(shot, row + QPoint(RowPainter::kIndent, 0),
+                                stateImageOnBase(StateImages::CheckClear, base)),
+                     qPrintable(QString::fromUtf16(name)));
+        }
+    }
+
+    // A row measured as one line shows its whole name on that line, also when the name is
+    // within a pixel as wide as the room it has (it would be wrapped and cut off). Here
+    // the row is a date heading of a grouped view, with the due-date column shown.
+    void oneLineRowsShowTheWholeName()
+    {
+        Fixture f("Alpha\n");
+        f.item(u"Alpha")->attributes().dueDate = CalendarTime::fromDate(2026, 3, 14);
+        f.document.display().showDueDate = true;
+        f.editor.switchView(ByDueDate);
+        f.refresh();
+        const TreeNode *heading = f.editor.groupedView()->title().children().front().get();
+        // Point sizes give fractional advances.
+        for (const qreal points : {8.0, 9.0, 10.0, 11.0}) {
+            QFont font(QStringLiteral("Tahoma"), 1);
+            font.setStyleHint(QFont::SansSerif);
+            font.setPointSizeF(points);
+            f.view->setFont(font);
+            f.refresh();
+            const qreal natural =
+                QFontMetricsF(font).horizontalAdvance(f.view->rowPainter().rowText(*heading, true));
+            for (int extra = -2; extra <= 2; ++extra) {
+                const int textLeft =
+                    f.view->rowPainter().layout(*heading, f.view->rowRect(heading), true).text.left();
+                const int wanted = textLeft + int(natural) + extra;
+                f.view->resize(f.view->width() + wanted - f.viewport()->width(), f.view->height());
+                f.refresh();
+                QCOMPARE(f.viewport()->width(), wanted);
+                const QImage shot = f.grab();
+                const QRect row = f.view->rowRect(heading);
+                if (row.height() != f.view->rowPainter().singleLineHeight())
+                    continue;
+                // The end of the name is drawn at the end of the line.
+                int darkest = 255;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = textLeft + int(natural) - 12; x < std::min(wanted, textLeft + int(natural));
+                         ++x)
+                        darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+                QVERIFY2(darkest < 128,
+                         qPrintable(QStringLiteral("%1 pt, %2 px more").arg(points).arg(extra)));
+            }
+        }
     }
 
     // Tops and the row at a height agree with a plain running sum across block edges,
