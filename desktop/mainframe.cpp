@@ -5,10 +5,12 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
 #include "core/settings/partnerfolder.h"
+#include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
 #include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
+#include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
@@ -232,6 +234,7 @@ void MainFrame::createToolbar()
 void MainFrame::createPanes()
 {
     m_tree = new ItemTreeView(m_session, this);
+    m_dialogs = std::make_unique<TreeDialogs>(m_session, *m_tree, this);
     // Undo and Redo keys belong to the tree: the note pane will keep its own text undo.
     for (const int id : {Undo, Redo}) {
         QAction *action = m_actions.value(id);
@@ -265,7 +268,13 @@ void MainFrame::createPanes()
         updateCommandStates();
     });
     connect(m_tree, &ItemTreeView::deleteRequested, this, [this] { runCommand(Delete); });
-    connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] { runCommand(Modify); });
+    connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] {
+        // On the list title Modify is the in-place rename.
+        if (m_editor.selection() && m_editor.selection()->kind() == NodeKind::ListTitle)
+            m_tree->startRename();
+        else
+            runCommand(Modify);
+    });
 }
 
 void MainFrame::createStatusBar()
@@ -326,6 +335,7 @@ void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
     m_find->setIcons(&icons);
+    m_dialogs->setIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -504,7 +514,7 @@ void MainFrame::runCommand(int id)
     case Options: {
         OptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
-            m_settings.save(m_store);
+            storeSettings();
             applySettings();
         }
         return;
@@ -613,6 +623,25 @@ void MainFrame::runTreeCommand(int id)
         case FindResults:
             m_find->showResults();
             return;
+        case AddSibling:
+        case AddChild:
+            m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
+            break;
+        case Modify:
+            // The dialog edits the item with the note as the note pane holds it.
+            if (item)
+                storePendingEdits(*item);
+            m_dialogs->modify();
+            break;
+        case ChangeIcon:
+            m_dialogs->changeIcon();
+            break;
+        case ChangeColour:
+            m_dialogs->changeColour();
+            break;
+        case ApplyAttributes:
+            m_dialogs->applyAttributes();
+            break;
         default:
             // The item dialogs, find, exports, imports and printing arrive with their panes.
             statusBar()->showMessage(tr("This command is not available yet."), 3000);
@@ -683,7 +712,14 @@ void MainFrame::removeRecentFile(const std::string &path)
 
 void MainFrame::storeRecentFiles()
 {
-    m_recent.save(m_store);
+    if (!m_recent.save(m_store))
+        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
+}
+
+void MainFrame::storeSettings()
+{
+    if (!m_settings.save(m_store))
+        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
 }
 
 bool MainFrame::confirmDelete(const NoteItem &)
@@ -715,8 +751,8 @@ void MainFrame::closeEvent(QCloseEvent *event)
     m_settings.vertSplit = uint16_t(m_vertSplit->sizes().value(0, m_settings.vertSplit));
     if (m_linksPane->isVisible())
         m_settings.horzSplit = uint16_t(m_horzSplit->sizes().value(0, m_settings.horzSplit));
-    m_recent.save(m_store);
-    m_settings.save(m_store);
+    storeRecentFiles();
+    storeSettings();
     const QByteArray placement = saveGeometry();
     m_store.writeBinary("", kWindowPlacement, std::vector<uint8_t>(placement.begin(), placement.end()));
     m_closed = true;

@@ -23,6 +23,7 @@ namespace lumarind {
 class FindController;
 class IconBundle;
 class ItemTreeView;
+class TreeDialogs;
 struct CommandInfo;
 struct MenuEntry;
 
@@ -97,6 +98,8 @@ private:
     void rebuildRecentMenu();
     void applyUiElements();
     void applySettings();
+    /// Writes the settings record; a refused write is told to the user.
+    void storeSettings();
     void toggleElement(uint16_t bit);
     /// After a document command: the title follows the path (a save may have named an
     /// untitled document) and the modified mark.
@@ -127,6 +130,7 @@ private:
     QMenu *m_fileMenu = nullptr;
     QToolBar *m_toolbar = nullptr;
     ItemTreeView *m_tree = nullptr;
+    std::unique_ptr<TreeDialogs> m_dialogs;
     QSplitter *m_vertSplit = nullptr;
     QSplitter *m_horzSplit = nullptr;
     QWidget *m_notePane = nullptr;

@@ -32,11 +32,6 @@ QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-QDate qDate(const CalendarTime &time)
-{
-    return QDate(time.year, time.month, time.day);
-}
-
 } // namespace
 
 FindDialog::FindDialog(std::span<const Text> categories, const FindForm &form, bool caseInsensitiveOption,
@@ -119,7 +114,7 @@ void FindDialog::setForm(const FindForm &form)
     }
     m_category->setCurrentIndex(category);
     m_comparison->setCurrentIndex(form.dateComparison);
-    m_date->setDate(form.date ? std::optional<QDate>(qDate(*form.date)) : std::nullopt);
+    m_date->setDate(form.date.value_or(CalendarTime()));
     m_phrase->setText(qText(form.phrase));
     // Entry 0 is "[Any]", entry k + 1 colour index k.
     m_colour->setCurrentIndex(form.colour && *form.colour + 1 < m_colour->count() ? *form.colour + 1 : 0);
@@ -139,8 +134,8 @@ FindForm FindDialog::form() const
         category > 0 && size_t(category) <= m_categories.size())
         form.category = m_categories[size_t(category) - 1];
     form.dateComparison = uint8_t(std::max(0, m_comparison->currentIndex()));
-    if (const std::optional<QDate> date = m_date->date())
-        form.date = CalendarTime::fromDate(date->year(), date->month(), date->day());
+    if (m_date->hasDate())
+        form.date = m_date->date();
     form.phrase = toText(m_phrase->text());
     switch (m_completed->checkState()) {
     case Qt::Checked:

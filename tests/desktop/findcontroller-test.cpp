@@ -193,7 +193,7 @@ private slots:
             d.clearButton()->click();
             QVERIFY(d.form() == FindForm::cleared(true));
             QCOMPARE(d.completedBox()->checkState(), Qt::PartiallyChecked);
-            QVERIFY(!d.dateEdit()->date());
+            QVERIFY(!d.dateEdit()->hasDate());
         });
         QVERIFY(seen.name == u"OTE");
         QVERIFY(seen.priority == std::optional<uint16_t>(3));

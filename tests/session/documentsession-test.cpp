@@ -1,6 +1,8 @@
+#include "core/lifecycle/devicelifecycle.h"
 #include "core/lifecycle/documentlifecycle.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
@@ -503,6 +505,38 @@ TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
     EXPECT_TRUE(session.document().isModified());
 }
 
+TEST_F(DocumentSessionTest, ItemFromTheDialogIsInsertedAsOneStep)
+{
+    buildOutline("A\n  A1\nB");
+    session.editor().select(item("A"));
+    InsertLevel level = InsertLevel::Child;
+    ItemDialogValues values{u"New", 805, {}};
+    values.attributes.category = u"Errands";
+    values.attributes.priority = 3;
+    std::unique_ptr<NoteItem> fresh = session.editor().newItem(level);
+    EXPECT_EQ(session.insertItem(session.editor().newItem(level), level, ItemDialogValues{}), nullptr)
+        << "an empty name inserts nothing";
+    EXPECT_FALSE(session.canUndo());
+
+    NoteItem *added = session.insertItem(std::move(fresh), level, values);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), item("A"));
+    EXPECT_EQ(item("A")->indexOfChild(added), 0u);
+    EXPECT_EQ(added->icon(), 805);
+    EXPECT_EQ(added->attributes().priority, 3);
+    EXPECT_EQ(session.document().categories(), std::vector<Text>{u"Errands"});
+    EXPECT_EQ(session.editor().selection(), added);
+
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(item("New"), nullptr);
+    EXPECT_TRUE(session.document().categories().empty()) << "the category left with the item";
+    EXPECT_FALSE(session.canUndo());
+    ASSERT_TRUE(session.redo());
+    ASSERT_NE(item("New"), nullptr);
+    EXPECT_EQ(item("New")->attributes().category, u"Errands");
+    EXPECT_EQ(session.document().categories(), std::vector<Text>{u"Errands"});
+}
+
 TEST_F(DocumentSessionTest, UndoneDeletionKeepsTheSameItemsAndLinks)
 {
     buildOutline("A\n  B\n    C\nD");
@@ -642,6 +676,42 @@ TEST_F(DocumentSessionTest, LifecycleReplacesAndSavesThroughTheSession)
     EXPECT_NE(item("A1"), nullptr);
     EXPECT_NE(item("B"), nullptr);
     EXPECT_EQ(mirror.difference(), "");
+    session.removeObserver(mirror);
+}
+
+TEST_F(DocumentSessionTest, HandheldLifecycleReplacesAndSavesThroughTheSession)
+{
+    test::TempDir dir;
+    const std::string paths[2] = {dir.file("a.lrx"), dir.file("b.lrx")};
+    for (const std::string &path : paths) {
+        NoteDocument file;
+        file.newDocument({}, NoteKind::Plain);
+        test::buildOutline(file, "A\nB");
+        ASSERT_TRUE(writeDocument(file, path));
+    }
+    test::ScriptedUi ui;
+    test::ScriptedScreens screens;
+    DeviceSettings settings;
+    MemorySettingsStore store;
+    DeviceLifecycle lifecycle(session.document(), ui, screens, settings, store);
+    lifecycle.setEditing(&session);
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+
+    ASSERT_TRUE(lifecycle.open(paths[0]));
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+    session.rename(*item("A"), u"A1");
+    ASSERT_TRUE(lifecycle.save());
+    EXPECT_FALSE(session.document().isModified());
+    ASSERT_TRUE(session.undo());
+    EXPECT_TRUE(session.document().isModified());
+
+    ASSERT_TRUE(lifecycle.open(paths[1])); // saves the first, then replaces it
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.document().isModified());
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
     session.removeObserver(mirror);
 }
 
