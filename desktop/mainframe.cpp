@@ -334,8 +334,8 @@ void MainFrame::applySettings()
 void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
-    m_find->setIcons(&icons);
     m_dialogs->setIcons(&icons);
+    m_find->setIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -616,13 +616,6 @@ void MainFrame::runTreeCommand(int id)
         case CollapseAll:
             m_session.collapseAll();
             break;
-        case FindItem:
-            m_find->findItem();
-            updateCommandStates();
-            return;
-        case FindResults:
-            m_find->showResults();
-            return;
         case AddSibling:
         case AddChild:
             m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
@@ -642,6 +635,13 @@ void MainFrame::runTreeCommand(int id)
         case ApplyAttributes:
             m_dialogs->applyAttributes();
             break;
+        case FindItem:
+            m_find->findItem();
+            updateCommandStates();
+            return;
+        case FindResults:
+            m_find->showResults();
+            return;
         default:
             // The item dialogs, find, exports, imports and printing arrive with their panes.
             statusBar()->showMessage(tr("This command is not available yet."), 3000);

@@ -114,7 +114,7 @@ void FindDialog::setForm(const FindForm &form)
     }
     m_category->setCurrentIndex(category);
     m_comparison->setCurrentIndex(form.dateComparison);
-    m_date->setDate(form.date.value_or(CalendarTime()));
+    m_date->setDate(form.date ? *form.date : CalendarTime());
     m_phrase->setText(qText(form.phrase));
     // Entry 0 is "[Any]", entry k + 1 colour index k.
     m_colour->setCurrentIndex(form.colour && *form.colour + 1 < m_colour->count() ? *form.colour + 1 : 0);
@@ -134,8 +134,10 @@ FindForm FindDialog::form() const
         category > 0 && size_t(category) <= m_categories.size())
         form.category = m_categories[size_t(category) - 1];
     form.dateComparison = uint8_t(std::max(0, m_comparison->currentIndex()));
-    if (m_date->hasDate())
-        form.date = m_date->date();
+    if (m_date->hasDate()) {
+        const CalendarTime date = m_date->date();
+        form.date = CalendarTime::fromDate(date.year, date.month, date.day);
+    }
     form.phrase = toText(m_phrase->text());
     switch (m_completed->checkState()) {
     case Qt::Checked:
