@@ -91,6 +91,11 @@ FindDialog::FindDialog(std::span<const Text> categories, const FindForm &form, b
     setForm(form);
 }
 
+QComboBox *FindDialog::colourBox() const
+{
+    return m_colour;
+}
+
 void FindDialog::clear()
 {
     setForm(FindForm::cleared(m_caseOption));

@@ -36,7 +36,8 @@ public:
     QComboBox *comparisonBox() const { return m_comparison; }
     OptionalDateEdit *dateEdit() const { return m_date; }
     QLineEdit *phraseEdit() const { return m_phrase; }
-    ColourComboBox *colourBox() const { return m_colour; }
+    /// Entry 0 is "[Any]", entry k + 1 colour index k.
+    QComboBox *colourBox() const;
     QCheckBox *completedBox() const { return m_completed; }
     QCheckBox *caseBox() const { return m_case; }
     QPushButton *clearButton() const { return m_clear; }
