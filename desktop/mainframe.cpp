@@ -8,6 +8,7 @@
 #include "desktop/commandtable.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
+#include "desktop/printcontroller.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -123,6 +125,7 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     createToolbar();
     createPanes();
     createStatusBar();
+    createPrinting();
     applyUiElements();
     applySettings();
     if (std::optional<std::vector<uint8_t>> placement = m_store.readBinary("", kWindowPlacement))
@@ -265,6 +268,20 @@ void MainFrame::createPanes()
     connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] { runCommand(Modify); });
 }
 
+void MainFrame::createPrinting()
+{
+    m_print = std::make_unique<PrintController>(*this, *m_toolbar, m_settings, m_store, m_editor);
+    m_print->setFocusedNote([this]() -> const QTextDocument * {
+        auto *editor = qobject_cast<QTextEdit *>(QApplication::focusWidget());
+        return editor && m_notePane->isAncestorOf(editor) ? editor->document() : nullptr;
+    });
+    m_print->setCommitNote([this] {
+        if (NoteItem *item = selectedItem())
+            storePendingEdits(*item);
+    });
+    connect(m_print.get(), &PrintController::previewToggled, this, &MainFrame::updateCommandStates);
+}
+
 void MainFrame::createStatusBar()
 {
     m_ready = new QLabel(tr("Ready"), this);
@@ -346,8 +363,8 @@ void MainFrame::rebuildRecentMenu()
 
 FrameFlags MainFrame::frameFlags() const
 {
-    return FrameFlags{false, m_reloadEnabled, m_settings.uiElements, m_session.canUndo(),
-                      m_session.canRedo()};
+    return FrameFlags{m_print && m_print->previewShown(), m_reloadEnabled, m_settings.uiElements,
+                      m_session.canUndo(), m_session.canRedo()};
 }
 
 void MainFrame::updateCommandStates()
@@ -502,9 +519,22 @@ void MainFrame::runCommand(int id)
         if (dialog.exec() == QDialog::Accepted) {
             m_settings.save(m_store);
             applySettings();
+            m_print->takeDefaults();
         }
         return;
     }
+    case FilePrint:
+        m_print->print();
+        return;
+    case FilePrintPreview:
+        m_print->togglePreview();
+        return;
+    case FilePageSetup:
+        m_print->pageSetup();
+        return;
+    case PrintNote:
+        m_print->printNote();
+        return;
     case HelpTopics:
         HelpWindow::showTopic(QLatin1String(HelpWindow::kHomeTopic), this);
         return;

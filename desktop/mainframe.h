@@ -22,6 +22,7 @@ namespace lumarind {
 
 class IconBundle;
 class ItemTreeView;
+class PrintController;
 struct CommandInfo;
 struct MenuEntry;
 
@@ -44,6 +45,7 @@ public:
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
     const RecentFiles &recentFiles() const { return m_recent; }
     ItemTreeView &treeView() { return *m_tree; }
+    PrintController &printing() { return *m_print; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -91,6 +93,7 @@ private:
     void createToolbar();
     void createPanes();
     void createStatusBar();
+    void createPrinting();
     void fillMenu(QMenu *menu, std::span<const MenuEntry> entries);
     void rebuildRecentMenu();
     void applyUiElements();
@@ -133,7 +136,8 @@ private:
     bool m_reloadEnabled = false;
     bool m_closed = false;
     bool m_checkingExternal = false;
-    uint64_t m_askedAboutTime = 0; // the disk time last asked about on activation
+    uint64_t m_askedAboutTime = 0;            // the disk time last asked about on activation
+    std::unique_ptr<PrintController> m_print; // first to go: it gives the main view back
 };
 
 } // namespace lumarind
