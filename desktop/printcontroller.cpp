@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextOption>
 #include <QToolBar>
 #include <cmath>
 
@@ -143,6 +144,10 @@ void PrintController::setContent(const RichText &text)
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
     m_content->setDefaultFont(font);
+    // Tab stops every half inch (in Qt's 96 per inch), as word processors set them.
+    QTextOption option = m_content->defaultTextOption();
+    option.setTabStopDistance(48);
+    m_content->setDefaultTextOption(option);
     m_content->setUndoRedoEnabled(false);
     QTextCursor cursor(m_content.get());
     appendRichText(cursor, text);
