@@ -360,7 +360,6 @@ void PrintController::openPreview()
         m_mainView->hide();
     }
     m_frame.setCentralWidget(m_preview);
-    m_mainToolbarShown = !m_mainToolbar.isHidden();
     m_mainToolbar.hide();
     m_previewBar->show();
     m_preview->updatePreview();
@@ -381,7 +380,7 @@ void PrintController::closePreview()
     }
     m_mainView = nullptr;
     m_previewBar->hide();
-    m_mainToolbar.setVisible(m_mainToolbarShown);
+    m_mainToolbar.setVisible(m_settings.uiElements & AppSettings::ShowToolbar);
     delete preview;
     m_content.reset();
     emit previewToggled();

@@ -110,7 +110,6 @@ private:
     QPrintPreviewWidget *m_preview = nullptr; // a child of the frame while shown
     QToolBar *m_previewBar = nullptr;
     QPointer<QWidget> m_mainView; // the frame's central widget while the preview stands in
-    bool m_mainToolbarShown = true;
 };
 
 } // namespace lumarind
