@@ -663,6 +663,49 @@ TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
     EXPECT_EQ(toUtf8(itemsOf(session.document())[0]->name()), "N2");
 }
 
+// Undo selects what was selected before the command, redo what was selected after it,
+// wherever the user went in between.
+TEST_F(DocumentSessionTest, UndoAndRedoSelectTheItemOfTheStep)
+{
+    struct Case {
+        const char *name;
+        const char *command; // on the selected item B
+        const char *afterCommand;
+    };
+    const Case cases[] = {
+        {"delete", "delete", "A"},
+        {"move down", "down", "B"},
+        {"up a level", "up a level", "B"},
+        {"add a child", "add", ""}, // the new item, named later by its dialog
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        buildOutline("A\n  B\n  C\nD");
+        TreeEditor &editor = session.editor();
+        editor.expandAll();
+        NoteItem *b = item("B");
+        ASSERT_TRUE(editor.select(b));
+        const std::string_view command = c.command;
+        if (command == "delete")
+            ASSERT_TRUE(session.deleteItem(*b, prompts));
+        else if (command == "down")
+            ASSERT_TRUE(session.moveDown(*b));
+        else if (command == "up a level")
+            ASSERT_TRUE(session.upALevel(*b));
+        else
+            ASSERT_NE(session.addItem(InsertLevel::Child), nullptr);
+        const TreeNode *afterCommand = editor.selection();
+        ASSERT_NE(afterCommand, nullptr);
+        EXPECT_EQ(toUtf8(afterCommand->name()), c.afterCommand);
+        ASSERT_TRUE(editor.select(item("D")));
+        ASSERT_TRUE(session.undo());
+        EXPECT_EQ(editor.selection(), b);
+        ASSERT_TRUE(editor.select(item("D")));
+        ASSERT_TRUE(session.redo());
+        EXPECT_EQ(editor.selection(), afterCommand);
+    }
+}
+
 TEST_F(DocumentSessionTest, UndoInAGroupedViewKeepsTheViewConsistent)
 {
     load(generatedFile(150, 3));
