@@ -339,6 +339,25 @@ private slots:
         QVERIFY(run(QStringLiteral("pdffonts"), {f.pdf}).contains(QStringLiteral("Bold")));
     }
 
+    void printNotePrintsTheSelectedItemsNote()
+    {
+        Fixture f(file(QStringLiteral("itemnote.pdf")));
+        f.document().setNoteKind(NoteKind::Plain);
+        std::vector<NoteItem *> items = f.outline("Garden\nHouse");
+        items[0]->setNote(NoteConversion::plainNoteBytes(u"Buy seeds\r\nand soil"));
+        f.frame->editor().select(items[0]);
+        f.frame->runCommand(PrintNote);
+        QCOMPARE(f.answers.listAsked, 0);
+        QCOMPARE(pdfLines(f.pdf), QStringList({"Buy seeds", "and soil"}));
+
+        // An item without a note prints nothing.
+        QFile::remove(f.pdf);
+        f.frame->editor().select(items[1]);
+        f.frame->runCommand(PrintNote);
+        QVERIFY(!QFile::exists(f.pdf));
+        QCOMPARE(f.answers.printerAsked, 1);
+    }
+
     void previewPagesWithItsOwnToolbar()
     {
         Fixture f(file(QStringLiteral("preview.pdf")));
