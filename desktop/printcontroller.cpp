@@ -353,6 +353,7 @@ void PrintController::openPreview()
             [this](QPrinter *printer) { paint(printer); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintController::updatePreviewActions);
 
+    m_focusBefore = QApplication::focusWidget();
     // The main view stays a hidden child of the frame until the preview closes.
     m_mainView = m_frame.takeCentralWidget();
     if (m_mainView) {
@@ -382,6 +383,8 @@ void PrintController::closePreview()
     m_previewBar->hide();
     m_mainToolbar.setVisible(m_settings.uiElements & AppSettings::ShowToolbar);
     delete preview;
+    if (m_focusBefore)
+        m_focusBefore->setFocus();
     m_content.reset();
     emit previewToggled();
 }

@@ -109,7 +109,8 @@ private:
     std::unique_ptr<QTextDocument> m_content;
     QPrintPreviewWidget *m_preview = nullptr; // a child of the frame while shown
     QToolBar *m_previewBar = nullptr;
-    QPointer<QWidget> m_mainView; // the frame's central widget while the preview stands in
+    QPointer<QWidget> m_mainView;    // the frame's central widget while the preview stands in
+    QPointer<QWidget> m_focusBefore; // where the focus goes back to when the preview closes
 };
 
 } // namespace lumarind

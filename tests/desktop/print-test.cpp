@@ -366,6 +366,11 @@ private slots:
             outline += "Item " + std::to_string(i) + "\n";
         f.outline(outline);
         f.frame->show();
+        f.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        f.frame->runCommand(FocusTree);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
         QWidget *mainView = f.frame->centralWidget();
         QToolBar *mainToolbar = f.frame->findChild<QToolBar *>(QStringLiteral("toolbar"));
         PrintController &print = f.frame->printing();
@@ -405,6 +410,7 @@ private slots:
         QVERIFY(mainToolbar->isVisible());
         QVERIFY(!print.previewToolbar()->isVisible());
         QVERIFY(f.frame->action(FilePrint)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     void printListDialogShowsAndReturnsTheChoices()
