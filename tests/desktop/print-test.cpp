@@ -325,6 +325,19 @@ private slots:
         QCOMPARE(f.settings.printOptions, stored);
     }
 
+    void impossibleStoredMarginsStillPrint()
+    {
+        Fixture f(file(QStringLiteral("wide.pdf")));
+        f.outline("Garden");
+        // Margins wider than the paper, as a damaged setting may hold them.
+        f.settings.printOptions.margins = {20000, 0xFFFFFFFF, 20000, 20000};
+        f.frame->printing().takeDefaults();
+        f.answers.listOptions = listOptions(1, 0, 0, 0);
+        f.frame->runCommand(FilePrint);
+        QCOMPARE(pdfLines(f.pdf), QStringList({"Projects", "Garden"}));
+        QCOMPARE(pdfPages(f.pdf), 1);
+    }
+
     void theFocusedNoteIsPrintedWithItsFormattingAndNoListDialog()
     {
         Fixture f(file(QStringLiteral("note.pdf")));
