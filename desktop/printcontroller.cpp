@@ -100,7 +100,7 @@ PrintController::PrintController(QMainWindow &frame, QToolBar &mainToolbar, AppS
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    add(tr("Print..."), QStringLiteral("print"), QKeySequence(), [this] { print(); });
+    add(tr("Print"), QStringLiteral("print"), QKeySequence(), [this] { print(); });
     add(tr("Previous Page"), QStringLiteral("previousPage"), QKeySequence(Qt::Key_PageUp), [this] {
         if (m_preview)
             m_preview->setCurrentPage(m_preview->currentPage() - 1);
