@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMap>
+#include <QPointer>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRadioButton>
@@ -424,6 +425,14 @@ private slots:
         QVERIFY(!print.previewToolbar()->isVisible());
         QVERIFY(f.frame->action(FilePrint)->isEnabled());
         QCOMPARE(QApplication::focusWidget(), focused);
+
+        // Closing the window with the preview open gives the main view back to be destroyed.
+        f.frame->runCommand(FilePrintPreview);
+        QVERIFY(print.previewShown());
+        QPointer<QWidget> view(mainView);
+        f.frame->close();
+        f.frame.reset();
+        QVERIFY(view.isNull());
     }
 
     void printListDialogShowsAndReturnsTheChoices()
