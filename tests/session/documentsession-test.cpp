@@ -1,6 +1,8 @@
+#include "core/lifecycle/devicelifecycle.h"
 #include "core/lifecycle/documentlifecycle.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
@@ -642,6 +644,42 @@ TEST_F(DocumentSessionTest, LifecycleReplacesAndSavesThroughTheSession)
     EXPECT_NE(item("A1"), nullptr);
     EXPECT_NE(item("B"), nullptr);
     EXPECT_EQ(mirror.difference(), "");
+    session.removeObserver(mirror);
+}
+
+TEST_F(DocumentSessionTest, HandheldLifecycleReplacesAndSavesThroughTheSession)
+{
+    test::TempDir dir;
+    const std::string paths[2] = {dir.file("a.lrx"), dir.file("b.lrx")};
+    for (const std::string &path : paths) {
+        NoteDocument file;
+        file.newDocument({}, NoteKind::Plain);
+        test::buildOutline(file, "A\nB");
+        ASSERT_TRUE(writeDocument(file, path));
+    }
+    test::ScriptedUi ui;
+    test::ScriptedScreens screens;
+    DeviceSettings settings;
+    MemorySettingsStore store;
+    DeviceLifecycle lifecycle(session.document(), ui, screens, settings, store);
+    lifecycle.setEditing(&session);
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+
+    ASSERT_TRUE(lifecycle.open(paths[0]));
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+    session.rename(*item("A"), u"A1");
+    ASSERT_TRUE(lifecycle.save());
+    EXPECT_FALSE(session.document().isModified());
+    ASSERT_TRUE(session.undo());
+    EXPECT_TRUE(session.document().isModified());
+
+    ASSERT_TRUE(lifecycle.open(paths[1])); // saves the first, then replaces it
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.document().isModified());
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
     session.removeObserver(mirror);
 }
 
