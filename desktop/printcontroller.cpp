@@ -1,8 +1,10 @@
 #include "desktop/printcontroller.h"
 
 #include "core/print/printcontent.h"
+#include "core/settings/settingstexts.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/printlistdialog.h"
+#include "widgets/qtext.h"
 #include "widgets/richtextlayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -412,7 +414,7 @@ void PrintController::pageSetup()
     m_settings.printOptions = m_options;
     if (!m_settings.save(m_store))
         QMessageBox::warning(&m_frame, QString::fromLatin1(kDesktopCaption),
-                             tr("The print settings could not be stored."));
+                             qText(Text(settingstexts::kSettingsNotSaved)));
 }
 
 void PrintController::showMessage(const QString &text)
