@@ -220,7 +220,7 @@ int PrintController::pageCount()
     return layOut(m_printer, m_printer.pageRect(QPrinter::DevicePixel).size());
 }
 
-bool PrintController::paint(QPrinter *printer)
+bool PrintController::paint(QPrinter *printer, bool chosenRange)
 {
     if (!m_content)
         return false;
@@ -232,7 +232,7 @@ bool PrintController::paint(QPrinter *printer)
     const int pages = layOut(*printer, body);
     int first = 0;
     int last = pages - 1;
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+    if (chosenRange && printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
         first = printer->fromPage() - 1;
         last = std::min(last, printer->toPage() - 1);
     }
@@ -323,7 +323,7 @@ void PrintController::printContent()
     if (!m_prompts->askPrinter(m_printer, std::max(pages, 1)))
         return;
     m_printer.setDocName(tr("Lumarind Document"));
-    if (!paint(&m_printer) && m_printer.printerState() == QPrinter::Error)
+    if (!paint(&m_printer, true) && m_printer.printerState() == QPrinter::Error)
         QMessageBox::critical(&m_frame, QString::fromLatin1(kDesktopCaption),
                               tr("The document could not be printed."));
 }
@@ -352,7 +352,7 @@ void PrintController::openPreview()
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { paint(printer); });
+            [this](QPrinter *printer) { paint(printer, false); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintController::updatePreviewActions);
 
     m_focusBefore = QApplication::focusWidget();

@@ -88,8 +88,9 @@ private:
     void printContent();
     /// Lays out the content for a device whose pages have the given size; the page count.
     int layOut(QPaintDevice &device, QSizeF pageSize);
-    /// Draws the pages of the printer's range; false when cancelled or the printer failed.
-    bool paint(QPrinter *printer);
+    /// Draws every page, or those of the range chosen in the print dialog; false when
+    /// cancelled or the printer failed.
+    bool paint(QPrinter *printer, bool chosenRange);
     void applyMargins();
     void openPreview();
     void closePreview();

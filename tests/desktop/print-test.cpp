@@ -39,6 +39,7 @@ struct PrintAnswers {
     int listAsked = 0;
     int printerAsked = 0;
     int lastPageCount = 0;
+    std::optional<std::pair<int, int>> pageRange; ///< none = all pages
 };
 
 class ScriptedPrompts final : public PrintPrompts {
@@ -60,7 +61,9 @@ public:
     {
         ++m_answers.printerAsked;
         m_answers.lastPageCount = pageCount;
-        printer.setPrintRange(QPrinter::AllPages);
+        printer.setPrintRange(m_answers.pageRange ? QPrinter::PageRange : QPrinter::AllPages);
+        if (m_answers.pageRange)
+            printer.setFromTo(m_answers.pageRange->first, m_answers.pageRange->second);
         return true;
     }
     bool askPageSetup(QPrinter &printer) override
@@ -379,6 +382,16 @@ private slots:
         for (int i = 0; i < 150; ++i)
             outline += "Item " + std::to_string(i) + "\n";
         f.outline(outline);
+        // A print of page 2 alone, which the preview does not take over.
+        f.answers.listOptions = listOptions(1, 0, 0, 0);
+        f.answers.pageRange = {2, 2};
+        f.frame->runCommand(FilePrint);
+        QCOMPARE(pdfPages(f.pdf), 1);
+        QVERIFY(!pdfLines(f.pdf).contains(QStringLiteral("Projects")));
+        QVERIFY(pdfLines(f.pdf).contains(QStringLiteral("Item 60")));
+        f.answers.pageRange.reset();
+        f.answers.listAsked = 0;
+
         f.frame->show();
         f.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
