@@ -11,6 +11,7 @@
 #include "desktop/lifecycledialogs.h"
 #include "desktop/notecontroller.h"
 #include "desktop/options/optionsdialog.h"
+#include "desktop/printcontroller.h"
 #include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
@@ -130,6 +131,7 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     m_find = std::make_unique<FindController>(m_session, m_settings, *m_ui, *m_tree, this);
     connect(m_find.get(), &FindController::resultRevealed, this, &MainFrame::selectionChanged);
     createStatusBar();
+    createPrinting();
     applyUiElements();
     applySettings();
     if (std::optional<std::vector<uint8_t>> placement = m_store.readBinary("", kWindowPlacement))
@@ -291,6 +293,20 @@ void MainFrame::createPanes()
     });
 }
 
+void MainFrame::createPrinting()
+{
+    m_print = std::make_unique<PrintController>(*this, *m_toolbar, m_settings, m_store, m_editor);
+    // The whole note, a long one loaded to its end first.
+    m_print->setFocusedNote([this]() -> const QTextDocument * {
+        return QApplication::focusWidget() == m_notes->editor() ? m_notes->textDocument() : nullptr;
+    });
+    m_print->setCommitNote([this] {
+        if (NoteItem *item = selectedItem())
+            storePendingEdits(*item);
+    });
+    connect(m_print.get(), &PrintController::previewToggled, this, &MainFrame::updateCommandStates);
+}
+
 void MainFrame::createStatusBar()
 {
     m_ready = new QLabel(tr("Ready"), this);
@@ -376,8 +392,8 @@ void MainFrame::rebuildRecentMenu()
 
 FrameFlags MainFrame::frameFlags() const
 {
-    return FrameFlags{false, m_reloadEnabled, m_settings.uiElements, m_session.canUndo(),
-                      m_session.canRedo()};
+    return FrameFlags{m_print && m_print->previewShown(), m_reloadEnabled, m_settings.uiElements,
+                      m_session.canUndo(), m_session.canRedo()};
 }
 
 void MainFrame::updateCommandStates()
@@ -540,9 +556,22 @@ void MainFrame::runCommand(int id)
         if (dialog.exec() == QDialog::Accepted) {
             storeSettings();
             applySettings();
+            m_print->takeDefaults();
         }
         return;
     }
+    case FilePrint:
+        m_print->print();
+        return;
+    case FilePrintPreview:
+        m_print->togglePreview();
+        return;
+    case FilePageSetup:
+        m_print->pageSetup();
+        return;
+    case PrintNote:
+        m_print->printNote();
+        return;
     case HelpTopics:
         HelpWindow::showTopic(QLatin1String(HelpWindow::kHomeTopic), this);
         return;

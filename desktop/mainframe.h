@@ -26,6 +26,7 @@ class ItemTreeView;
 class LinksPane;
 class NoteController;
 class NotePane;
+class PrintController;
 class TreeDialogs;
 struct CommandInfo;
 struct MenuEntry;
@@ -53,6 +54,7 @@ public:
     NotePane &notePane() { return *m_notes; }
     LinksPane &linksPane() { return *m_links; }
     NoteController &noteController() { return *m_noteController; }
+    PrintController &printing() { return *m_print; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -100,6 +102,7 @@ private:
     void createToolbar();
     void createPanes();
     void createStatusBar();
+    void createPrinting();
     void fillMenu(QMenu *menu, std::span<const MenuEntry> entries);
     void rebuildRecentMenu();
     void applyUiElements();
@@ -149,7 +152,8 @@ private:
     bool m_reloadEnabled = false;
     bool m_closed = false;
     bool m_checkingExternal = false;
-    uint64_t m_askedAboutTime = 0; // the disk time last asked about on activation
+    uint64_t m_askedAboutTime = 0;            // the disk time last asked about on activation
+    std::unique_ptr<PrintController> m_print; // first to go: it gives the main view back
 };
 
 } // namespace lumarind

@@ -1,5 +1,6 @@
 #include "desktop/options/optionsdialog.h"
 
+#include "desktop/options/printlistbox.h"
 #include "widgets/colourcombobox.h"
 
 #include <QCheckBox>
@@ -8,8 +9,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace lumarind {
@@ -81,32 +80,7 @@ OptionsDialog::OptionsDialog(AppSettings &settings, QWidget *parent) : QDialog(p
     exportGroup->setLayout(exportForm);
 
     // Print Defaults (List)
-    m_currentViewItems =
-        named(new QRadioButton(tr("I&tems Shown in Current View")), QStringLiteral("currentViewItems"));
-    m_allItems = named(new QRadioButton(tr("&All Items in Default View")), QStringLiteral("allItems"));
-    m_includeLinks = named(new QCheckBox(tr("Include &Links")), QStringLiteral("includeLinks"));
-    m_includeNotes = named(new QCheckBox(tr("Include &Notes")), QStringLiteral("includeNotes"));
-    auto *warning = new QLabel(tr("Warning: Do not include notes if you have a large number of long notes."));
-    warning->setWordWrap(true);
-    // Under the text of "Include Notes", which it is about.
-    warning->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
-                                    style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
-                                0, 0, 0);
-    m_indent =
-        dropDown({tr("Tab"), tr("1 Space"), tr("2 Spaces"), tr("3 Spaces"), tr("4 Spaces"), tr("5 Spaces")},
-                 QStringLiteral("indent"));
-    auto *indentRow = new QFormLayout;
-    indentRow->addRow(labelFor(tr("Indent C&haracter(s):"), m_indent), m_indent);
-    auto *printLayout = new QVBoxLayout;
-    printLayout->addWidget(m_currentViewItems);
-    printLayout->addWidget(m_allItems);
-    printLayout->addWidget(m_includeLinks);
-    printLayout->addWidget(m_includeNotes);
-    printLayout->addWidget(warning);
-    printLayout->addLayout(indentRow);
-    printLayout->addStretch();
-    auto *printGroup = new QGroupBox(tr("Print Defaults (List)"));
-    printGroup->setLayout(printLayout);
+    m_printDefaults = new PrintListBox(tr("Print Defaults (List)"));
 
     // Defaults
     m_caseSensitiveFind =
@@ -135,7 +109,7 @@ OptionsDialog::OptionsDialog(AppSettings &settings, QWidget *parent) : QDialog(p
     left->addWidget(exportGroup);
     left->addWidget(defaultsGroup);
     auto *right = new QVBoxLayout;
-    right->addWidget(printGroup);
+    right->addWidget(m_printDefaults);
     right->addWidget(generalGroup);
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -156,11 +130,7 @@ void OptionsDialog::showSettings()
     m_normalFontForCompleted->setChecked(s.normalFontForCompleted());
     m_progressColour->setColourIndex(s.prgColour);
     m_xmlEncoding->setCurrentIndex(entryOf(s.xmlEncode, m_xmlEncoding->count(), 0));
-    m_allItems->setChecked(s.printOptions.allItems != 0);
-    m_currentViewItems->setChecked(s.printOptions.allItems == 0);
-    m_includeLinks->setChecked(s.printOptions.includeLinks != 0);
-    m_includeNotes->setChecked(s.printOptions.includeNotes != 0);
-    m_indent->setCurrentIndex(entryOf(s.printOptions.indentChoice, m_indent->count(), 0));
+    m_printDefaults->showOptions(s.printOptions);
     m_caseSensitiveFind->setChecked(s.caseSensitiveFind());
     m_deleteAfterExport->setChecked(s.deleteItemsAfterExport());
     m_oneInstance->setChecked(s.inst1);
@@ -174,10 +144,7 @@ void OptionsDialog::accept()
     s.setFlag(AppSettings::FlagNormalFontForCompleted, m_normalFontForCompleted->isChecked());
     s.prgColour = m_progressColour->colourIndex();
     s.xmlEncode = static_cast<uint16_t>(m_xmlEncoding->currentIndex());
-    s.printOptions.allItems = m_allItems->isChecked() ? 1 : 0;
-    s.printOptions.includeLinks = m_includeLinks->isChecked() ? 1 : 0;
-    s.printOptions.includeNotes = m_includeNotes->isChecked() ? 1 : 0;
-    s.printOptions.indentChoice = static_cast<uint16_t>(m_indent->currentIndex());
+    m_printDefaults->storeOptions(s.printOptions);
     s.setCaseSensitiveFind(m_caseSensitiveFind->isChecked());
     s.setDeleteItemsAfterExport(m_deleteAfterExport->isChecked());
     s.inst1 = m_oneInstance->isChecked();

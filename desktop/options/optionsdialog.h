@@ -7,11 +7,11 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QRadioButton;
 
 namespace lumarind {
 
 class ColourComboBox;
+class PrintListBox;
 
 /// The "Options..." dialog of the desktop program. It shows the current settings; OK copies
 /// every control back into the settings (the caller then saves the store and refreshes the
@@ -32,11 +32,7 @@ private:
     QCheckBox *m_normalFontForCompleted = nullptr;
     ColourComboBox *m_progressColour = nullptr;
     QComboBox *m_xmlEncoding = nullptr;
-    QRadioButton *m_currentViewItems = nullptr;
-    QRadioButton *m_allItems = nullptr;
-    QCheckBox *m_includeLinks = nullptr;
-    QCheckBox *m_includeNotes = nullptr;
-    QComboBox *m_indent = nullptr;
+    PrintListBox *m_printDefaults = nullptr;
     QCheckBox *m_caseSensitiveFind = nullptr;
     QCheckBox *m_deleteAfterExport = nullptr;
     QCheckBox *m_oneInstance = nullptr;
