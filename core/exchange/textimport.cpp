@@ -125,12 +125,12 @@ private:
 
 } // namespace
 
-TextImportResult parseIndentedText(std::string_view bytes, NoteDocument &document)
+TextImportStatus parseIndentedText(std::string_view bytes, NoteDocument &document)
 {
     bool readFailed = false;
     const Text text = decodeText(bytes, readFailed);
     if (readFailed)
-        return TextImportResult::ReadFailed;
+        return Failure(TextImportError::ReadFailed);
 
     ListTitle &title = document.root();
     TextImporter importer(title);
@@ -151,18 +151,20 @@ TextImportResult parseIndentedText(std::string_view bytes, NoteDocument &documen
             title.setName(Text(cut(line, kTitleMaxLength)));
             first = false;
         } else if (!importer.addLine(line)) {
-            return TextImportResult::FormatError;
+            return Failure(TextImportError::FormatError);
         }
     }
     // Without any line there is no list title to take.
-    return first ? TextImportResult::FormatError : TextImportResult::Imported;
+    if (first)
+        return Failure(TextImportError::FormatError);
+    return {};
 }
 
-TextImportResult parseIndentedTextFile(const std::string &path, NoteDocument &document)
+TextImportStatus parseIndentedTextFile(const std::string &path, NoteDocument &document)
 {
     std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
-        return TextImportResult::ReadFailed;
+        return Failure(TextImportError::ReadFailed);
     return parseIndentedText(*bytes, document);
 }
 
@@ -176,12 +178,12 @@ std::string importedNoteFilePath(const std::string &textPath)
     return textPath.substr(0, dot) + ".lrx";
 }
 
-TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
+TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
 {
     document.clear();
     document.newDocument(importedNoteFilePath(textPath), noteKind);
-    const TextImportResult result = parseIndentedTextFile(textPath, document);
-    if (result == TextImportResult::Imported) {
+    TextImportStatus result = parseIndentedTextFile(textPath, document);
+    if (result) {
         document.setModified(true);
     } else {
         document.clear();
