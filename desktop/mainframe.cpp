@@ -6,6 +6,7 @@
 #include "core/platform/locale.h"
 #include "core/settings/partnerfolder.h"
 #include "desktop/commandtable.h"
+#include "desktop/exchangedialogs.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
 #include "widgets/aboutdialog.h"
@@ -118,6 +119,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     // New, Open and Reload start the history anew; Save marks the state to undo back to.
     m_lifecycle.setEditing(&m_session);
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
+    m_exchange = std::make_unique<ExchangeDialogs>(this, m_session, m_lifecycle, *m_ui,
+                                                   static_cast<LifecycleFrame &>(*this), m_settings);
     createActions();
     createMenus();
     createToolbar();
@@ -322,6 +325,7 @@ void MainFrame::applySettings()
 void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
+    m_exchange->setItemIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -479,6 +483,15 @@ void MainFrame::runCommand(int id)
         break;
     case FileSetPassword:
         m_lifecycle.setPassword();
+        break;
+    case FileImport:
+    case ExportView:
+    case ExportXml:
+    case ExportLinks:
+    case ExportAllNotes:
+    case ExportItems:
+        m_exchange->run(id);
+        treeChanged();
         break;
     case AppExit:
         close();

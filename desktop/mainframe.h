@@ -20,6 +20,7 @@ class QToolBar;
 
 namespace lumarind {
 
+class ExchangeDialogs;
 class IconBundle;
 class ItemTreeView;
 struct CommandInfo;
@@ -44,6 +45,8 @@ public:
     DocumentLifecycle &lifecycle() { return m_lifecycle; }
     const RecentFiles &recentFiles() const { return m_recent; }
     ItemTreeView &treeView() { return *m_tree; }
+    /// The File > Import and File > Export commands.
+    ExchangeDialogs &exchange() { return *m_exchange; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -117,6 +120,7 @@ private:
     RecentFiles m_recent;
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentLifecycle m_lifecycle;
+    std::unique_ptr<ExchangeDialogs> m_exchange;
 
     QHash<int, QAction *> m_actions;
     QList<QAction *> m_recentActions;
