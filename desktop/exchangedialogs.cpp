@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace lumarind {
@@ -75,6 +76,8 @@ private:
                                                            : QFileDialog::AnyFile);
         dialog.setNameFilters(setup.filters);
         dialog.setDefaultSuffix(setup.suffix);
+        if (!setup.folder.isEmpty())
+            dialog.setDirectory(setup.folder);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         return ChosenFile{dialog.selectedFiles().constFirst().toStdString(),
@@ -160,6 +163,15 @@ bool ExchangeDialogs::run(int commandId)
     }
 }
 
+FileDialogSetup ExchangeDialogs::fileSetup(const QString &title, const QStringList &filters,
+                                           const char *suffix) const
+{
+    const NoteDocument &document = m_session.document();
+    const QString folder =
+        document.isUntitled() ? QString() : QFileInfo(QString::fromStdString(document.path())).absolutePath();
+    return FileDialogSetup{title, filters, QString::fromLatin1(suffix), folder};
+}
+
 void ExchangeDialogs::showMessage(std::string_view text, MessageIcon icon)
 {
     m_ui.showMessage(fromUtf8(text), icon);
@@ -177,7 +189,7 @@ void ExchangeDialogs::exportReport(TextReport report)
                           : report == TextReport::Links ? QObject::tr("Export Links")
                                                         : QObject::tr("Export All Notes");
     const std::optional<ChosenFile> file =
-        m_dialogs->chooseSaveFile({title, {textFilter(), unicodeFilter()}, QStringLiteral("txt")});
+        m_dialogs->chooseSaveFile(fileSetup(title, {textFilter(), unicodeFilter()}, "txt"));
     if (!file)
         return;
     const NoteDocument &document = m_session.document();
@@ -206,7 +218,7 @@ void ExchangeDialogs::exportReport(TextReport report)
 void ExchangeDialogs::exportXml()
 {
     const std::optional<ChosenFile> file = m_dialogs->chooseSaveFile(
-        {QObject::tr("Export XML"), {QObject::tr("XML Files (*.xml)")}, QStringLiteral("xml")});
+        fileSetup(QObject::tr("Export XML"), {QObject::tr("XML Files (*.xml)")}, "xml"));
     if (!file)
         return;
     const NoteDocument &document = m_session.document();
@@ -237,7 +249,7 @@ void ExchangeDialogs::exportItems()
     if (!run)
         return;
     const std::optional<ChosenFile> file =
-        m_dialogs->chooseSaveFile({QObject::tr("Export Items"), {noteFileFilter()}, QStringLiteral("lrx")});
+        m_dialogs->chooseSaveFile(fileSetup(QObject::tr("Export Items"), {noteFileFilter()}, "lrx"));
     if (!file)
         return;
     if (!document.isUntitled() && sameFile(file->path, document.path())) {
@@ -268,8 +280,8 @@ void ExchangeDialogs::exportItems()
 
 void ExchangeDialogs::importFile()
 {
-    const std::optional<ChosenFile> file = m_dialogs->chooseOpenFile(
-        {QObject::tr("Import"), {textFilter(), noteFileFilter()}, QStringLiteral("txt")});
+    const std::optional<ChosenFile> file =
+        m_dialogs->chooseOpenFile(fileSetup(QObject::tr("Import"), {textFilter(), noteFileFilter()}, "txt"));
     if (!file)
         return;
     if (file->filter == 0) {
@@ -312,10 +324,13 @@ void ExchangeDialogs::importTextFile(const std::string &path)
         return;
     if (m_lifecycle.saveCheck() == SaveCheckResult::Cancelled)
         return;
+    ListTitle parsed;
+    TextImportStatus read = runLongTask(m_window, QObject::tr("Importing..."),
+                                        [&] { return parseIndentedTextFile(path, parsed); });
     m_frame.resetFrame();
-    m_ui.setWaitCursor(true);
-    const TextImportStatus imported = m_session.importTextAsNewFile(path, *kind);
-    m_ui.setWaitCursor(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TextImportStatus imported = m_session.importTextAsNewFile(path, *kind, std::move(read), parsed);
+    QApplication::restoreOverrideCursor();
     NoteDocument &document = m_session.document();
     if (imported) {
         m_frame.addRecentFile(document.path());

@@ -23,6 +23,7 @@ struct FileDialogSetup {
     QString title;
     QStringList filters; ///< "Text Files (*.txt)" ...; the chosen one is reported by index
     QString suffix;      ///< default extension, without the dot
+    QString folder;      ///< where the dialog opens (empty: where it last was)
 };
 
 /// A file chosen in a save or open dialog, and the index of the filter it was chosen with.
@@ -77,6 +78,8 @@ private:
     void importTextFile(const std::string &path);
     void importNoteFile(const std::string &path);
     void showMessage(std::string_view text, MessageIcon icon);
+    /// The file dialogs open in the folder of the note file that is open.
+    FileDialogSetup fileSetup(const QString &title, const QStringList &filters, const char *suffix) const;
 
     QWidget *m_window;
     DocumentSession &m_session;

@@ -127,12 +127,16 @@ private:
 
 TextImportStatus parseIndentedText(std::string_view bytes, NoteDocument &document)
 {
+    return parseIndentedText(bytes, document.root());
+}
+
+TextImportStatus parseIndentedText(std::string_view bytes, ListTitle &title)
+{
     bool readFailed = false;
     const Text text = decodeText(bytes, readFailed);
     if (readFailed)
         return Failure(TextImportError::ReadFailed);
 
-    ListTitle &title = document.root();
     TextImporter importer(title);
     bool first = true;
     const TextView all(text);
@@ -162,10 +166,15 @@ TextImportStatus parseIndentedText(std::string_view bytes, NoteDocument &documen
 
 TextImportStatus parseIndentedTextFile(const std::string &path, NoteDocument &document)
 {
+    return parseIndentedTextFile(path, document.root());
+}
+
+TextImportStatus parseIndentedTextFile(const std::string &path, ListTitle &title)
+{
     std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return Failure(TextImportError::ReadFailed);
-    return parseIndentedText(*bytes, document);
+    return parseIndentedText(*bytes, title);
 }
 
 std::string importedNoteFilePath(const std::string &textPath)
@@ -180,10 +189,21 @@ std::string importedNoteFilePath(const std::string &textPath)
 
 TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
 {
+    ListTitle parsed;
+    TextImportStatus result = parseIndentedTextFile(textPath, parsed);
+    return importTextAsNewFile(textPath, noteKind, std::move(result), parsed, document);
+}
+
+TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                     TextImportStatus parsedResult, ListTitle &parsed, NoteDocument &document)
+{
     document.clear();
     document.newDocument(importedNoteFilePath(textPath), noteKind);
-    TextImportStatus result = parseIndentedTextFile(textPath, document);
+    TextImportStatus result = std::move(parsedResult);
     if (result) {
+        document.root().setName(parsed.name());
+        for (std::unique_ptr<TreeNode> &item : parsed.takeChildren())
+            document.root().appendLoadedChild(std::move(item));
         document.setModified(true);
     } else {
         document.clear();

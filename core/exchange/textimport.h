@@ -30,8 +30,11 @@ constexpr uint16_t kImportedItemIcon = 812;
 /// under document.root(), which should be empty; on a format error the items read so far stay
 /// (the caller discards the document).
 TextImportStatus parseIndentedText(std::string_view bytes, NoteDocument &document);
+/// The same into a list title of its own (one not in any document).
+TextImportStatus parseIndentedText(std::string_view bytes, ListTitle &title);
 /// Reads the file (which is never modified, so read-only files import too) and parses it.
 TextImportStatus parseIndentedTextFile(const std::string &path, NoteDocument &document);
+TextImportStatus parseIndentedTextFile(const std::string &path, ListTitle &title);
 
 /// The path of the note file made from a text file: the extension of the file name (from its
 /// last ".") replaced by ".lrx", or ".lrx" appended when the name has no ".". A "." in a
@@ -43,5 +46,11 @@ std::string importedNoteFilePath(const std::string &textPath);
 /// ordinary rules; nothing is written here). On failure the document becomes an empty
 /// untitled rich-text document. The caller runs its save check before.
 TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document);
+/// The same from a file parsed beforehand (parseIndentedTextFile into parsed, off the
+/// user-interface thread say) with the result parsedResult: on success the document takes
+/// the parsed title's name and items.
+TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                     TextImportStatus parsedResult, ListTitle &parsed,
+                                     NoteDocument &document);
 
 } // namespace lumarind

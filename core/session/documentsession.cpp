@@ -444,6 +444,16 @@ TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPat
     return result;
 }
 
+TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                                      TextImportStatus parsedResult, ListTitle &parsed)
+{
+    beginReplace();
+    TextImportStatus result =
+        lumarind::importTextAsNewFile(textPath, noteKind, std::move(parsedResult), parsed, m_document);
+    endReplace();
+    return result;
+}
+
 Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)
 {
     return record(

@@ -117,6 +117,9 @@ public:
     /// Replaces the document with one built from an indented text file (see
     /// importTextAsNewFile); no step, the history starts anew.
     TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind);
+    /// The same from a file parsed beforehand (see importTextAsNewFile in core/exchange).
+    TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                         TextImportStatus parsedResult, ListTitle &parsed);
     /// Convert Notes: every note to the other kind, as one step.
     Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
 
