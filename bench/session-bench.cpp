@@ -146,39 +146,31 @@ NoteItem &largeSubtree(TreeNode &root, size_t &count)
     return *best;
 }
 
-void BM_DeleteLargeSubtree(benchmark::State &state)
+// Deleting the subtree and undoing the deletion, one of them timed (Arg 0: the delete, 1:
+// the undo), with every item expanded or not (Arg 1, as showRows).
+void BM_LargeSubtreeDeletion(benchmark::State &state)
 {
     DocumentSession &s = session();
     YesPrompts prompts;
     size_t count = 0;
     NoteItem &item = largeSubtree(s.document().root(), count);
-    showRows(s, state.range(0));
+    const bool timeUndo = state.range(0);
+    showRows(s, state.range(1));
     for (auto _ : state) {
+        if (timeUndo)
+            state.PauseTiming();
         s.deleteItem(item, prompts);
-        state.PauseTiming();
+        if (timeUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
         s.undo();
-        state.ResumeTiming();
+        if (!timeUndo)
+            state.ResumeTiming();
     }
     state.counters["items"] = double(count);
 }
-BENCHMARK(BM_DeleteLargeSubtree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void BM_UndoLargeSubtreeDeletion(benchmark::State &state)
-{
-    DocumentSession &s = session();
-    YesPrompts prompts;
-    size_t count = 0;
-    NoteItem &item = largeSubtree(s.document().root(), count);
-    showRows(s, state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.deleteItem(item, prompts);
-        state.ResumeTiming();
-        s.undo();
-    }
-    state.counters["items"] = double(count);
-}
-BENCHMARK(BM_UndoLargeSubtreeDeletion)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSubtreeDeletion)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // A thousand random edits of every kind, through the session and then all undone, or on
 // the editor alone (which the next run of the session would find changed: run it last).

@@ -99,24 +99,6 @@ void BM_RebuildRows(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildRows)->Unit(benchmark::kMillisecond);
 
-// Collapsing and expanding one node with a small subtree in the middle of 1M rows: the
-// cost follows the rows that come and go, not the length of the list.
-void BM_ToggleOneNode(benchmark::State &state)
-{
-    NoteDocument &document = millionItems();
-    RowList rows;
-    rows.rebuild(document.root(), RowList::Layout::Default);
-    TreeNode *node = rows.at(rows.size() / 2);
-    while (!node->hasChildren())
-        node = node->parent();
-    for (auto _ : state) {
-        rows.collapse(*node);
-        rows.expand(*node);
-    }
-    state.counters["subtree rows"] = double(countDescendants(*node));
-}
-BENCHMARK(BM_ToggleOneNode)->Unit(benchmark::kMicrosecond);
-
 // A listener that only counts, to weigh what working out the reported ranges costs.
 struct CountingListener final : RowListListener {
     void rowsInserted(size_t, size_t count) override { rows += count; }
@@ -124,15 +106,24 @@ struct CountingListener final : RowListListener {
     size_t rows = 0;
 };
 
-// As BM_ToggleOneNode, with a listener attached (Arg 1) or not (Arg 0).
-void BM_ToggleOneNodeObserved(benchmark::State &state)
-{
-    NoteDocument &document = millionItems();
+// The million rows, with a counting listener attached (Arg 1) or not (Arg 0).
+struct ObservedRows {
+    ObservedRows(NoteDocument &document, bool observed)
+    {
+        if (observed)
+            rows.addListener(listener);
+        rows.rebuild(document.root(), RowList::Layout::Default);
+    }
     RowList rows;
     CountingListener listener;
-    if (state.range(0))
-        rows.addListener(listener);
-    rows.rebuild(document.root(), RowList::Layout::Default);
+};
+
+// Collapsing and expanding one node with a small subtree in the middle of 1M rows: the
+// cost follows the rows that come and go, not the length of the list.
+void BM_ToggleOneNode(benchmark::State &state)
+{
+    ObservedRows observed(millionItems(), state.range(0));
+    RowList &rows = observed.rows;
     TreeNode *node = rows.at(rows.size() / 2);
     while (!node->hasChildren())
         node = node->parent();
@@ -140,21 +131,18 @@ void BM_ToggleOneNodeObserved(benchmark::State &state)
         rows.collapse(*node);
         rows.expand(*node);
     }
-    benchmark::DoNotOptimize(listener.rows);
+    benchmark::DoNotOptimize(observed.listener.rows);
+    state.counters["subtree rows"] = double(countDescendants(*node));
 }
-BENCHMARK(BM_ToggleOneNodeObserved)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToggleOneNode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A child added to a node with a few thousand rows below it, in the middle of 1M rows, then
 // removed again: the refresh costs in proportion to the rows below the node, and with a
-// listener attached (Arg 1) reports just the one row.
+// listener attached reports just the one row.
 void BM_RefreshAfterInsert(benchmark::State &state)
 {
-    NoteDocument &document = millionItems();
-    RowList rows;
-    CountingListener listener;
-    if (state.range(0))
-        rows.addListener(listener);
-    rows.rebuild(document.root(), RowList::Layout::Default);
+    ObservedRows observed(millionItems(), state.range(0));
+    RowList &rows = observed.rows;
     TreeNode *node = rows.at(rows.size() / 2);
     while (countDescendants(*node) < 2000)
         node = node->parent();
@@ -164,7 +152,7 @@ void BM_RefreshAfterInsert(benchmark::State &state)
         rows.removeRowsOf(*added);
         node->removeChild(added);
     }
-    benchmark::DoNotOptimize(listener.rows);
+    benchmark::DoNotOptimize(observed.listener.rows);
     state.counters["subtree rows"] = double(countDescendants(*node));
 }
 BENCHMARK(BM_RefreshAfterInsert)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

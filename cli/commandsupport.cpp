@@ -143,9 +143,9 @@ bool writeOutput(const std::optional<std::string> &path, const std::function<boo
     SaveFile file(*path);
     if (!file.open())
         return false;
-    if (!produce([&file](std::string_view chunk) { return file.write(chunk); }))
+    if (!produce([&file](std::string_view chunk) { return file.write(chunk).ok(); }))
         return false; // the temporary file is removed when `file` goes
-    return file.commit();
+    return file.commit().ok();
 }
 
 } // namespace lumarind::cli

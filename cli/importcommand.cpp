@@ -165,7 +165,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     CommandLinePrompt prompt(std::move(password));
     // The other file is read under its own lock, waiting as for the note file; a file merged
     // into itself is read through the lock this command holds.
-    std::optional<std::string> otherBytes;
+    Result<std::string, FileError> otherBytes = Failure(FileError::Failed);
     if (sameFile(operands[0], operands[1])) {
         otherBytes = session.bytes();
     } else {

@@ -5,6 +5,7 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
 #include "core/settings/partnerfolder.h"
+#include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
 #include "desktop/exchangedialogs.h"
 #include "desktop/lifecycledialogs.h"
@@ -513,7 +514,7 @@ void MainFrame::runCommand(int id)
     case Options: {
         OptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
-            m_settings.save(m_store);
+            storeSettings();
             applySettings();
         }
         return;
@@ -685,7 +686,14 @@ void MainFrame::removeRecentFile(const std::string &path)
 
 void MainFrame::storeRecentFiles()
 {
-    m_recent.save(m_store);
+    if (!m_recent.save(m_store))
+        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
+}
+
+void MainFrame::storeSettings()
+{
+    if (!m_settings.save(m_store))
+        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
 }
 
 bool MainFrame::confirmDelete(const NoteItem &)
@@ -717,8 +725,8 @@ void MainFrame::closeEvent(QCloseEvent *event)
     m_settings.vertSplit = uint16_t(m_vertSplit->sizes().value(0, m_settings.vertSplit));
     if (m_linksPane->isVisible())
         m_settings.horzSplit = uint16_t(m_horzSplit->sizes().value(0, m_settings.horzSplit));
-    m_recent.save(m_store);
-    m_settings.save(m_store);
+    storeRecentFiles();
+    storeSettings();
     const QByteArray placement = saveGeometry();
     m_store.writeBinary("", kWindowPlacement, std::vector<uint8_t>(placement.begin(), placement.end()));
     m_closed = true;

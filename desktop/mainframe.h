@@ -98,6 +98,8 @@ private:
     void rebuildRecentMenu();
     void applyUiElements();
     void applySettings();
+    /// Writes the settings record; a refused write is told to the user.
+    void storeSettings();
     void toggleElement(uint16_t bit);
     /// After a document command: the title follows the path (a save may have named an
     /// untitled document) and the modified mark.

@@ -85,7 +85,7 @@ bool ExportSink::send(std::string_view bytes)
 {
     if (!m_ok)
         return false;
-    m_ok = m_output ? m_output(bytes) : (m_file && m_file->write(bytes));
+    m_ok = m_output ? m_output(bytes) : (m_file && m_file->write(bytes).ok());
     return m_ok;
 }
 

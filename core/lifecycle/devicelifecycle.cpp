@@ -1,6 +1,7 @@
 #include "core/lifecycle/devicelifecycle.h"
 
 #include "core/lifecycle/passwordprompt.h"
+#include "core/settings/settingstexts.h"
 
 namespace lumarind {
 
@@ -12,8 +13,33 @@ DeviceLifecycle::DeviceLifecycle(NoteDocument &document, LifecycleUi &ui, Device
 
 void DeviceLifecycle::reset()
 {
+    beginReplace();
     m_io.startUntitled();
+    endReplace();
     m_open = false;
+}
+
+// The editing session lets go of the tree before it is replaced and starts its history anew
+// after.
+void DeviceLifecycle::beginReplace()
+{
+    if (m_editing)
+        m_editing->beginReplace();
+}
+
+void DeviceLifecycle::endReplace()
+{
+    if (m_editing)
+        m_editing->endReplace();
+}
+
+bool DeviceLifecycle::write(const std::string &path)
+{
+    if (!m_io.write(path))
+        return false;
+    if (m_editing)
+        m_editing->markSaved();
+    return true;
 }
 
 void DeviceLifecycle::storeEdits()
@@ -48,21 +74,21 @@ bool DeviceLifecycle::open(const std::string &path)
     // There is only one document and one document screen.
     if (!closeOpenDocument())
         return false;
+    beginReplace();
     const ReadResult result = m_io.read(path, m_linkBase);
-    if (!result) {
+    if (!result)
         m_io.showLoadFailure(result.error(), path);
-        reset();
-        return false;
-    }
-    if (m_document.hasPassword() &&
-        !PasswordPrompt(m_ui, LifecycleTexts::device()).verify(m_document.password())) {
-        reset();
+    const bool refused = result && m_document.hasPassword() &&
+                         !PasswordPrompt(m_ui, LifecycleTexts::device()).verify(m_document.password());
+    m_open = result && !refused;
+    if (!m_open)
+        m_io.startUntitled();
+    endReplace();
+    if (refused)
         m_screens.lowerInputPanel();
-        return false;
-    }
-    m_open = true;
-    m_screens.showDocumentScreen();
-    return true;
+    if (m_open)
+        m_screens.showDocumentScreen();
+    return m_open;
 }
 
 void DeviceLifecycle::newDocument()
@@ -73,8 +99,10 @@ void DeviceLifecycle::newDocument()
     std::optional<NoteKind> kind = m_ui.chooseNoteKind(NoteKind::Rich);
     if (!kind || !closeOpenDocument())
         return;
+    beginReplace();
     m_document.clear();
     m_document.newDocument(*path, *kind);
+    endReplace();
     m_open = true;
     m_screens.showDocumentScreen();
 }
@@ -84,7 +112,7 @@ bool DeviceLifecycle::save()
     if (!m_open)
         return true;
     storeEdits();
-    return m_io.write(m_document.path());
+    return write(m_document.path());
 }
 
 void DeviceLifecycle::saveAs()
@@ -95,7 +123,7 @@ void DeviceLifecycle::saveAs()
     if (!path)
         return;
     storeEdits();
-    if (m_io.write(*path))
+    if (write(*path))
         m_document.setPath(*path);
 }
 
@@ -123,7 +151,7 @@ bool DeviceLifecycle::closeWithOk()
     m_screens.closeDocumentScreen();
     reset();
     m_settings.defFile.clear();
-    m_settings.save(m_store);
+    storeSettings();
     m_screens.refreshFileList(path);
     return true;
 }
@@ -134,7 +162,13 @@ void DeviceLifecycle::quit()
         return;
     save();
     m_settings.defFile = m_document.path();
-    m_settings.save(m_store);
+    storeSettings();
+}
+
+void DeviceLifecycle::storeSettings()
+{
+    if (!m_settings.save(m_store))
+        m_ui.showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
 }
 
 } // namespace lumarind

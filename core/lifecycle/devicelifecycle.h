@@ -15,6 +15,9 @@ public:
     DeviceLifecycle(NoteDocument &document, LifecycleUi &ui, DeviceScreens &screens, DeviceSettings &settings,
                     SettingsStore &store);
 
+    /// The editing session that owns the document's history: told when the document is
+    /// replaced and when it was saved. None by default.
+    void setEditing(DocumentEditing *editing) { m_editing = editing; }
     /// Folder that relative file links are kept against (the documents folder).
     void setLinkBase(Text folder) { m_linkBase = std::move(folder); }
     bool isOpen() const { return m_open; }
@@ -49,6 +52,12 @@ public:
 
 private:
     void reset();
+    void beginReplace();
+    void endReplace();
+    /// Writes the document; the editing session learns of a successful save.
+    bool write(const std::string &path);
+    /// Writes the settings record; a refused write is told to the user.
+    void storeSettings();
     /// Saves and closes the open document, if any; false (document kept) when the save failed.
     bool closeOpenDocument();
     void storeEdits();
@@ -60,6 +69,7 @@ private:
     SettingsStore &m_store;
     DocumentIo m_io;
     Text m_linkBase;
+    DocumentEditing *m_editing = nullptr; // Not owned.
     bool m_open = false;
 };
 

@@ -154,7 +154,7 @@ WriteResult writeToFile(const std::string &path, const std::function<bool(ChunkS
         });
     if (!file.open())
         return Failure(WriteError::Failed);
-    if (!produce([&file](std::string_view chunk) { return file.write(chunk); }))
+    if (!produce([&file](std::string_view chunk) { return file.write(chunk).ok(); }))
         return Failure(WriteError::Failed); // SaveFile's destructor removes the temporary file
     if (!file.commit())
         return Failure(notCurrent ? WriteError::NotCurrent : WriteError::Failed);
@@ -658,7 +658,7 @@ void install(ParsedFile &parsed, NoteDocument &document)
 /// shrinks faults on access.)
 ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, const Text &linkBase)
 {
-    const std::optional<uint64_t> expected = file.size();
+    const Result<uint64_t, FileError> expected = file.size();
     if (!expected || !file.rewind())
         return Failure(ReadError::Failed);
     // A loaded tree takes about twice the file's size in memory.
@@ -671,7 +671,8 @@ ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, co
         return result;
     char past = 0;
     const Result<size_t, FileError> beyond = file.read(&past, 1);
-    if (!beyond || *beyond != 0 || file.size() != expected)
+    const Result<uint64_t, FileError> after = file.size();
+    if (!beyond || *beyond != 0 || !after || *after != *expected)
         return Failure(ReadError::Failed);
     return result;
 }

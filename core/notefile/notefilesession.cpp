@@ -27,9 +27,11 @@ ReadResult NoteFileSession::load(const std::string &path, NoteDocument &document
     return result;
 }
 
-std::optional<std::string> NoteFileSession::bytes()
+Result<std::string, FileError> NoteFileSession::bytes()
 {
-    return m_file.isOpen() ? m_file.readAll() : std::nullopt;
+    if (!m_file.isOpen())
+        return Failure(FileError::Failed);
+    return m_file.readAll();
 }
 
 bool NoteFileSession::unchangedOnDisk() const

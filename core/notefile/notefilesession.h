@@ -29,7 +29,7 @@ public:
     bool inUse() const { return m_inUse; }
     /// The bytes of the locked file as they are now (for a command that also reads the file
     /// in another way); nullopt when they cannot be read.
-    std::optional<std::string> bytes();
+    Result<std::string, FileError> bytes();
 
     /// Writes the document over the file that was loaded. ChangedOnDisk, with the file left
     /// as it is, when it is no longer the state that was read.

@@ -106,11 +106,11 @@ Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::mill
     }
 }
 
-std::optional<uint64_t> ExclusiveFile::size() const
+Result<uint64_t, FileError> ExclusiveFile::size() const
 {
     struct stat st {};
     if (m_fd < 0 || fstat(m_fd, &st) != 0)
-        return std::nullopt;
+        return Failure(FileError::Failed);
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -146,21 +146,21 @@ void ExclusiveFile::close()
     m_fd = -1;
 }
 
-std::optional<std::string> ExclusiveFile::readAll()
+Result<std::string, FileError> ExclusiveFile::readAll()
 {
-    const std::optional<uint64_t> expected = size();
+    const Result<uint64_t, FileError> expected = size();
     if (!expected || *expected > SIZE_MAX / 2 || !rewind())
-        return std::nullopt;
+        return Failure(FileError::Failed);
     std::string data;
     try {
         data.resize(static_cast<size_t>(*expected) + 1); // one byte more shows growth
     } catch (const std::bad_alloc &) {
-        return std::nullopt;
+        return Failure(FileError::Failed);
     }
     const Result<size_t, FileError> got = read(data.data(), data.size());
-    const std::optional<uint64_t> after = size();
-    if (!got || *got != *expected || after != expected)
-        return std::nullopt;
+    const Result<uint64_t, FileError> after = size();
+    if (!got || *got != *expected || !after || *after != *expected)
+        return Failure(FileError::Failed);
     data.resize(*got);
     return data;
 }
@@ -354,7 +354,7 @@ SaveFile::~SaveFile()
     rollback();
 }
 
-bool SaveFile::open()
+Status<FileError> SaveFile::open()
 {
     struct stat st {};
     if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
@@ -362,7 +362,9 @@ bool SaveFile::open()
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
         m_direct = m_fd >= 0;
         m_failed = !m_direct;
-        return m_direct;
+        if (m_failed)
+            return Failure(FileError::Failed);
+        return {};
     }
     // Saving through a symbolic link replaces the file it points to: renaming over the link
     // itself would cut it off and leave the real file with the old content.
@@ -378,11 +380,11 @@ bool SaveFile::open()
     }
     if (fd < 0) {
         m_failed = true;
-        return false;
+        return Failure(errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::Failed);
     }
     m_fd = fd;
     m_buffer.reserve(kWriteBuffer);
-    return true;
+    return {};
 }
 
 bool SaveFile::flushBuffer()
@@ -395,38 +397,42 @@ bool SaveFile::flushBuffer()
     return !m_failed;
 }
 
-bool SaveFile::write(const void *data, size_t n)
+Status<FileError> SaveFile::write(const void *data, size_t n)
 {
     if (m_failed || m_fd < 0)
-        return false;
+        return Failure(FileError::Failed);
     if (m_buffer.size() + n > kWriteBuffer && !flushBuffer())
-        return false;
+        return Failure(FileError::Failed);
     if (n >= kWriteBuffer) {
-        if (!writeAll(m_fd, static_cast<const char *>(data), n))
+        if (!writeAll(m_fd, static_cast<const char *>(data), n)) {
             m_failed = true;
-        return !m_failed;
+            return Failure(FileError::Failed);
+        }
+        return {};
     }
     m_buffer.append(static_cast<const char *>(data), n);
-    return true;
+    return {};
 }
 
-bool SaveFile::commit()
+Status<FileError> SaveFile::commit()
 {
     if (m_direct) {
         const bool flushed = flushBuffer();
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
-        return flushed && closed;
+        if (!flushed || !closed)
+            return Failure(FileError::Failed);
+        return {};
     }
     if (m_fd < 0 || m_failed || !flushBuffer() || fsync(m_fd) != 0) {
         rollback();
-        return false;
+        return Failure(FileError::Failed);
     }
     struct stat old {};
     const bool exists = ::stat(m_target.c_str(), &old) == 0;
     if (m_beforeReplace && !m_beforeReplace()) {
         rollback();
-        return false;
+        return Failure(FileError::Failed);
     }
     bool replaced;
     // A rename would give the other names of a hard-linked file the old content for good.
@@ -435,7 +441,9 @@ bool SaveFile::commit()
     else
         replaced = replaceByRename(exists ? &old : nullptr);
     rollback();
-    return replaced;
+    if (!replaced)
+        return Failure(FileError::Failed);
+    return {};
 }
 
 bool SaveFile::nameTemporaryFile()

@@ -37,19 +37,19 @@ public:
     Status<FileError> open(const std::string &path, std::chrono::milliseconds wait);
     bool isOpen() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
-    /// Size in bytes at the time of the call, or nullopt on failure.
-    std::optional<uint64_t> size() const;
+    /// Size in bytes at the time of the call.
+    Result<uint64_t, FileError> size() const;
     /// Reads up to n bytes; the count read is less than n only at the end.
     Result<size_t, FileError> read(void *buffer, size_t n);
     /// Goes back to the start of the file.
     Status<FileError> rewind();
     void close();
 
-    /// The whole file from its start, read into memory. nullopt when a read fails or the
+    /// The whole file from its start, read into memory. Fails when a read fails or the
     /// file's length changed while it was read (a program that ignores the lock cut or
     /// extended it): what was read is then no consistent state of the file. (The file is read
     /// rather than mapped: a mapping of a file that another program shrinks faults on access.)
-    std::optional<std::string> readAll();
+    Result<std::string, FileError> readAll();
 
 private:
     int m_fd = -1;
@@ -122,16 +122,17 @@ public:
     SaveFile &operator=(const SaveFile &) = delete;
     ~SaveFile(); ///< rolls back when commit() did not succeed
 
-    /// Creates the temporary file; false when it cannot be created.
-    bool open();
-    /// Buffered write; false once any write failed (later writes are ignored).
-    bool write(const void *data, size_t n);
-    bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
+    /// Creates the temporary file (NotFound when the folder does not exist).
+    Status<FileError> open();
+    /// Buffered write; fails once any write failed (later writes are ignored).
+    Status<FileError> write(const void *data, size_t n);
+    Status<FileError> write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
     /// Runs just before the target is replaced; false stops the save with the target as it
     /// was (a caller that must not overwrite a change made since it read the file).
     void setBeforeReplace(std::function<bool()> check) { m_beforeReplace = std::move(check); }
-    /// Flushes, syncs and moves the content over the target. false leaves the target as it was.
-    bool commit();
+    /// Flushes, syncs and moves the content over the target. A failure leaves the target as
+    /// it was.
+    Status<FileError> commit();
     /// Removes the temporary file without touching the target.
     void rollback();
     bool failed() const { return m_failed; }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/platform/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lumarind {
+
+/// Why a settings record could not be written: the store refused a write.
+enum class SettingsError { WriteFailed };
 
 /// Typed per-user settings in a tree of keys, like a registry: a key path uses "/" between
 /// subkeys ("" is the store's own root). Each program keeps its own store, so the desktop

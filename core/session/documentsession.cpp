@@ -28,7 +28,7 @@ void DocumentSession::removeObserver(DocumentObserver &observer)
 
 template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
 {
-    auto step = std::make_unique<EditStep>(m_document);
+    auto step = std::make_unique<EditStep>(m_document, m_editor.selection());
     const bool wasModified = m_document.isModified();
     touch(*step);
     m_editor.setKeepRemoved(true);
@@ -38,7 +38,7 @@ template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touc
     m_editor.setKeepRemoved(false);
     for (auto &removed : m_editor.takeRemoved())
         step->keep(std::move(removed));
-    if (step->finish()) {
+    if (step->finish(m_editor.selection())) {
         if (!m_observers.empty()) {
             // Played again, change by change, so that observers see each one as it happens.
             step->rewindSilently();

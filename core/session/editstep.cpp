@@ -25,8 +25,14 @@ size_t textBytes(const Text &text)
 
 } // namespace
 
-EditStep::EditStep(NoteDocument &document) : m_document(document)
+TreeNode *EditStep::rememberedSelection(TreeNode *selection) const
 {
+    return selection && (selection->isItem() || selection == &m_document.root()) ? selection : nullptr;
+}
+
+EditStep::EditStep(NoteDocument &document, TreeNode *selection) : m_document(document)
+{
+    m_selection[Before] = rememberedSelection(selection);
     // Room for a typical command: a parent, a node or two and their ancestors.
     m_lists.records.reserve(2);
     m_nodes.records.reserve(2);
@@ -93,8 +99,9 @@ void EditStep::keep(std::unique_ptr<TreeNode> removed)
         m_detached.push_back(std::move(removed));
 }
 
-bool EditStep::finish()
+bool EditStep::finish(TreeNode *selection)
 {
+    m_selection[After] = rememberedSelection(selection);
     auto &lists = m_lists.records;
     for (ChildList &list : lists) {
         list.states[After].reserve(list.node->children().size());
@@ -220,7 +227,7 @@ void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserve
     restoreAspects(target, observers);
     restoreDocument(target);
     if (editor)
-        editor->finishRestore(changed);
+        editor->finishRestore(changed, m_selection[target]);
 }
 
 void EditStep::rewindSilently()

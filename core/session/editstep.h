@@ -21,8 +21,9 @@ class TreeEditor;
 /// across undo and redo.
 class EditStep {
 public:
-    /// Starts recording against the document as it is now.
-    explicit EditStep(NoteDocument &document);
+    /// Starts recording against the document as it is now; selection is the item (or list
+    /// title) selected before the command, selected again when the step is undone.
+    explicit EditStep(NoteDocument &document, TreeNode *selection = nullptr);
     EditStep(const EditStep &) = delete;
     EditStep &operator=(const EditStep &) = delete;
 
@@ -34,9 +35,10 @@ public:
     void touchNode(TreeNode &node, uint32_t extra = 0);
     /// A subtree the command took out of the tree; the step keeps it.
     void keep(std::unique_ptr<TreeNode> removed);
-    /// The command is done: records the after state and drops what did not change. False
-    /// when nothing changed at all (the step is then worth nothing).
-    bool finish();
+    /// The command is done: records the after state (selection is the one after the command,
+    /// selected again on redo) and drops what did not change. False when nothing changed at
+    /// all (the step is then worth nothing).
+    bool finish(TreeNode *selection = nullptr);
 
     /// Brings the tree from the before state to the after state (redo) or back (undo).
     /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after;
@@ -114,6 +116,7 @@ private:
     void restoreAspects(int target, std::span<DocumentObserver *const> observers);
     void restoreDocument(int target);
     bool isInTree(const TreeNode &node) const;
+    TreeNode *rememberedSelection(TreeNode *selection) const;
     size_t estimateBytes() const;
 
     NoteDocument &m_document;
@@ -122,6 +125,10 @@ private:
     RecordList<ProgressRecord> m_progress;
     std::vector<std::unique_ptr<TreeNode>> m_detached;
     DocumentState m_state[2];
+    // Items and the document's list title only: the headings and title of a grouped view are
+    // rebuilt and would not outlive the step. A node selected in a state is in the tree
+    // whenever that state is restored.
+    TreeNode *m_selection[2] = {nullptr, nullptr};
     std::vector<Text> m_addedCategories;
     size_t m_bytes = 0;
 };

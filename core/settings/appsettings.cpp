@@ -34,7 +34,7 @@ void AppSettings::load(const SettingsStore &store, const Locale &locale)
     shortDatePattern = dueDatePattern(locale);
 }
 
-bool AppSettings::save(SettingsStore &store) const
+Status<SettingsError> AppSettings::save(SettingsStore &store) const
 {
     bool ok = settingsvalues::saveFields<AppSettings>(store, *this, kFields);
     const Text file = fromUtf8(defFile);
@@ -43,7 +43,9 @@ bool AppSettings::save(SettingsStore &store) const
     else
         ok &= store.deleteValue(kRootKey, "DefFile");
     ok &= store.writeBinary(kRootKey, "PrintOptions", printOptions.toBytes());
-    return ok;
+    if (!ok)
+        return Failure(SettingsError::WriteFailed);
+    return {};
 }
 
 } // namespace lumarind

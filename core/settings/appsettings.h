@@ -46,9 +46,9 @@ struct AppSettings {
     /// 24 bytes, Inst1 on only when it is 1, HistoryDepth within 1 ... kMaxHistoryDepth. Builds
     /// shortDatePattern from the locale.
     void load(const SettingsStore &store, const Locale &locale = Locale::current());
-    /// Writes every stored value; DefFile is written when set and deleted otherwise. False
+    /// Writes every stored value; DefFile is written when set and deleted otherwise. Fails
     /// when the store refused a write.
-    bool save(SettingsStore &store) const;
+    Status<SettingsError> save(SettingsStore &store) const;
 
     bool bold() const { return flags & FlagBold; }
     bool normalFontForCompleted() const { return flags & FlagNormalFontForCompleted; }

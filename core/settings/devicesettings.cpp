@@ -37,12 +37,14 @@ void DeviceSettings::load(const SettingsStore &store, const Locale &locale)
     dueDatePattern = lumarind::dueDatePattern(locale);
 }
 
-bool DeviceSettings::save(SettingsStore &store) const
+Status<SettingsError> DeviceSettings::save(SettingsStore &store) const
 {
     bool ok = settingsvalues::saveFields<DeviceSettings>(store, *this, kFields);
     const Text file = fromUtf8(defFile);
     ok &= store.writeString(kRootKey, "DefFile", file.size() <= kMaxPath ? file : Text());
-    return ok;
+    if (!ok)
+        return Failure(SettingsError::WriteFailed);
+    return {};
 }
 
 uint16_t DeviceSettings::clampSplit(int percent)

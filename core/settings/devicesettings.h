@@ -40,9 +40,9 @@ struct DeviceSettings {
     /// an old size index and becomes (value + 7) * 10; a SplitPct outside 35-85 becomes 60;
     /// DispMode and WordDirect are on only when exactly 1. Builds dueDatePattern.
     void load(const SettingsStore &store, const Locale &locale = Locale::current());
-    /// Writes every value, DefFile as a string (empty when no file is open). False when the
+    /// Writes every value, DefFile as a string (empty when no file is open). Fails when the
     /// store refused a write.
-    bool save(SettingsStore &store) const;
+    Status<SettingsError> save(SettingsStore &store) const;
 
     bool hasFlag(uint32_t bit) const { return flags & bit; }
     void setFlag(uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }

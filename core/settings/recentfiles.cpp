@@ -79,7 +79,7 @@ void RecentFiles::load(const SettingsStore &store)
     }
 }
 
-bool RecentFiles::save(SettingsStore &store) const
+Status<SettingsError> RecentFiles::save(SettingsStore &store) const
 {
     bool ok = store.writeDword(kKey, "DocumentCount", m_maxEntries);
     size_t number = 1;
@@ -87,7 +87,9 @@ bool RecentFiles::save(SettingsStore &store) const
         ok &= store.writeString(kKey, valueName(number), fromUtf8(*it));
     for (; number <= kMaxEntries; ++number)
         ok &= store.deleteValue(kKey, valueName(number));
-    return ok;
+    if (!ok)
+        return Failure(SettingsError::WriteFailed);
+    return {};
 }
 
 } // namespace lumarind

@@ -40,7 +40,7 @@ public:
     void load(const SettingsStore &store);
     /// Writes the size and the entries and deletes the values beyond them, up to the
     /// largest list size, so that no removed entry comes back at the next load.
-    bool save(SettingsStore &store) const;
+    Status<SettingsError> save(SettingsStore &store) const;
 
 private:
     std::vector<std::string> m_entries; // oldest first

@@ -10,4 +10,7 @@ namespace lumarind::settingstexts {
 /// The one entry of an empty recent-files menu (shown disabled).
 constexpr TextView kNoRecentFiles = u"(empty)";
 
+/// When the settings store refused a write (a full disk, a read-only configuration folder).
+constexpr TextView kSettingsNotSaved = u"The settings could not be saved.";
+
 } // namespace lumarind::settingstexts

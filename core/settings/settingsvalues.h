@@ -46,7 +46,8 @@ void loadFields(const SettingsStore &store, Record &record, std::span<const Fiel
 
 /// Writes every field of the table; false when the store refused a write.
 template<typename Record>
-bool saveFields(SettingsStore &store, const Record &record, std::span<const Field<Record>> fields)
+[[nodiscard]] bool saveFields(SettingsStore &store, const Record &record,
+                              std::span<const Field<Record>> fields)
 {
     bool ok = true;
     for (const Field<Record> &field : fields)

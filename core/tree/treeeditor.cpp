@@ -673,13 +673,15 @@ void TreeEditor::forgetRemoved(TreeNode &node, TreeNode *formerParent)
         m_selectionBeforeRestore = nullptr;
 }
 
-void TreeEditor::finishRestore(std::span<TreeNode *const> changed)
+void TreeEditor::finishRestore(std::span<TreeNode *const> changed, TreeNode *preferred)
 {
     TreeNode *keep = m_selectionBeforeRestore;
     m_selectionBeforeRestore = nullptr;
     if (m_view) {
         select(keep);
         rebuildGroupedView();
+        if (preferred && m_rows.contains(preferred))
+            m_rows.select(preferred);
         return;
     }
     std::vector<TreeNode *> order(changed.begin(), changed.end());
@@ -702,6 +704,10 @@ void TreeEditor::finishRestore(std::span<TreeNode *const> changed)
         }
     }
     m_arrived.clear();
+    if (preferred && m_rows.contains(preferred)) {
+        m_rows.select(preferred);
+        return;
+    }
     if (keep && m_rows.contains(keep)) {
         m_rows.select(keep);
         return;

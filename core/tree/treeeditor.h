@@ -138,7 +138,7 @@ public:
     void forgetRemoved(TreeNode &node, TreeNode *formerParent);
     /// After the restore: shows the rows below the changed nodes again (or the grouped view
     /// anew) and keeps the selection where it can.
-    void finishRestore(std::span<TreeNode *const> changed);
+    void finishRestore(std::span<TreeNode *const> changed, TreeNode *preferred = nullptr);
     /// A node still in the tree is about to move by a restore: its rows go until it lands.
     void restoreMoving(TreeNode &node) { m_rows.removeRowsOf(node); }
     /// A node has landed at its place by a restore (moved or put back).

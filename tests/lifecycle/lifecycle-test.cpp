@@ -5,6 +5,7 @@
 #include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/memorysettingsstore.h"
+#include "core/settings/settingstexts.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
 
@@ -629,6 +630,17 @@ TEST_F(DeviceLifecycleTest, DefFileReopensUntilClosedWithOk)
     EXPECT_EQ(nextScreens.log, (std::vector<std::string>{"show", "close", "list:" + path}));
     EXPECT_EQ(store.readString("", "DefFile"), u"");
     EXPECT_TRUE(nextDocument.isUntitled());
+}
+
+TEST_F(DeviceLifecycleTest, RefusedSettingsWriteIsTold)
+{
+    const std::string path = dir.file("a.lrx");
+    writeNoteFile(path, "A");
+    ASSERT_TRUE(life.startUp(path));
+    store.setReadOnly(true);
+    life.quit();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), settingstexts::kSettingsNotSaved);
 }
 
 TEST_F(DeviceLifecycleTest, FailedOpensLeaveTheListShown)

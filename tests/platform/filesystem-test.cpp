@@ -69,11 +69,13 @@ TEST(FileSystem, SaveFileFailuresLeaveTheTargetAlone)
     {
         SaveFile abandoned(path); // never committed: rolled back
         ASSERT_TRUE(abandoned.open());
-        abandoned.write("half");
+        ASSERT_TRUE(abandoned.write("half"));
     }
     EXPECT_EQ(test::readFileBytes(path), "old");
     SaveFile nowhere(dir.file("no-such-folder/x.lrx"));
-    EXPECT_FALSE(nowhere.open());
+    const Status<FileError> opened = nowhere.open();
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), FileError::NotFound);
     EXPECT_FALSE(nowhere.commit());
 }
 
@@ -235,7 +237,7 @@ TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
     EXPECT_EQ(test::errorOf(second.open(path)), FileError::Locked);
     first.close();
     EXPECT_TRUE(second.open(path));
-    EXPECT_EQ(second.readAll(), "data");
+    EXPECT_EQ(*second.readAll(), "data");
     ExclusiveFile missing;
     EXPECT_EQ(test::errorOf(missing.open(dir.file("none"))), FileError::NotFound);
     EXPECT_EQ(test::errorOf(missing.open(dir.path())), FileError::Failed); // a folder is not a note file

@@ -1,6 +1,8 @@
+#include "core/lifecycle/devicelifecycle.h"
 #include "core/lifecycle/documentlifecycle.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
@@ -644,6 +646,42 @@ TEST_F(DocumentSessionTest, LifecycleReplacesAndSavesThroughTheSession)
     session.removeObserver(mirror);
 }
 
+TEST_F(DocumentSessionTest, HandheldLifecycleReplacesAndSavesThroughTheSession)
+{
+    test::TempDir dir;
+    const std::string paths[2] = {dir.file("a.lrx"), dir.file("b.lrx")};
+    for (const std::string &path : paths) {
+        NoteDocument file;
+        file.newDocument({}, NoteKind::Plain);
+        test::buildOutline(file, "A\nB");
+        ASSERT_TRUE(writeDocument(file, path));
+    }
+    test::ScriptedUi ui;
+    test::ScriptedScreens screens;
+    DeviceSettings settings;
+    MemorySettingsStore store;
+    DeviceLifecycle lifecycle(session.document(), ui, screens, settings, store);
+    lifecycle.setEditing(&session);
+    MirrorObserver mirror(session.document());
+    session.addObserver(mirror);
+
+    ASSERT_TRUE(lifecycle.open(paths[0]));
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+    session.rename(*item("A"), u"A1");
+    ASSERT_TRUE(lifecycle.save());
+    EXPECT_FALSE(session.document().isModified());
+    ASSERT_TRUE(session.undo());
+    EXPECT_TRUE(session.document().isModified());
+
+    ASSERT_TRUE(lifecycle.open(paths[1])); // saves the first, then replaces it
+    EXPECT_FALSE(session.canUndo());
+    EXPECT_FALSE(session.document().isModified());
+    EXPECT_EQ(mirror.difference(), "");
+    EXPECT_EQ(session.editor().rows().size(), 3u);
+    session.removeObserver(mirror);
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");
@@ -660,6 +698,49 @@ TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
     EXPECT_EQ(session.history().redoCount(), 1u);
     EXPECT_TRUE(session.redo());
     EXPECT_EQ(toUtf8(itemsOf(session.document())[0]->name()), "N2");
+}
+
+// Undo selects what was selected before the command, redo what was selected after it,
+// wherever the user went in between.
+TEST_F(DocumentSessionTest, UndoAndRedoSelectTheItemOfTheStep)
+{
+    struct Case {
+        const char *name;
+        const char *command; // on the selected item B
+        const char *afterCommand;
+    };
+    const Case cases[] = {
+        {"delete", "delete", "A"},
+        {"move down", "down", "B"},
+        {"up a level", "up a level", "B"},
+        {"add a child", "add", ""}, // the new item, named later by its dialog
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        buildOutline("A\n  B\n  C\nD");
+        TreeEditor &editor = session.editor();
+        editor.expandAll();
+        NoteItem *b = item("B");
+        ASSERT_TRUE(editor.select(b));
+        const std::string_view command = c.command;
+        if (command == "delete")
+            ASSERT_TRUE(session.deleteItem(*b, prompts));
+        else if (command == "down")
+            ASSERT_TRUE(session.moveDown(*b));
+        else if (command == "up a level")
+            ASSERT_TRUE(session.upALevel(*b));
+        else
+            ASSERT_NE(session.addItem(InsertLevel::Child), nullptr);
+        const TreeNode *afterCommand = editor.selection();
+        ASSERT_NE(afterCommand, nullptr);
+        EXPECT_EQ(toUtf8(afterCommand->name()), c.afterCommand);
+        ASSERT_TRUE(editor.select(item("D")));
+        ASSERT_TRUE(session.undo());
+        EXPECT_EQ(editor.selection(), b);
+        ASSERT_TRUE(editor.select(item("D")));
+        ASSERT_TRUE(session.redo());
+        EXPECT_EQ(editor.selection(), afterCommand);
+    }
 }
 
 TEST_F(DocumentSessionTest, UndoInAGroupedViewKeepsTheViewConsistent)

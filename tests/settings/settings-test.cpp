@@ -102,7 +102,7 @@ TEST(AppSettingsTest, SaveKeepsUnknownFlagBitsAndDeletesDefFileWhenNoFileIsOpen)
 
     settings.uiElements &= ~AppSettings::ShowToolbar; // toolbar hidden, then restart
     settings.defFile = "/notes/a.lrx";
-    settings.save(store);
+    ASSERT_TRUE(settings.save(store));
     AppSettings restarted;
     restarted.load(store);
     EXPECT_EQ(restarted.uiElements, AppSettings::ShowLinksPane | AppSettings::ShowStatusBar);
