@@ -1,6 +1,7 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/exchange/exchangetexts.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
 #include "desktop/commandids.h"
@@ -9,6 +10,7 @@
 #include "desktop/exportoptionsdialog.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/longtask.h"
 #endif
 
 #include <QAbstractButton>
@@ -17,8 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <deque>
 
@@ -361,6 +366,59 @@ private slots:
         f.frame->runCommand(Undo);
         QCOMPARE(f.outline(), before);
         QVERIFY(!f.document().isModified());
+    }
+
+    // A protected note file is merged only once its password has been typed: a wrong one is
+    // refused and asked again, Cancel imports nothing.
+    void protectedNoteFileAsksItsPassword()
+    {
+        Fixture f(copyOfExample("locked-target.lrx"));
+        NoteDocument locked;
+        QVERIFY(readDocument(copyOfExample("locked.lrx"), locked));
+        locked.setPassword(u"secret");
+        QVERIFY(writeDocument(locked, path("locked.lrx")));
+        const std::string before = f.outline();
+        QVERIFY(f.frame->editor().select(&f.document().root()));
+        const size_t count = f.document().root().childCount();
+
+        f.ui->passwords = {PasswordEntry{u"wrong", {}, {}}, std::nullopt};
+        f.dialogs->files = {ChosenFile{path("locked.lrx"), 1}};
+        f.frame->runCommand(FileImport);
+        QCOMPARE(f.messages(), std::vector<std::string>{toUtf8(LifecycleTexts::desktop().passwordWrong)});
+        QCOMPARE(f.outline(), before);
+        QVERIFY(!f.frame->session().canUndo());
+
+        f.ui->passwords = {PasswordEntry{u"secret", {}, {}}};
+        f.dialogs->files = {ChosenFile{path("locked.lrx"), 1}};
+        f.frame->runCommand(FileImport);
+        QVERIFY(f.ui->passwords.empty());
+        QCOMPARE(f.document().root().childCount(), count + locked.root().childCount());
+    }
+
+    // Long work runs while the window goes on painting; past half a second a progress
+    // dialog shows, and it is gone when the work is done.
+    void longWorkKeepsTheWindowAlive()
+    {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int ticks = 0;
+        bool progressShown = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            progressShown = progressShown || window.findChild<QProgressDialog *>() != nullptr;
+        });
+        timer.start(50);
+        const int result = runLongTask(&window, QStringLiteral("Working..."), [] {
+            QThread::msleep(900);
+            return 42;
+        });
+        QCOMPARE(result, 42);
+        QVERIFY(ticks >= 10);
+        QVERIFY(progressShown);
+        QVERIFY(!window.findChild<QProgressDialog *>());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A damaged note file, a grouped view and a text file that breaks the level rules are
