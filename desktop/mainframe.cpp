@@ -13,6 +13,7 @@
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/longtask.h"
 #include "widgets/qtext.h"
 
 #include <QActionGroup>
@@ -440,7 +441,7 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
         return;
     // A flow that waits in one of its dialogs holds on to the document; the handed-over
     // file is opened once that dialog has closed.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || longWorkRunning()) {
         QTimer::singleShot(250, this, [this, absolutePath] { takeHandOff(absolutePath); });
         return;
     }
@@ -715,6 +716,10 @@ bool MainFrame::pasteChildren(const NoteItem &)
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
+    if (longWorkRunning()) {
+        event->ignore(); // an export or import still reads the document
+        return;
+    }
     if (m_closed) {
         event->accept();
         return;
@@ -742,7 +747,8 @@ void MainFrame::changeEvent(QEvent *event)
 
 void MainFrame::checkExternalChange()
 {
-    if (m_checkingExternal || m_closed || QApplication::activeModalWidget() || !m_lifecycle.changedOnDisk())
+    if (m_checkingExternal || m_closed || QApplication::activeModalWidget() || longWorkRunning() ||
+        !m_lifecycle.changedOnDisk())
         return;
     // Ask once for each change on disk: a cancelled Save As must not bring the question
     // back as soon as the window is active again.

@@ -17,11 +17,19 @@ namespace {
 /// Longer than this, and the user sees a progress dialog.
 constexpr int kProgressDelayMs = 500;
 
+int g_running = 0; // user-interface thread only
+
 } // namespace
+
+bool longWorkRunning()
+{
+    return g_running > 0;
+}
 
 void runLongWork(QWidget *window, const QString &label, const std::function<void()> &work)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++g_running;
     std::atomic<bool> done = false;
     std::thread worker([&] {
         work();
@@ -46,6 +54,7 @@ void runLongWork(QWidget *window, const QString &label, const std::function<void
             QThread::msleep(10);
     }
     worker.join();
+    --g_running;
     progress.reset();
     QApplication::restoreOverrideCursor();
 }

@@ -15,6 +15,10 @@ namespace lumarind {
 /// document cannot change meanwhile; the work itself must only read what the window shows.
 void runLongWork(QWidget *window, const QString &label, const std::function<void()> &work);
 
+/// True while such work runs: whatever would change the document on its own (a file handed
+/// over by another copy of the program, the check for a file changed on disk) waits.
+bool longWorkRunning();
+
 /// The same for work with a result, which it gives back.
 template<typename F> auto runLongTask(QWidget *window, const QString &label, F &&work) -> decltype(work())
 {

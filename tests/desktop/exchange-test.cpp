@@ -403,10 +403,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         int ticks = 0;
-        bool progressShown = false;
+        bool progressShown = false, running = true;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             ++ticks;
+            running = running && longWorkRunning();
             progressShown = progressShown || window.findChild<QProgressDialog *>() != nullptr;
         });
         timer.start(50);
@@ -416,6 +417,8 @@ private slots:
         });
         QCOMPARE(result, 42);
         QVERIFY(ticks >= 10);
+        QVERIFY(running);
+        QVERIFY(!longWorkRunning());
         QVERIFY(progressShown);
         QVERIFY(!window.findChild<QProgressDialog *>());
         QVERIFY(!QApplication::overrideCursor());
