@@ -440,6 +440,18 @@ private slots:
         QCOMPARE(f.outline(), before);
         QVERIFY(!f.document().isModified());
 
+        // The other note kind is refused: the desktop does not convert notes on import.
+        NoteDocument otherKind;
+        QVERIFY(readDocument(copyOfExample("kind.lrx"), otherKind));
+        otherKind.setNoteKind(f.document().noteKind() == NoteKind::Plain ? NoteKind::Rich : NoteKind::Plain);
+        QVERIFY(writeDocument(otherKind, path("kind.lrx")));
+        f.ui->messages.clear();
+        f.dialogs->files = {ChosenFile{path("kind.lrx"), 1}};
+        f.frame->runCommand(FileImport);
+        QCOMPARE(f.messages(), std::vector<std::string>{std::string(exchangetexts::kImportNoteKindDiffers)});
+        QCOMPARE(f.ui->icons.back(), MessageIcon::Exclamation);
+        QCOMPARE(f.outline(), before);
+
         f.ui->messages.clear();
         f.frame->runCommand(ViewByCategory);
         f.dialogs->files = {ChosenFile{copyOfExample("other.lrx"), 1}};
