@@ -106,10 +106,11 @@ bool checkedOf(int id, const TreeEditor &editor, const FrameFlags &frame)
         return item && item->attributes().showIcon;
     case ItalicStyle:
         return item && item->attributes().italic;
+    // The direction shows even while Manual keeps the two entries disabled.
     case OrderAscending:
-        return orderKey != lumarind::OrderManual && ascending;
+        return (s || !defaultView) && ascending;
     case OrderDescending:
-        return orderKey != lumarind::OrderManual && !ascending;
+        return (s || !defaultView) && !ascending;
     default:
         return false;
     }

@@ -10,6 +10,7 @@
 #include "desktop/exchangedialogs.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
+#include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
@@ -234,6 +235,7 @@ void MainFrame::createToolbar()
 void MainFrame::createPanes()
 {
     m_tree = new ItemTreeView(m_session, this);
+    m_dialogs = std::make_unique<TreeDialogs>(m_session, *m_tree, this);
     // Undo and Redo keys belong to the tree: the note pane will keep its own text undo.
     for (const int id : {Undo, Redo}) {
         QAction *action = m_actions.value(id);
@@ -267,7 +269,13 @@ void MainFrame::createPanes()
         updateCommandStates();
     });
     connect(m_tree, &ItemTreeView::deleteRequested, this, [this] { runCommand(Delete); });
-    connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] { runCommand(Modify); });
+    connect(m_tree, &ItemTreeView::rowDoubleClicked, this, [this] {
+        // On the list title Modify is the in-place rename.
+        if (m_editor.selection() && m_editor.selection()->kind() == NodeKind::ListTitle)
+            m_tree->startRename();
+        else
+            runCommand(Modify);
+    });
 }
 
 void MainFrame::createStatusBar()
@@ -328,6 +336,7 @@ void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
     m_exchange->setItemIcons(&icons);
+    m_dialogs->setIcons(&icons);
 }
 
 void MainFrame::rebuildRecentMenu()
@@ -616,6 +625,25 @@ void MainFrame::runTreeCommand(int id)
             return;
         case CollapseAll:
             m_session.collapseAll();
+            break;
+        case AddSibling:
+        case AddChild:
+            m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
+            break;
+        case Modify:
+            // The dialog edits the item with the note as the note pane holds it.
+            if (item)
+                storePendingEdits(*item);
+            m_dialogs->modify();
+            break;
+        case ChangeIcon:
+            m_dialogs->changeIcon();
+            break;
+        case ChangeColour:
+            m_dialogs->changeColour();
+            break;
+        case ApplyAttributes:
+            m_dialogs->applyAttributes();
             break;
         default:
             // The item dialogs, find, exports, imports and printing arrive with their panes.

@@ -23,6 +23,7 @@ namespace lumarind {
 class ExchangeDialogs;
 class IconBundle;
 class ItemTreeView;
+class TreeDialogs;
 struct CommandInfo;
 struct MenuEntry;
 
@@ -130,6 +131,7 @@ private:
     QMenu *m_fileMenu = nullptr;
     QToolBar *m_toolbar = nullptr;
     ItemTreeView *m_tree = nullptr;
+    std::unique_ptr<TreeDialogs> m_dialogs;
     QSplitter *m_vertSplit = nullptr;
     QSplitter *m_horzSplit = nullptr;
     QWidget *m_notePane = nullptr;

@@ -106,23 +106,43 @@ NoteItem *DocumentSession::addItem(InsertLevel level)
     return insertItem(std::move(item), level);
 }
 
-NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+TreeNode &DocumentSession::insertParent(InsertLevel level)
 {
     NoteItem *selected = asItem(m_editor.selection());
-    TreeNode *parent = &m_document.root();
     if (selected && level == InsertLevel::Same)
-        parent = selected->parent();
-    else if (selected && level == InsertLevel::Child)
-        parent = selected;
-    return record([&](EditStep &step) { step.touchChildren(*parent); },
+        return *selected->parent();
+    if (selected && level == InsertLevel::Child)
+        return *selected;
+    return m_document.root();
+}
+
+NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
+{
+    TreeNode &parent = insertParent(level);
+    return record([&](EditStep &step) { step.touchChildren(parent); },
                   [&] { return m_editor.insertItem(std::move(item), level); });
+}
+
+NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level,
+                                      const ItemDialogValues &values)
+{
+    if (!item || values.name.empty())
+        return nullptr;
+    TreeNode &parent = insertParent(level);
+    // The values go in inside the step, so that a category the item brings into the
+    // document's list leaves with it on undo.
+    return record([&](EditStep &step) { step.touchChildren(parent); },
+                  [&]() -> NoteItem * {
+                      AttributeCommands::applyItemDialog(m_document, *item, values);
+                      return m_editor.insertItem(std::move(item), level);
+                  });
 }
 
 bool DocumentSession::rename(TreeNode &node, Text name)
 {
     return record(
         [&](EditStep &step) {
-            step.touchNode(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
+            step.touchNodeAlone(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
             // The siblings move only under a parent ordered by name.
             if (node.parent() && node.kind() != NodeKind::ListTitle &&
                 node.parent()->childOrderKey() == OrderByName)
@@ -260,7 +280,7 @@ bool DocumentSession::setPriority(NoteItem &item, uint16_t priority)
 {
     return record(
         [&](EditStep &step) {
-            step.touchNode(item);
+            step.touchNodeAlone(item);
             if (item.parent() && item.parent()->childOrderKey() == OrderByPriority)
                 step.touchChildren(*item.parent());
         },
@@ -283,25 +303,25 @@ void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
 
 bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::setIcon(m_document, node, icon); });
 }
 
 bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::setColour(m_document, node, colour); });
 }
 
 bool DocumentSession::toggleShowIcon(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::toggleShowIcon(m_document, node); });
 }
 
 bool DocumentSession::toggleItalic(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node); },
                   [&] { return AttributeCommands::toggleItalic(m_document, node); });
 }
 
@@ -334,13 +354,13 @@ bool DocumentSession::applyItemDialog(NoteItem &item, const ItemDialogValues &va
 
 bool DocumentSession::clearNote(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNode(node, AspectNote); },
+    return record([&](EditStep &step) { step.touchNodeAlone(node, AspectNote); },
                   [&] { return m_editor.clearNote(node); });
 }
 
 bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
 {
-    return record([&](EditStep &step) { step.touchNode(item, AspectNote); },
+    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectNote); },
                   [&] {
                       if (note.empty())
                           item.clearNote();
@@ -352,7 +372,7 @@ bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
 
 bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
 {
-    return record([&](EditStep &step) { step.touchNode(item, AspectLinks); },
+    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectLinks); },
                   [&] {
                       if (item.hasLinks() || !links.empty())
                           item.links() = std::move(links);

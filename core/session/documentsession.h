@@ -66,6 +66,9 @@ public:
     // Tree edits (see TreeEditor for each command's rules).
     NoteItem *addItem(InsertLevel level);
     NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
+    /// The item dialog's OK on a new item: stores the values in it and inserts it, as one
+    /// step. nullptr (and nothing changed) when the name is empty.
+    NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level, const ItemDialogValues &values);
     bool rename(TreeNode &node, Text name);
     bool deleteItem(NoteItem &item, EditPrompts &prompts);
     void removeItems(const std::vector<const TreeNode *> &nodes);
@@ -132,6 +135,8 @@ public:
 private:
     template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
     NoteImportStatus mergeImport(NoteImportStatus status, ImportedNoteFile &imported, TreeNode *under);
+    /// The node a new item goes under at level from the selection.
+    TreeNode &insertParent(InsertLevel level);
     void commit(std::unique_ptr<EditStep> step);
     void updateModified();
     void notifyExpansion(TreeNode &node);

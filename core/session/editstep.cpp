@@ -33,10 +33,9 @@ TreeNode *EditStep::rememberedSelection(TreeNode *selection) const
 EditStep::EditStep(NoteDocument &document, TreeNode *selection) : m_document(document)
 {
     m_selection[Before] = rememberedSelection(selection);
-    // Room for a typical command: a parent, a node or two and their ancestors.
-    m_lists.records.reserve(2);
+    // Room for a typical command's node or two; parents and ancestors get theirs when
+    // the command touches them.
     m_nodes.records.reserve(2);
-    m_progress.records.reserve(12);
     m_state[Before] = captureDocument();
 }
 
@@ -76,6 +75,19 @@ void EditStep::touchChildren(TreeNode &parent)
 
 void EditStep::touchNode(TreeNode &node, uint32_t extra)
 {
+    touchNodeAlone(node, extra);
+    // The ancestors change only by what follows from below them.
+    if (m_progress.records.empty())
+        m_progress.records.reserve(12);
+    for (TreeNode *n = node.parent(); n && !m_progress.find(n); n = n->parent()) {
+        const NoteItem *item = asItem(n);
+        const uint16_t percent = item ? item->attributes().percentComplete : 0;
+        m_progress.add({n, {percent, 0}, {n->expandedFlag(), false}});
+    }
+}
+
+void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
+{
     extra &= AspectNote | AspectLinks;
     if (NodeRecord *record = m_nodes.find(&node)) {
         if ((record->captured & extra) != extra) {
@@ -84,12 +96,6 @@ void EditStep::touchNode(TreeNode &node, uint32_t extra)
         }
     } else {
         m_nodes.add({&node, extra, {capture(node, extra), {}}});
-    }
-    // The ancestors change only by what follows from below them.
-    for (TreeNode *n = node.parent(); n && !m_progress.find(n); n = n->parent()) {
-        const NoteItem *item = asItem(n);
-        const uint16_t percent = item ? item->attributes().percentComplete : 0;
-        m_progress.add({n, {percent, 0}, {n->expandedFlag(), false}});
     }
 }
 

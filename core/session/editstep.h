@@ -33,6 +33,9 @@ public:
     /// Records a node's aspects (and its ancestors') before they change; extra adds the
     /// note and links (AspectNote, AspectLinks), which are copied only when asked for.
     void touchNode(TreeNode &node, uint32_t extra = 0);
+    /// As touchNode, for a change that nothing in the ancestors follows from (a name,
+    /// priority, icon, colour, style, note or links): they are not recorded.
+    void touchNodeAlone(TreeNode &node, uint32_t extra = 0);
     /// A subtree the command took out of the tree; the step keeps it.
     void keep(std::unique_ptr<TreeNode> removed);
     /// The command is done: records the after state (selection is the one after the command,

@@ -504,6 +504,38 @@ TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
     EXPECT_TRUE(session.document().isModified());
 }
 
+TEST_F(DocumentSessionTest, ItemFromTheDialogIsInsertedAsOneStep)
+{
+    buildOutline("A\n  A1\nB");
+    session.editor().select(item("A"));
+    InsertLevel level = InsertLevel::Child;
+    ItemDialogValues values{u"New", 805, {}};
+    values.attributes.category = u"Errands";
+    values.attributes.priority = 3;
+    std::unique_ptr<NoteItem> fresh = session.editor().newItem(level);
+    EXPECT_EQ(session.insertItem(session.editor().newItem(level), level, ItemDialogValues{}), nullptr)
+        << "an empty name inserts nothing";
+    EXPECT_FALSE(session.canUndo());
+
+    NoteItem *added = session.insertItem(std::move(fresh), level, values);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), item("A"));
+    EXPECT_EQ(item("A")->indexOfChild(added), 0u);
+    EXPECT_EQ(added->icon(), 805);
+    EXPECT_EQ(added->attributes().priority, 3);
+    EXPECT_EQ(session.document().categories(), std::vector<Text>{u"Errands"});
+    EXPECT_EQ(session.editor().selection(), added);
+
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(item("New"), nullptr);
+    EXPECT_TRUE(session.document().categories().empty()) << "the category left with the item";
+    EXPECT_FALSE(session.canUndo());
+    ASSERT_TRUE(session.redo());
+    ASSERT_NE(item("New"), nullptr);
+    EXPECT_EQ(item("New")->attributes().category, u"Errands");
+    EXPECT_EQ(session.document().categories(), std::vector<Text>{u"Errands"});
+}
+
 TEST_F(DocumentSessionTest, UndoneDeletionKeepsTheSameItemsAndLinks)
 {
     buildOutline("A\n  B\n    C\nD");

@@ -1,0 +1,69 @@
+#include "widgets/dialogcontrols.h"
+
+#include "widgets/qtext.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QWidget>
+#include <algorithm>
+
+namespace lumarind {
+
+QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent)
+{
+    QStringList sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
+    });
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(sorted);
+    // A longer text that the item already has (a file or an import may bring one) stays
+    // whole: the limit holds for typing, it never cuts what is there.
+    box->lineEdit()->setMaxLength(std::max(limit, int(text.size())));
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    return box;
+}
+
+QComboBox *makeDropList(const QStringList &entries, int current, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(entries);
+    box->setCurrentIndex(current >= 0 && current < box->count() ? current : 0);
+    return box;
+}
+
+QStringList priorityTexts()
+{
+    QStringList texts;
+    for (int p = 1; p <= 20; ++p)
+        texts << QString::number(p);
+    return texts;
+}
+
+QStringList statusTypeTexts()
+{
+    return {QCoreApplication::translate("lumarind", "None"),
+            QCoreApplication::translate("lumarind", "Check Box"),
+            QCoreApplication::translate("lumarind", "Progress Bar")};
+}
+
+QStringList toStringList(const std::vector<Text> &texts)
+{
+    QStringList list;
+    list.reserve(qsizetype(texts.size()));
+    for (const Text &text : texts)
+        list << qText(text);
+    return list;
+}
+
+void chainTabOrder(const std::vector<QWidget *> &widgets)
+{
+    for (size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
+}
+
+} // namespace lumarind
