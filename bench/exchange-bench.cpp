@@ -102,7 +102,7 @@ void BM_ImportText(benchmark::State &state)
     const std::string text = bigOutline();
     for (auto _ : state) {
         auto doc = std::make_unique<NoteDocument>();
-        if (parseIndentedText(text, *doc) != TextImportResult::Imported) {
+        if (!parseIndentedText(text, *doc)) {
             state.SkipWithError("import failed");
             break;
         }

@@ -222,12 +222,13 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
     TreeNode *selected = run.checkedItems.empty() ? &document.root() : run.checkedItems.front();
     if (run.choice != ItemExportChoice::CheckedItems)
         run.checkedItems.clear();
-    const long long count = editing.runItemExport(run, options.output, selected);
-    if (count < 0) {
+    const ItemExportResult exported = editing.runItemExport(run, options.output, selected);
+    if (!exported) {
         std::fprintf(stderr, "%.*s\n", int(exchangetexts::kItemExportFailed.size()),
                      exchangetexts::kItemExportFailed.data());
         return kExitFailure;
     }
+    const size_t count = *exported;
     if (count == 0) {
         std::printf("%.*s\n", int(exchangetexts::kNoItemsMatched.size()),
                     exchangetexts::kNoItemsMatched.data());
@@ -237,7 +238,7 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         if (int status = saveNoteFile(session, document))
             return status;
     }
-    std::printf("%lld item(s) exported.\n", count);
+    std::printf("%zu item(s) exported.\n", count);
     return 0;
 }
 

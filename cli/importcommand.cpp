@@ -92,16 +92,18 @@ int importText(const std::vector<std::string> &rest)
         return fail("lumarind: '" + target + "' already exists; choose the note file with -o");
 
     NoteDocument document;
-    switch (importTextAsNewFile(input, kind.value_or(NoteKind::Plain), document)) {
-    case TextImportResult::Imported:
-        break;
-    case TextImportResult::FormatError:
-        return fail(exchangetexts::kImportFormatInvalid);
-    case TextImportResult::ReadFailed:
-        if (!fileExists(input))
-            return fail(loadFailureMessage(ReadError::NotFound, input),
-                        static_cast<int>(ReadError::NotFound));
-        return fail(exchangetexts::kImportTooLarge);
+    if (const TextImportStatus imported =
+            importTextAsNewFile(input, kind.value_or(NoteKind::Plain), document);
+        !imported) {
+        switch (imported.error()) {
+        case TextImportError::FormatError:
+            return fail(exchangetexts::kImportFormatInvalid);
+        case TextImportError::ReadFailed:
+            if (!fileExists(input))
+                return fail(loadFailureMessage(ReadError::NotFound, input),
+                            static_cast<int>(ReadError::NotFound));
+            return fail(exchangetexts::kImportTooLarge);
+        }
     }
     // A file read in the wrong encoding often yields one line and no item: say so rather
     // than write an empty note file as if all went well.
@@ -176,19 +178,20 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     }
     if (!otherBytes)
         return fail(exchangetexts::kImportCannotLoad, 1);
-    switch (editing.importNoteFileFromBytes(*otherBytes, target, prompt)) {
-    case NoteImportStatus::Imported:
-        break;
-    case NoteImportStatus::CannotLoad:
-        return fail(exchangetexts::kImportCannotLoad, 1);
-    case NoteImportStatus::NotCurrentVersion:
-        return fail(exchangetexts::kImportNotCurrentVersion, 2);
-    case NoteImportStatus::NoteKindDiffers:
-        return fail(exchangetexts::kImportNoteKindDiffers, 3);
-    case NoteImportStatus::Cancelled:
-    case NoteImportStatus::BadTarget:
-    case NoteImportStatus::ConversionFailed: // the command line refuses other kinds first
-        return kExitFailure;
+    const NoteImportStatus merged = editing.importNoteFileFromBytes(*otherBytes, target, prompt);
+    if (!merged) {
+        switch (merged.error()) {
+        case NoteImportError::CannotLoad:
+            return fail(exchangetexts::kImportCannotLoad, 1);
+        case NoteImportError::NotCurrentVersion:
+            return fail(exchangetexts::kImportNotCurrentVersion, 2);
+        case NoteImportError::NoteKindDiffers:
+            return fail(exchangetexts::kImportNoteKindDiffers, 3);
+        case NoteImportError::Cancelled:
+        case NoteImportError::BadTarget:
+        case NoteImportError::ConversionFailed: // the command line refuses other kinds first
+            return kExitFailure;
+        }
     }
     return saveNoteFile(session, document);
 }

@@ -7,6 +7,7 @@
 #include "core/settings/partnerfolder.h"
 #include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
+#include "desktop/exchangedialogs.h"
 #include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/notecontroller.h"
@@ -17,6 +18,7 @@
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/linkspane.h"
+#include "widgets/longtask.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
 
@@ -124,6 +126,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
     m_links = new LinksPane(this);
     m_links->setPartnerFolder(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
+    m_exchange = std::make_unique<ExchangeDialogs>(this, m_session, m_lifecycle, *m_ui,
+                                                   static_cast<LifecycleFrame &>(*this), m_settings);
     createActions();
     createMenus();
     createToolbar();
@@ -366,6 +370,7 @@ void MainFrame::setItemIcons(const IconBundle &icons)
 {
     m_tree->setIcons(&icons);
     m_links->setIcons(&icons);
+    m_exchange->setItemIcons(&icons);
     m_dialogs->setIcons(&icons);
     m_find->setIcons(&icons);
 }
@@ -483,7 +488,7 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
         return;
     // A flow that waits in one of its dialogs holds on to the document; the handed-over
     // file is opened once that dialog has closed.
-    if (QApplication::activeModalWidget()) {
+    if (QApplication::activeModalWidget() || longWorkRunning()) {
         QTimer::singleShot(250, this, [this, absolutePath] { takeHandOff(absolutePath); });
         return;
     }
@@ -532,6 +537,15 @@ void MainFrame::runCommand(int id)
         break;
     case FileSetPassword:
         m_lifecycle.setPassword();
+        break;
+    case FileImport:
+    case ExportView:
+    case ExportXml:
+    case ExportLinks:
+    case ExportAllNotes:
+    case ExportItems:
+        m_exchange->run(id);
+        treeChanged();
         break;
     case AppExit:
         close();
@@ -797,6 +811,10 @@ bool MainFrame::pasteChildren(const NoteItem &)
 
 void MainFrame::closeEvent(QCloseEvent *event)
 {
+    if (longWorkRunning()) {
+        event->ignore(); // an export or import still reads the document
+        return;
+    }
     if (m_closed) {
         event->accept();
         return;
@@ -824,7 +842,8 @@ void MainFrame::changeEvent(QEvent *event)
 
 void MainFrame::checkExternalChange()
 {
-    if (m_checkingExternal || m_closed || QApplication::activeModalWidget() || !m_lifecycle.changedOnDisk())
+    if (m_checkingExternal || m_closed || QApplication::activeModalWidget() || longWorkRunning() ||
+        !m_lifecycle.changedOnDisk())
         return;
     // Ask once for each change on disk: a cancelled Save As must not bring the question
     // back as soon as the window is active again.

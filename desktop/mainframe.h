@@ -21,6 +21,7 @@ class QToolBar;
 namespace lumarind {
 
 class FindController;
+class ExchangeDialogs;
 class IconBundle;
 class ItemTreeView;
 class LinksPane;
@@ -55,6 +56,8 @@ public:
     LinksPane &linksPane() { return *m_links; }
     NoteController &noteController() { return *m_noteController; }
     PrintController &printing() { return *m_print; }
+    /// The File > Import and File > Export commands.
+    ExchangeDialogs &exchange() { return *m_exchange; }
     /// The item icons the tree draws (they live as long as the program).
     void setItemIcons(const IconBundle &icons);
     /// The action of a command (menus, toolbar and accelerators share it).
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentLifecycle m_lifecycle;
     std::unique_ptr<FindController> m_find; // after the session: it observes it
+    std::unique_ptr<ExchangeDialogs> m_exchange;
 
     QHash<int, QAction *> m_actions;
     QList<QAction *> m_recentActions;

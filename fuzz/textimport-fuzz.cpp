@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string_view bytes(reinterpret_cast<const char *>(data), size);
     lumarind::NoteDocument document;
-    if (lumarind::parseIndentedText(bytes, document) != lumarind::TextImportResult::Imported)
+    if (!lumarind::parseIndentedText(bytes, document))
         return 0;
 
     lumarind::NoteDocument saved;
@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::string outline = outlineBytes(document);
     lumarind::NoteDocument again;
-    if (lumarind::parseIndentedText(outline, again) != lumarind::TextImportResult::Imported ||
-        outlineBytes(again) != outline)
+    if (!lumarind::parseIndentedText(outline, again) || outlineBytes(again) != outline)
         std::abort();
     return 0;
 }

@@ -81,7 +81,7 @@ bool ExportSink::create(uint64_t leastBytes)
     return m_ok;
 }
 
-bool ExportSink::emit(std::string_view bytes)
+bool ExportSink::send(std::string_view bytes)
 {
     if (!m_ok)
         return false;
@@ -97,7 +97,7 @@ bool ExportSink::flush()
     }
     if (m_buffer.empty())
         return m_ok;
-    bool written = emit(m_buffer);
+    bool written = send(m_buffer);
     m_buffer.clear();
     return written;
 }
@@ -126,7 +126,7 @@ bool ExportSink::writeBytes(std::string_view bytes)
 {
     if (!m_ok || !flush())
         return false;
-    return emit(bytes);
+    return send(bytes);
 }
 
 bool ExportSink::finish()

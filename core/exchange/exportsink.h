@@ -56,7 +56,7 @@ public:
 
 private:
     bool flush();
-    bool emit(std::string_view bytes);
+    bool send(std::string_view bytes);
     std::string m_path;
     Output m_output;
     bool m_unicode = false;

@@ -36,7 +36,7 @@ public:
     ItemExportWalk(ItemExportChoice choice, ListTitle &newTitle) : m_choice(choice), m_newTitle(newTitle) {}
 
     /// Copies the chosen children of source (at any depth) into destination; returns the count.
-    long long run(const TreeNode &source, TreeNode &destination)
+    size_t run(const TreeNode &source, TreeNode &destination)
     {
         if (m_choice == ItemExportChoice::CompletedWithHierarchy)
             m_aboveCompleted = itemsAboveCompleted(source);
@@ -45,7 +45,7 @@ public:
             TreeNode *destination;
             size_t next;
         };
-        long long count = 0;
+        size_t count = 0;
         std::vector<Frame> stack{{&source, &destination, 0}};
         while (!stack.empty()) {
             Frame &top = stack.back();
@@ -116,18 +116,19 @@ void deleteExported(NoteDocument &document, const std::vector<const TreeNode *> 
 }
 
 // Writes the new file; fills deleteList with the source items to delete afterwards.
-long long exportToFile(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                       TreeNode *selected, std::vector<const TreeNode *> &deleteList)
+ItemExportResult exportToFile(const NoteDocument &document, const ItemExportRun &run,
+                              const std::string &targetPath, TreeNode *selected,
+                              std::vector<const TreeNode *> &deleteList)
 {
     std::unique_ptr<TreeNode> titleCopy = document.root().clone();
     auto *newTitle = static_cast<ListTitle *>(titleCopy.get());
     ItemExportWalk walk(run.choice, *newTitle);
-    long long count = 0;
+    size_t count = 0;
     switch (run.choice) {
     case ItemExportChoice::SelectedWithChildren: {
         const NoteItem *item = asItem(selected);
         if (!item || !document.containsItem(item))
-            return 0;
+            return size_t(0);
         TreeNode *copy = newTitle->appendLoadedChild(exportCopy(*item));
         walk.deleteList().push_back(item);
         count = walk.run(*item, *copy) + 1;
@@ -150,43 +151,44 @@ long long exportToFile(const NoteDocument &document, const ItemExportRun &run, c
         break;
     }
     if (count == 0)
-        return 0;
+        return size_t(0);
     // The copies went in without progress updates; automatic values follow the exported
     // children, as if each copy had been inserted with insertChild.
     recomputeAllProgress(*newTitle);
     if (!writeSubtree(*newTitle, document, targetPath))
-        return -1;
+        return Failure(ItemExportError::WriteFailed);
     deleteList = std::move(walk.deleteList());
     return count;
 }
 
 } // namespace
 
-long long exportItems(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                      TreeNode *selected, std::vector<const TreeNode *> &toDelete)
+ItemExportResult exportItems(const NoteDocument &document, const ItemExportRun &run,
+                             const std::string &targetPath, TreeNode *selected,
+                             std::vector<const TreeNode *> &toDelete)
 {
     toDelete.clear();
-    const long long count = exportToFile(document, run, targetPath, selected, toDelete);
+    ItemExportResult count = exportToFile(document, run, targetPath, selected, toDelete);
     if (!run.deleteAfter)
         toDelete.clear();
     return count;
 }
 
-long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                        TreeNode *selected)
+ItemExportResult runItemExport(NoteDocument &document, const ItemExportRun &run,
+                               const std::string &targetPath, TreeNode *selected)
 {
     std::vector<const TreeNode *> deleteList;
-    const long long count = exportToFile(document, run, targetPath, selected, deleteList);
-    if (count > 0 && run.deleteAfter)
+    ItemExportResult count = exportToFile(document, run, targetPath, selected, deleteList);
+    if (count && *count > 0 && run.deleteAfter)
         deleteExported(document, deleteList);
     return count;
 }
 
-long long runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath)
+ItemExportResult runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath)
 {
     std::vector<const TreeNode *> deleteList;
-    const long long count = exportToFile(editor.document(), run, targetPath, editor.selection(), deleteList);
-    if (count > 0 && run.deleteAfter)
+    ItemExportResult count = exportToFile(editor.document(), run, targetPath, editor.selection(), deleteList);
+    if (count && *count > 0 && run.deleteAfter)
         editor.removeItems({deleteList.begin(), deleteList.end()});
     return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/notedocument.h"
+#include "core/platform/result.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,13 @@ enum class ItemExportChoice : uint32_t {
     CheckedItems = 3,           ///< the ticked items, flat, in pre-order
 };
 
+/// Why an items export wrote nothing.
+enum class ItemExportError {
+    WriteFailed, ///< the new note file could not be written; nothing was deleted
+};
+/// The number of items written (0 when none matched and no file was created), or the failure.
+using ItemExportResult = Result<size_t, ItemExportError>;
+
 /// One run of the items export.
 struct ItemExportRun {
     ItemExportChoice choice = ItemExportChoice::CompletedOnly;
@@ -33,19 +41,20 @@ struct ItemExportRun {
 /// Nothing is written when no item matches. After a successful write and with deleteAfter,
 /// the exported source items are removed from the document (with everything below them),
 /// the document is marked modified and a deleted current item falls back to the root.
-/// Returns the number of items written, 0 when none matched, or -1 when writing failed
-/// (then nothing is deleted). SelectedWithChildren needs an item as selected, else 0.
+/// Gives the number of items written, 0 when none matched, or WriteFailed (then nothing is
+/// deleted). SelectedWithChildren needs an item as selected, else 0.
 /// For a document that no TreeEditor shows (the command-line tool).
-long long runItemExport(NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                        TreeNode *selected);
+ItemExportResult runItemExport(NoteDocument &document, const ItemExportRun &run,
+                               const std::string &targetPath, TreeNode *selected);
 /// The run without its deletion, for an editing session that removes the items itself: the
 /// same file and result, and with deleteAfter the exported source items in toDelete (in
 /// pre-order) once the file is written.
-long long exportItems(const NoteDocument &document, const ItemExportRun &run, const std::string &targetPath,
-                      TreeNode *selected, std::vector<const TreeNode *> &toDelete);
+ItemExportResult exportItems(const NoteDocument &document, const ItemExportRun &run,
+                             const std::string &targetPath, TreeNode *selected,
+                             std::vector<const TreeNode *> &toDelete);
 /// The same run on the document an editor shows, from the editor's selection. The exported
 /// items leave the tree through the editor (TreeEditor::removeItems), so that its rows,
 /// grouped view, Move/Copy mark and find results never refer to a destroyed item.
-long long runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath);
+ItemExportResult runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath);
 
 } // namespace lumarind

@@ -12,25 +12,25 @@ NoteImportStatus readChecked(Read &&readFile, const NoteDocument &document, cons
                              ImportPrompt &prompt, NoteKindRule kindRule, ImportedNoteFile &imported)
 {
     if (under && under != &document.root() && !document.containsItem(under))
-        return NoteImportStatus::BadTarget;
+        return Failure(NoteImportError::BadTarget);
 
     if (const ReadResult read = readFile(imported); !read)
-        return read.error() == ReadError::UnsupportedVersion ? NoteImportStatus::NotCurrentVersion
-                                                             : NoteImportStatus::CannotLoad;
+        return Failure(read.error() == ReadError::UnsupportedVersion ? NoteImportError::NotCurrentVersion
+                                                                     : NoteImportError::CannotLoad);
     if (imported.noteKind != document.noteKind() && kindRule == NoteKindRule::Refuse)
-        return NoteImportStatus::NoteKindDiffers;
+        return Failure(NoteImportError::NoteKindDiffers);
     if (!imported.password.empty() && !prompt.verifyPassword(imported.password))
-        return NoteImportStatus::Cancelled;
+        return Failure(NoteImportError::Cancelled);
     if (imported.noteKind != document.noteKind() &&
         !NoteConversion::convertTree(*imported.title, imported.noteKind, document.noteKind()))
-        return NoteImportStatus::ConversionFailed;
-    return NoteImportStatus::Imported;
+        return Failure(NoteImportError::ConversionFailed);
+    return {};
 }
 
 NoteImportStatus importChecked(NoteImportStatus status, ImportedNoteFile &imported, NoteDocument &document,
                                TreeNode *under)
 {
-    if (status == NoteImportStatus::Imported)
+    if (status)
         mergeImported(imported, document, under ? *under : document.root());
     return status;
 }

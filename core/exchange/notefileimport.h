@@ -3,15 +3,15 @@
 #include "core/exchange/importprompt.h"
 #include "core/model/notedocument.h"
 #include "core/notefile/notefile.h"
+#include "core/platform/result.h"
 
 #include <string>
 #include <string_view>
 
 namespace lumarind {
 
-/// Outcome of merging another note file (0-3 are the program's import statuses).
-enum class NoteImportStatus : int {
-    Imported = 0,
+/// Why another note file was not merged (1-3 are the program's import statuses).
+enum class NoteImportError : int {
     CannotLoad = 1,        ///< missing, unreadable or damaged file
     NotCurrentVersion = 2, ///< only version 501 files can be imported
     NoteKindDiffers = 3,   ///< plain-text file into a rich-text document or the reverse
@@ -19,6 +19,8 @@ enum class NoteImportStatus : int {
     ConversionFailed = 6,  ///< a note could not be converted to the document's kind
     BadTarget = 5,         ///< under is neither the list title nor an item of the document
 };
+/// Success: the items were merged (or, for the read half, are ready to merge).
+using NoteImportStatus = Status<NoteImportError>;
 
 /// What a merge does with a file whose note kind differs from the document's: the desktop
 /// refuses it, the handheld converts its notes to the document's kind.
@@ -29,7 +31,7 @@ enum class NoteKindRule { Refuse, Convert };
 /// then every top-level item appended (with its subtree, in order) as the last children of under (the list
 /// title when nullptr). The file's categories join the document's list; item links among the read items
 /// already point at the new items. Marks the document modified. Nothing changes unless the result is
-/// Imported.
+/// a success.
 NoteImportStatus importNoteFile(const std::string &path, NoteDocument &document, TreeNode *under,
                                 ImportPrompt &prompt, NoteKindRule kindRule = NoteKindRule::Refuse);
 /// As importNoteFile, from the bytes of a note file already read (a file merged into itself,
@@ -39,7 +41,7 @@ NoteImportStatus importNoteFileFromBytes(std::string_view bytes, NoteDocument &d
 
 /// The merge in two halves, for an editing session that applies it itself. The first reads
 /// and checks the file exactly as importNoteFile does (password, note kind, conversion) into
-/// imported without changing the document; Imported means it is ready to merge.
+/// imported without changing the document; success means it is ready to merge.
 NoteImportStatus readNoteFileImport(const std::string &path, const NoteDocument &document,
                                     const TreeNode *under, ImportPrompt &prompt, NoteKindRule kindRule,
                                     ImportedNoteFile &imported);

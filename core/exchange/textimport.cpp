@@ -125,14 +125,18 @@ private:
 
 } // namespace
 
-TextImportResult parseIndentedText(std::string_view bytes, NoteDocument &document)
+TextImportStatus parseIndentedText(std::string_view bytes, NoteDocument &document)
+{
+    return parseIndentedText(bytes, document.root());
+}
+
+TextImportStatus parseIndentedText(std::string_view bytes, ListTitle &title)
 {
     bool readFailed = false;
     const Text text = decodeText(bytes, readFailed);
     if (readFailed)
-        return TextImportResult::ReadFailed;
+        return Failure(TextImportError::ReadFailed);
 
-    ListTitle &title = document.root();
     TextImporter importer(title);
     bool first = true;
     const TextView all(text);
@@ -151,19 +155,26 @@ TextImportResult parseIndentedText(std::string_view bytes, NoteDocument &documen
             title.setName(Text(cut(line, kTitleMaxLength)));
             first = false;
         } else if (!importer.addLine(line)) {
-            return TextImportResult::FormatError;
+            return Failure(TextImportError::FormatError);
         }
     }
     // Without any line there is no list title to take.
-    return first ? TextImportResult::FormatError : TextImportResult::Imported;
+    if (first)
+        return Failure(TextImportError::FormatError);
+    return {};
 }
 
-TextImportResult parseIndentedTextFile(const std::string &path, NoteDocument &document)
+TextImportStatus parseIndentedTextFile(const std::string &path, NoteDocument &document)
+{
+    return parseIndentedTextFile(path, document.root());
+}
+
+TextImportStatus parseIndentedTextFile(const std::string &path, ListTitle &title)
 {
     std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
-        return TextImportResult::ReadFailed;
-    return parseIndentedText(*bytes, document);
+        return Failure(TextImportError::ReadFailed);
+    return parseIndentedText(*bytes, title);
 }
 
 std::string importedNoteFilePath(const std::string &textPath)
@@ -176,12 +187,23 @@ std::string importedNoteFilePath(const std::string &textPath)
     return textPath.substr(0, dot) + ".lrx";
 }
 
-TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
+TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind, NoteDocument &document)
+{
+    ListTitle parsed;
+    TextImportStatus result = parseIndentedTextFile(textPath, parsed);
+    return importTextAsNewFile(textPath, noteKind, std::move(result), parsed, document);
+}
+
+TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                     TextImportStatus parsedResult, ListTitle &parsed, NoteDocument &document)
 {
     document.clear();
     document.newDocument(importedNoteFilePath(textPath), noteKind);
-    const TextImportResult result = parseIndentedTextFile(textPath, document);
-    if (result == TextImportResult::Imported) {
+    TextImportStatus result = std::move(parsedResult);
+    if (result) {
+        document.root().setName(parsed.name());
+        for (std::unique_ptr<TreeNode> &item : parsed.takeChildren())
+            document.root().appendLoadedChild(std::move(item));
         document.setModified(true);
     } else {
         document.clear();

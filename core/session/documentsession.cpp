@@ -383,7 +383,7 @@ bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
 NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedNoteFile &imported,
                                               TreeNode *under)
 {
-    if (status != NoteImportStatus::Imported)
+    if (!status)
         return status;
     TreeNode &parent = under ? *under : m_document.root();
     record([&](EditStep &step) { step.touchChildren(parent); },
@@ -417,14 +417,26 @@ NoteImportStatus DocumentSession::importNoteFileFromBytes(std::string_view bytes
                        imported, under);
 }
 
-long long DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath,
-                                         TreeNode *selected)
+void DocumentSession::mergeNoteFile(ImportedNoteFile &imported, TreeNode *under)
+{
+    static_cast<void>(mergeImport({}, imported, under));
+}
+
+ItemExportResult DocumentSession::runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                                                TreeNode *selected)
 {
     std::vector<const TreeNode *> toDelete;
-    const long long count =
+    ItemExportResult count =
         exportItems(m_document, run, targetPath, selected ? selected : m_editor.selection(), toDelete);
-    if (count <= 0 || toDelete.empty())
-        return count;
+    if (count)
+        deleteExported(toDelete);
+    return count;
+}
+
+void DocumentSession::deleteExported(const std::vector<const TreeNode *> &toDelete)
+{
+    if (toDelete.empty())
+        return;
     TreeNode *current = m_document.currentItem();
     record([](EditStep &) {},
            [&] {
@@ -434,7 +446,6 @@ long long DocumentSession::runItemExport(const ItemExportRun &run, const std::st
                    m_document.setCurrentItem(current);
                return true;
            });
-    return count;
 }
 
 bool DocumentSession::isInDocument(const TreeNode &node) const
@@ -445,10 +456,20 @@ bool DocumentSession::isInDocument(const TreeNode &node) const
     return top == &m_document.root();
 }
 
-TextImportResult DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind)
+TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind)
 {
     beginReplace();
-    const TextImportResult result = lumarind::importTextAsNewFile(textPath, noteKind, m_document);
+    TextImportStatus result = lumarind::importTextAsNewFile(textPath, noteKind, m_document);
+    endReplace();
+    return result;
+}
+
+TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                                      TextImportStatus parsedResult, ListTitle &parsed)
+{
+    beginReplace();
+    TextImportStatus result =
+        lumarind::importTextAsNewFile(textPath, noteKind, std::move(parsedResult), parsed, m_document);
     endReplace();
     return result;
 }

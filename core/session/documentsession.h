@@ -106,14 +106,23 @@ public:
     /// The same from the bytes of a note file already read.
     NoteImportStatus importNoteFileFromBytes(std::string_view bytes, TreeNode *under, ImportPrompt &prompt,
                                              NoteKindRule kindRule = NoteKindRule::Refuse);
+    /// Merges a note file read with readNoteFileImport (off the user-interface thread, say)
+    /// under a node (the list title when nullptr): one step.
+    void mergeNoteFile(ImportedNoteFile &imported, TreeNode *under);
     /// The items export (see runItemExport) from the selected node, the editor's selection
     /// when nullptr. The deletion after it is one step; a current item that stays in the
     /// tree stays current.
-    long long runItemExport(const ItemExportRun &run, const std::string &targetPath,
-                            TreeNode *selected = nullptr);
+    ItemExportResult runItemExport(const ItemExportRun &run, const std::string &targetPath,
+                                   TreeNode *selected = nullptr);
+    /// The deletion half of the items export, for a program that wrote the file with
+    /// exportItems itself (off its user-interface thread): one step.
+    void deleteExported(const std::vector<const TreeNode *> &toDelete);
     /// Replaces the document with one built from an indented text file (see
     /// importTextAsNewFile); no step, the history starts anew.
-    TextImportResult importTextAsNewFile(const std::string &textPath, NoteKind noteKind);
+    TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind);
+    /// The same from a file parsed beforehand (see importTextAsNewFile in core/exchange).
+    TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
+                                         TextImportStatus parsedResult, ListTitle &parsed);
     /// Convert Notes: every note to the other kind, as one step.
     Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
 

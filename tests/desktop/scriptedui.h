@@ -14,6 +14,8 @@ public:
     std::deque<bool> yesNo;
     std::deque<std::optional<std::string>> savePaths, openPaths;
     std::deque<ExternalChangeChoice> externalChoices;
+    std::deque<std::optional<NoteKind>> noteKinds;
+    std::deque<std::optional<PasswordEntry>> passwords;
     int externalChangeAsked = 0;
     std::vector<Text> messages;
     std::vector<MessageIcon> icons;
@@ -34,7 +36,7 @@ public:
     std::optional<std::string> chooseOpenPath() override { return take(openPaths, {}, "open dialog"); }
     std::optional<NoteKind> chooseNoteKind(NoteKind) override
     {
-        return unexpected<std::optional<NoteKind>>({}, "note type");
+        return take<std::optional<NoteKind>>(noteKinds, {}, "note type");
     }
     ExternalChangeChoice askExternalChange() override
     {
@@ -43,7 +45,7 @@ public:
     }
     std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &) override
     {
-        return unexpected<std::optional<PasswordEntry>>({}, "password");
+        return take<std::optional<PasswordEntry>>(passwords, {}, "password");
     }
     void setWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
 

@@ -26,7 +26,7 @@ struct ChoiceCase {
     ItemExportChoice choice;
     const char *selected;              // name of the selected item
     std::vector<const char *> checked; // names of the ticked items
-    long long count;
+    size_t count;
     const char *exported;  // outline of the new file
     const char *remaining; // outline of the document after deleting
 };
@@ -55,7 +55,9 @@ TEST_P(ItemExportChoices, WritesTheChosenItemsAndDeletesThemOnRequest)
             run.checkedItems.push_back(byName(name));
         test::TempDir dir;
         const std::string target = dir.file("out.lrx");
-        EXPECT_EQ(runItemExport(doc, run, target, c.selected ? byName(c.selected) : &doc.root()), c.count);
+        EXPECT_EQ(
+            test::valueOf(runItemExport(doc, run, target, c.selected ? byName(c.selected) : &doc.root())),
+            c.count);
 
         NoteDocument exported;
         ASSERT_TRUE(readDocument(target, exported));
@@ -117,7 +119,7 @@ TEST(ItemExport, CopiesKeepFileLinksButNotItemLinks)
     items[0]->setPlainNoteText(u"note");
     items[0]->attributes().category = u"Work";
     test::TempDir dir;
-    ASSERT_EQ(runItemExport(doc, {}, dir.file("out.lrx"), nullptr), 1);
+    ASSERT_EQ(test::valueOf(runItemExport(doc, {}, dir.file("out.lrx"), nullptr)), 1u);
     NoteDocument exported;
     ASSERT_TRUE(readDocument(dir.file("out.lrx"), exported));
     const NoteItem *copy = asItem(exported.root().children()[0].get());
@@ -135,10 +137,10 @@ TEST(ItemExport, NothingMatchedWritesNothing)
     test::TempDir dir;
     ItemExportRun run;
     run.deleteAfter = true;
-    EXPECT_EQ(runItemExport(doc, run, dir.file("out.lrx"), nullptr), 0);
+    EXPECT_EQ(test::valueOf(runItemExport(doc, run, dir.file("out.lrx"), nullptr)), 0u);
     EXPECT_FALSE(fileExists(dir.file("out.lrx")));
     run.choice = ItemExportChoice::SelectedWithChildren; // the list title is no item
-    EXPECT_EQ(runItemExport(doc, run, dir.file("out.lrx"), &doc.root()), 0);
+    EXPECT_EQ(test::valueOf(runItemExport(doc, run, dir.file("out.lrx"), &doc.root())), 0u);
     EXPECT_EQ(test::outlineOf(doc.root()), "A\n  B\n");
 }
 
@@ -150,11 +152,12 @@ TEST(ItemExport, FailedWriteDeletesNothing)
     test::TempDir dir;
     ItemExportRun run;
     run.deleteAfter = true;
-    EXPECT_EQ(runItemExport(doc, run, dir.file("missing/out.lrx"), nullptr), -1);
+    EXPECT_EQ(test::errorOf(runItemExport(doc, run, dir.file("missing/out.lrx"), nullptr)),
+              ItemExportError::WriteFailed);
     EXPECT_EQ(test::outlineOf(doc.root()), "A*\n  B*\n");
     EXPECT_FALSE(doc.isModified());
     // A successful run that deletes the current item moves it to the list title.
-    EXPECT_EQ(runItemExport(doc, run, dir.file("out.lrx"), nullptr), 2);
+    EXPECT_EQ(test::valueOf(runItemExport(doc, run, dir.file("out.lrx"), nullptr)), 2u);
     EXPECT_EQ(doc.currentItem(), &doc.root());
 }
 
@@ -168,7 +171,7 @@ TEST(ItemExport, DeletingUpdatesAutomaticProgress)
     test::TempDir dir;
     ItemExportRun run;
     run.deleteAfter = true;
-    ASSERT_EQ(runItemExport(doc, run, dir.file("out.lrx"), nullptr), 1);
+    ASSERT_EQ(test::valueOf(runItemExport(doc, run, dir.file("out.lrx"), nullptr)), 1u);
     EXPECT_EQ(items[0]->percentComplete(), 0);
 }
 
@@ -189,8 +192,8 @@ TEST(ItemExport, CopiesCarryProgressRecomputedFromTheExportedChildren)
         test::TempDir dir;
         ItemExportRun run;
         run.choice = c.choice;
-        ASSERT_EQ(runItemExport(doc, run, dir.file("out.lrx"), items[0]),
-                  2 + (c.choice == ItemExportChoice::SelectedWithChildren));
+        ASSERT_EQ(test::valueOf(runItemExport(doc, run, dir.file("out.lrx"), items[0])),
+                  2u + (c.choice == ItemExportChoice::SelectedWithChildren));
         // Another program takes stored values as they are, so the file itself must hold 100:
         // reading recomputes, and writing back what was read gives the same bytes.
         const std::string bytes = test::readFileBytes(dir.file("out.lrx"));
@@ -219,7 +222,7 @@ TEST(ItemExport, DeletingThroughTheEditorLeavesNoReferenceBehind)
         test::TempDir dir;
         ItemExportRun run;
         run.deleteAfter = true;
-        ASSERT_EQ(runItemExport(editor, run, dir.file("out.lrx")), 1);
+        ASSERT_EQ(test::valueOf(runItemExport(editor, run, dir.file("out.lrx"))), 1u);
 
         EXPECT_EQ(test::outlineOf(doc.root()), "P\n  Open\n");
         EXPECT_EQ(editor.mark().mode(), MoveCopyMark::None);

@@ -47,8 +47,7 @@ protected:
 TEST_F(NoteFileImport, AppendsTheItemsUnderTheSelectedNode)
 {
     ScriptedPrompt prompt(true);
-    ASSERT_EQ(importNoteFile(save(other, "other.lrx"), target, targetItems[0], prompt),
-              NoteImportStatus::Imported);
+    ASSERT_TRUE(importNoteFile(save(other, "other.lrx"), target, targetItems[0], prompt));
     EXPECT_EQ(test::outlineOf(target.root()), "A\n  A1\n  X\n    X1\n  Y\nB\n");
     EXPECT_TRUE(target.isModified());
     EXPECT_TRUE(prompt.asked.empty());
@@ -60,7 +59,7 @@ TEST_F(NoteFileImport, AppendsTheItemsUnderTheSelectedNode)
     EXPECT_EQ(target.findItem(itemLinkHandle(x->links()[0])), y);
     EXPECT_EQ(x->depth(), 2u);
 
-    ASSERT_EQ(importNoteFile(dir.file("other.lrx"), target, nullptr, prompt), NoteImportStatus::Imported);
+    ASSERT_TRUE(importNoteFile(dir.file("other.lrx"), target, nullptr, prompt));
     EXPECT_EQ(test::outlineOf(target.root()), "A\n  A1\n  X\n    X1\n  Y\nB\nX\n  X1\nY\n");
 }
 
@@ -72,8 +71,7 @@ TEST_F(NoteFileImport, HandheldRuleConvertsTheNotesToTheDocumentsKind)
     items[1]->setNote(RichNoteConverter::fromPlainText(u"from the handheld"));
     const std::string path = save(rich, "rich.lrx");
     ScriptedPrompt prompt(true);
-    ASSERT_EQ(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert),
-              NoteImportStatus::Imported);
+    ASSERT_TRUE(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert));
     const NoteItem *s = asItem(target.root().children().back()->childAt(0));
     EXPECT_EQ(s->plainNoteText(), u"from the handheld");
     EXPECT_EQ(target.noteKind(), NoteKind::Plain);
@@ -82,8 +80,8 @@ TEST_F(NoteFileImport, HandheldRuleConvertsTheNotesToTheDocumentsKind)
     items[0]->setNote(std::vector<uint8_t>{1, 2, 3});
     ASSERT_TRUE(writeDocument(rich, path));
     const std::string before = test::outlineOf(target.root());
-    EXPECT_EQ(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert),
-              NoteImportStatus::ConversionFailed);
+    EXPECT_EQ(test::errorOf(importNoteFile(path, target, nullptr, prompt, NoteKindRule::Convert)),
+              NoteImportError::ConversionFailed);
     EXPECT_EQ(test::outlineOf(target.root()), before);
 }
 
@@ -92,12 +90,12 @@ TEST_F(NoteFileImport, PasswordIsVerifiedThroughThePrompt)
     other.setPassword(u"secret");
     const std::string path = save(other, "locked.lrx");
     ScriptedPrompt cancel(false);
-    EXPECT_EQ(importNoteFile(path, target, nullptr, cancel), NoteImportStatus::Cancelled);
+    EXPECT_EQ(test::errorOf(importNoteFile(path, target, nullptr, cancel)), NoteImportError::Cancelled);
     EXPECT_EQ(cancel.asked, std::vector<Text>{u"secret"});
     EXPECT_EQ(test::outlineOf(target.root()), "A\n  A1\nB\n");
     EXPECT_FALSE(target.isModified());
     ScriptedPrompt ok(true);
-    EXPECT_EQ(importNoteFile(path, target, nullptr, ok), NoteImportStatus::Imported);
+    EXPECT_TRUE(importNoteFile(path, target, nullptr, ok));
     EXPECT_EQ(ok.asked, std::vector<Text>{u"secret"});
 }
 
@@ -116,17 +114,17 @@ TEST_F(NoteFileImport, RefusalsChangeNothing)
     struct Case {
         std::string path;
         TreeNode *under;
-        NoteImportStatus status;
+        NoteImportError error;
     } cases[] = {
-        {dir.file("missing.lrx"), nullptr, NoteImportStatus::CannotLoad},
-        {dir.file("short.lrx"), nullptr, NoteImportStatus::CannotLoad},
-        {dir.file("old.lrx"), nullptr, NoteImportStatus::NotCurrentVersion},
-        {save(rich, "rich.lrx"), nullptr, NoteImportStatus::NoteKindDiffers},
-        {save(other, "other.lrx"), foreign[0], NoteImportStatus::BadTarget},
+        {dir.file("missing.lrx"), nullptr, NoteImportError::CannotLoad},
+        {dir.file("short.lrx"), nullptr, NoteImportError::CannotLoad},
+        {dir.file("old.lrx"), nullptr, NoteImportError::NotCurrentVersion},
+        {save(rich, "rich.lrx"), nullptr, NoteImportError::NoteKindDiffers},
+        {save(other, "other.lrx"), foreign[0], NoteImportError::BadTarget},
     };
     for (const Case &c : cases) {
         ScriptedPrompt prompt(true);
-        EXPECT_EQ(importNoteFile(c.path, target, c.under, prompt), c.status) << c.path;
+        EXPECT_EQ(test::errorOf(importNoteFile(c.path, target, c.under, prompt)), c.error) << c.path;
         EXPECT_EQ(test::outlineOf(target.root()), "A\n  A1\nB\n");
         EXPECT_EQ(target.categories().size(), 1u);
         EXPECT_FALSE(target.isModified());

@@ -14,9 +14,9 @@ namespace {
 struct ParseCase {
     const char *name;
     std::string bytes;
-    TextImportResult result;
-    const char *title;   // on success
-    const char *outline; // on success
+    std::optional<TextImportError> error; // nullopt: imported
+    const char *title;                    // on success
+    const char *outline;                  // on success
 };
 
 class ParseIndentedText : public testing::TestWithParam<ParseCase> {};
@@ -25,15 +25,16 @@ TEST_P(ParseIndentedText, BuildsTheTreeOrRefuses)
 {
     const ParseCase &c = GetParam();
     NoteDocument doc;
-    ASSERT_EQ(parseIndentedText(c.bytes, doc), c.result);
-    if (c.result != TextImportResult::Imported)
+    ASSERT_EQ(test::errorOf(parseIndentedText(c.bytes, doc)), c.error);
+    if (c.error)
         return;
     EXPECT_EQ(toUtf8(doc.root().name()), c.title);
     EXPECT_EQ(test::outlineOf(doc.root()), c.outline);
     forEachPreOrder(doc.root(), [](const TreeNode *node) { EXPECT_EQ(node->icon(), kImportedItemIcon); });
 }
 
-using R = TextImportResult;
+using R = TextImportError;
+constexpr std::optional<TextImportError> kImported;
 
 std::string utf16be(std::u16string_view text)
 {
@@ -47,29 +48,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIndentedText,
     testing::Values(
         ParseCase{"TabOutline", "Garden\r\n\tSpring\r\n\t\tSow beans\r\n\t\tPrune roses\r\n\tAutumn\r\n",
-                  R::Imported, "Garden", "Spring\n  Sow beans\n  Prune roses\nAutumn\n"},
-        ParseCase{"UnixLineEndsAndBlankLines", "Garden\n\n\tSpring\n\n\n\t\tSow\r\r\n\tAutumn", R::Imported,
+                  kImported, "Garden", "Spring\n  Sow beans\n  Prune roses\nAutumn\n"},
+        ParseCase{"UnixLineEndsAndBlankLines", "Garden\n\n\tSpring\n\n\n\t\tSow\r\r\n\tAutumn", kImported,
                   "Garden", "Spring\n  Sow\nAutumn\n"},
-        ParseCase{"TitleOnly", "Just a title", R::Imported, "Just a title", ""},
-        ParseCase{"FirstLineAtLevelTwo", "T\n  A\n   B\n  C", R::Imported, "T", "A\n  B\nC\n"},
-        ParseCase{"ClimbsSeveralLevels", "T\n A\n  B\n   C\n D", R::Imported, "T", "A\n  B\n    C\nD\n"},
+        ParseCase{"TitleOnly", "Just a title", kImported, "Just a title", ""},
+        ParseCase{"FirstLineAtLevelTwo", "T\n  A\n   B\n  C", kImported, "T", "A\n  B\nC\n"},
+        ParseCase{"ClimbsSeveralLevels", "T\n A\n  B\n   C\n D", kImported, "T", "A\n  B\n    C\nD\n"},
         ParseCase{"OtherWhiteSpaceCounts",
                   "T\n\xA0"
                   "A\n \t"
                   "B",
-                  R::Imported, "T", "A\n  B\n"},
-        ParseCase{"AnsiText", "Caf\xE9\n \x80", R::Imported, "Caf\xC3\xA9", "\xE2\x82\xAC\n"},
-        ParseCase{"Unicode", "\xFF\xFE" + test::utf16le(u"T\u65e5\r\n\tA\U0001F600\r\n"), R::Imported,
+                  kImported, "T", "A\n  B\n"},
+        ParseCase{"AnsiText", "Caf\xE9\n \x80", kImported, "Caf\xC3\xA9", "\xE2\x82\xAC\n"},
+        ParseCase{"Unicode", "\xFF\xFE" + test::utf16le(u"T\u65e5\r\n\tA\U0001F600\r\n"), kImported,
                   "T\xE6\x97\xA5", "A\xF0\x9F\x98\x80\n"},
-        ParseCase{"UnicodeWithoutMark", test::utf16le(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), R::Imported,
+        ParseCase{"UnicodeWithoutMark", test::utf16le(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), kImported,
                   "Garden", "Spring\n  Sow\n"},
-        ParseCase{"BigEndianWithoutMark", utf16be(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), R::Imported,
-                  "Garden", "Spring\n  Sow\n"},
-        ParseCase{"BigEndianWithMark", "\xFE\xFF" + utf16be(u"T\u65e5\r\n\tA\r\n"), R::Imported,
+        ParseCase{"BigEndianWithoutMark", utf16be(u"Garden\r\n\tSpring\r\n\t\tSow\r\n"), kImported, "Garden",
+                  "Spring\n  Sow\n"},
+        ParseCase{"BigEndianWithMark", "\xFE\xFF" + utf16be(u"T\u65e5\r\n\tA\r\n"), kImported,
                   "T\xE6\x97\xA5", "A\n"},
         ParseCase{"CjkUnicodeWithoutMark", test::utf16le(u"\u65e5\u672c\u8a9e\r\n\t\u65e5\u672c\r\n"),
-                  R::Imported, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\n"},
-        ParseCase{"TextEndsAtZero", std::string("T\n A\0\n B", 8), R::Imported, "T", "A\n"},
+                  kImported, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\n"},
+        ParseCase{"TextEndsAtZero", std::string("T\n A\0\n B", 8), kImported, "T", "A\n"},
         ParseCase{"FirstLineAtLevelThree", "T\n   A", R::FormatError, nullptr, nullptr},
         ParseCase{"LevelOneAfterLevelTwoStart", "T\n  A\n B", R::FormatError, nullptr, nullptr},
         ParseCase{"JumpTwoLevels", "T\n A\n   B", R::FormatError, nullptr, nullptr},
@@ -85,9 +86,8 @@ TEST(TextImport, NamesAreCutWithoutSplittingCharacters)
     NoteDocument doc;
     const Text longTitle(120, u't');
     Text longName = Text(94, u'n') + u"\U0001F600" + u"rest";
-    ASSERT_EQ(parseIndentedText(
-                  "\xFF\xFE" + test::utf16le(longTitle + u"\n " + longName + u"\n " + Text(100, u'x')), doc),
-              TextImportResult::Imported);
+    ASSERT_TRUE(parseIndentedText(
+        "\xFF\xFE" + test::utf16le(longTitle + u"\n " + longName + u"\n " + Text(100, u'x')), doc));
     EXPECT_EQ(doc.root().name(), Text(96, u't'));
     EXPECT_EQ(doc.root().children()[0]->name(), Text(94, u'n'));
     EXPECT_EQ(doc.root().children()[1]->name(), Text(95, u'x'));
@@ -104,12 +104,12 @@ TEST(TextImport, ReadsBackExportView)
         test::MemorySink out(indent == 2);
         ASSERT_TRUE(writeOutline(out.sink, source.root(), indent, true));
         NoteDocument doc;
-        const TextImportResult result = parseIndentedText(out.bytes, doc);
+        const TextImportStatus result = parseIndentedText(out.bytes, doc);
         if (indent == 3) {
-            EXPECT_EQ(result, TextImportResult::FormatError);
+            EXPECT_EQ(test::errorOf(result), TextImportError::FormatError);
             continue;
         }
-        ASSERT_EQ(result, TextImportResult::Imported) << indent;
+        ASSERT_TRUE(result) << indent;
         EXPECT_EQ(doc.root().name(), u"Round trip");
         EXPECT_EQ(test::outlineOf(doc.root()), test::outlineOf(source.root()));
     }
@@ -138,7 +138,7 @@ TEST(TextImport, NewDocumentFromAReadOnlyFileThatStaysUnchanged)
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     NoteDocument doc;
     test::buildOutline(doc, "old");
-    ASSERT_EQ(importTextAsNewFile(path, NoteKind::Plain, doc), TextImportResult::Imported);
+    ASSERT_TRUE(importTextAsNewFile(path, NoteKind::Plain, doc));
     EXPECT_EQ(doc.path(), dir.file("garden.lrx"));
     EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
     EXPECT_TRUE(doc.isModified());
@@ -153,9 +153,8 @@ TEST(TextImport, FailureLeavesAnEmptyUntitledRichDocument)
     test::writeFileBytes(dir.file("bad.txt"), "T\nA\n");
     for (const std::string &path : {dir.file("bad.txt"), dir.file("missing.txt")}) {
         NoteDocument doc;
-        const TextImportResult result = importTextAsNewFile(path, NoteKind::Plain, doc);
-        EXPECT_EQ(result,
-                  path == dir.file("bad.txt") ? TextImportResult::FormatError : TextImportResult::ReadFailed);
+        EXPECT_EQ(test::errorOf(importTextAsNewFile(path, NoteKind::Plain, doc)),
+                  path == dir.file("bad.txt") ? TextImportError::FormatError : TextImportError::ReadFailed);
         EXPECT_TRUE(doc.isUntitled());
         EXPECT_EQ(doc.noteKind(), NoteKind::Rich);
         EXPECT_FALSE(doc.root().hasChildren());

@@ -497,8 +497,7 @@ TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
     // A document that comes in unsaved (built from a text file) stays modified.
     test::TempDir dir;
     test::writeFileBytes(dir.file("outline.txt"), "Title\n Top\n  Below\n");
-    ASSERT_EQ(session.importTextAsNewFile(dir.file("outline.txt"), NoteKind::Plain),
-              TextImportResult::Imported);
+    ASSERT_TRUE(session.importTextAsNewFile(dir.file("outline.txt"), NoteKind::Plain));
     EXPECT_FALSE(session.canUndo());
     session.rename(*item("Below"), u"Renamed");
     session.undo();
@@ -571,7 +570,7 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     session.setPriority(*item("B"), 3);
     const std::string before = bytes();
     NoPassword prompt;
-    ASSERT_EQ(session.importNoteFile(other, item("A"), prompt), NoteImportStatus::Imported);
+    ASSERT_TRUE(session.importNoteFile(other, item("A"), prompt));
     const std::string imported = bytes();
     ASSERT_NE(imported, before);
     ASSERT_TRUE(session.undo());
@@ -580,7 +579,7 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     ASSERT_TRUE(session.redo());
     EXPECT_EQ(bytes(), imported);
     // At the top level the rows that were there stay and the new items get theirs.
-    ASSERT_EQ(session.importNoteFile(other, nullptr, prompt), NoteImportStatus::Imported);
+    ASSERT_TRUE(session.importNoteFile(other, nullptr, prompt));
     EXPECT_EQ(session.editor().rows().rows(), expectedRows(session.document().root()));
     ASSERT_TRUE(session.undo());
     EXPECT_EQ(bytes(), imported);
@@ -593,7 +592,7 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     ItemExportRun run;
     run.choice = ItemExportChoice::CompletedOnly;
     run.deleteAfter = true;
-    ASSERT_EQ(session.runItemExport(run, dir.file("done.lrx")), 2);
+    ASSERT_EQ(test::valueOf(session.runItemExport(run, dir.file("done.lrx"))), 2u);
     EXPECT_EQ(item("Y"), nullptr);
     EXPECT_EQ(item("C"), nullptr);
     ASSERT_TRUE(session.undo());

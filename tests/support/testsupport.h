@@ -32,6 +32,14 @@ template<typename R> auto errorOf(const R &result) -> std::optional<std::decay_t
     return result.error();
 }
 
+/// The value of a successful result, nullopt for a failure.
+template<typename R> auto valueOf(const R &result) -> std::optional<std::decay_t<decltype(result.value())>>
+{
+    if (!result)
+        return std::nullopt;
+    return result.value();
+}
+
 /// Builds a tree under the document's root from an indented outline, one item per line,
 /// two spaces per level:  "A\n  B\n  C\nD". Returns the items in pre-order.
 std::vector<NoteItem *> buildOutline(NoteDocument &document, std::string_view outline);

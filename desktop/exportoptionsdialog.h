@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+
+class QComboBox;
+
+namespace lumarind {
+
+/// The text reports that ask for an option before their save dialog.
+enum class TextReport { View, Links, AllNotes };
+
+/// "Export View..." (the indent of the outline) and "Export Links..." / "Export All
+/// Notes..." (the level separator of the paths): one drop-down list, opened on the stored
+/// choice. The caller stores choice() when OK was pressed.
+class ExportOptionsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    ExportOptionsDialog(TextReport report, uint16_t current, QWidget *parent = nullptr);
+
+    uint16_t choice() const;
+    QComboBox *list() const { return m_list; }
+
+private:
+    QComboBox *m_list = nullptr;
+};
+
+} // namespace lumarind
