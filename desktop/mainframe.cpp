@@ -712,7 +712,7 @@ void MainFrame::runTreeCommand(int id)
             m_find->showResults();
             return;
         default:
-            // The item dialogs, find, exports, imports and printing arrive with their panes.
+            // A command without a handler says so rather than doing nothing.
             statusBar()->showMessage(tr("This command is not available yet."), 3000);
             return;
         }
