@@ -163,6 +163,18 @@ bool ExchangeDialogs::run(int commandId)
     }
 }
 
+std::optional<ChosenFile> ExchangeDialogs::chooseExportFile(const FileDialogSetup &setup)
+{
+    std::optional<ChosenFile> file = m_dialogs->chooseSaveFile(setup);
+    // Replacing the open note file on disk would lose it behind the program's back.
+    const NoteDocument &document = m_session.document();
+    if (file && !document.isUntitled() && sameFile(file->path, document.path())) {
+        showMessage(kTargetIsOpenFile, MessageIcon::Exclamation);
+        return std::nullopt;
+    }
+    return file;
+}
+
 FileDialogSetup ExchangeDialogs::fileSetup(const QString &title, const QStringList &filters,
                                            const char *suffix) const
 {
@@ -189,14 +201,10 @@ void ExchangeDialogs::exportReport(TextReport report)
                           : report == TextReport::Links ? QObject::tr("Export Links")
                                                         : QObject::tr("Export All Notes");
     const std::optional<ChosenFile> file =
-        m_dialogs->chooseSaveFile(fileSetup(title, {textFilter(), unicodeFilter()}, "txt"));
+        chooseExportFile(fileSetup(title, {textFilter(), unicodeFilter()}, "txt"));
     if (!file)
         return;
     const NoteDocument &document = m_session.document();
-    if (!document.isUntitled() && sameFile(file->path, document.path())) {
-        showMessage(kTargetIsOpenFile, MessageIcon::Exclamation);
-        return;
-    }
     const GroupedView *grouped = m_session.editor().groupedView();
     const bool written = runLongTask(m_window, QObject::tr("Exporting..."), [&] {
         ExportSink sink(file->path, file->filter == 1);
@@ -217,15 +225,11 @@ void ExchangeDialogs::exportReport(TextReport report)
 
 void ExchangeDialogs::exportXml()
 {
-    const std::optional<ChosenFile> file = m_dialogs->chooseSaveFile(
-        fileSetup(QObject::tr("Export XML"), {QObject::tr("XML Files (*.xml)")}, "xml"));
+    const std::optional<ChosenFile> file =
+        chooseExportFile(fileSetup(QObject::tr("Export XML"), {QObject::tr("XML Files (*.xml)")}, "xml"));
     if (!file)
         return;
     const NoteDocument &document = m_session.document();
-    if (!document.isUntitled() && sameFile(file->path, document.path())) {
-        showMessage(kTargetIsOpenFile, MessageIcon::Exclamation);
-        return;
-    }
     const uint16_t encoding = m_settings.xmlEncode;
     const bool written = runLongTask(m_window, QObject::tr("Exporting..."), [&] {
         ExportSink sink(file->path, false);
@@ -249,13 +253,9 @@ void ExchangeDialogs::exportItems()
     if (!run)
         return;
     const std::optional<ChosenFile> file =
-        m_dialogs->chooseSaveFile(fileSetup(QObject::tr("Export Items"), {noteFileFilter()}, "lrx"));
+        chooseExportFile(fileSetup(QObject::tr("Export Items"), {noteFileFilter()}, "lrx"));
     if (!file)
         return;
-    if (!document.isUntitled() && sameFile(file->path, document.path())) {
-        showMessage(kTargetIsOpenFile, MessageIcon::Exclamation);
-        return;
-    }
     std::vector<const TreeNode *> toDelete;
     const ItemExportResult result = runLongTask(m_window, QObject::tr("Exporting items..."), [&] {
         return lumarind::exportItems(document, *run, file->path, selected, toDelete);

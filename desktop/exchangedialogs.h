@@ -80,6 +80,8 @@ private:
     void showMessage(std::string_view text, MessageIcon icon);
     /// The file dialogs open in the folder of the note file that is open.
     FileDialogSetup fileSetup(const QString &title, const QStringList &filters, const char *suffix) const;
+    /// The save dialog of an export; the open note file is refused (with the message) as a target.
+    std::optional<ChosenFile> chooseExportFile(const FileDialogSetup &setup);
 
     QWidget *m_window;
     DocumentSession &m_session;

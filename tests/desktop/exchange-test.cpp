@@ -265,6 +265,21 @@ private slots:
         }
         QCOMPARE(contentsOf(path("notafolder")), QByteArray("keep"));
 
+        // The open note file itself is refused as the target of every export.
+        const QByteArray noteFile = contentsOf(f.document().path());
+        for (int command : {ExportView, ExportXml, ExportItems}) {
+            f.ui->messages.clear();
+            f.dialogs->options = {uint16_t(1)};
+            f.dialogs->items = {
+                [](const ListTitle &) { return std::optional<ItemExportRun>(ItemExportRun()); }};
+            f.dialogs->files = {ChosenFile{f.document().path(), 0}};
+            f.frame->runCommand(command);
+            QCOMPARE(f.ui->messages.size(), size_t(1));
+            QCOMPARE(f.ui->icons.back(), MessageIcon::Exclamation);
+            QCOMPARE(contentsOf(f.document().path()), noteFile);
+        }
+        f.dialogs->items.clear();
+
         // Delete After Export deletes nothing when the new file cannot be written.
         f.ui->messages.clear();
         f.dialogs->items = {[](const ListTitle &) {
