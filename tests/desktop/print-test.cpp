@@ -100,6 +100,15 @@ QStringList pdfLines(const QString &pdf)
     return lines;
 }
 
+/// An outline of count top-level items "Item 0", "Item 1", ...: several pages of one line each.
+std::string numberedOutline(int count)
+{
+    std::string outline;
+    for (int i = 0; i < count; ++i)
+        outline += "Item " + std::to_string(i) + "\n";
+    return outline;
+}
+
 int pdfPages(const QString &pdf)
 {
     const QRegularExpressionMatch match =
@@ -279,10 +288,7 @@ private slots:
     void pagesFollowTheMarginsAndPageSetupStoresThem()
     {
         Fixture f(file(QStringLiteral("margins.pdf")));
-        std::string outline;
-        for (int i = 0; i < 150; ++i)
-            outline += "Item " + std::to_string(i) + "\n";
-        f.outline(outline);
+        f.outline(numberedOutline(150));
         f.answers.listOptions = listOptions(1, 0, 0, 1);
 
         // Every page holds as many lines as fit between the top and bottom margins, and no
@@ -378,10 +384,7 @@ private slots:
     void previewPagesWithItsOwnToolbar()
     {
         Fixture f(file(QStringLiteral("preview.pdf")));
-        std::string outline;
-        for (int i = 0; i < 150; ++i)
-            outline += "Item " + std::to_string(i) + "\n";
-        f.outline(outline);
+        f.outline(numberedOutline(150));
         // A print of page 2 alone, which the preview does not take over.
         f.answers.listOptions = listOptions(1, 0, 0, 0);
         f.answers.pageRange = {2, 2};
