@@ -13,16 +13,21 @@ constexpr QSize kSwatchSize(40, 14);
 
 QIcon swatch(const QColor &colour)
 {
-    QPixmap pixmap(kSwatchSize);
+    return QIcon(colourSwatch(colour, kSwatchSize));
+}
+
+} // namespace
+
+QPixmap colourSwatch(const QColor &colour, QSize size)
+{
+    QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0x60, 0x60, 0x60));
     painter.setBrush(colour);
-    painter.drawRect(QRect(QPoint(0, 0), kSwatchSize - QSize(1, 1)));
-    return QIcon(pixmap);
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    return pixmap;
 }
-
-} // namespace
 
 ColourComboBox::ColourComboBox(QWidget *parent) : QComboBox(parent)
 {

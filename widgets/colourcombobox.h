@@ -3,7 +3,12 @@
 #include <QComboBox>
 #include <cstdint>
 
+class QPixmap;
+
 namespace lumarind {
+
+/// A colour swatch as the colour lists show it: the colour in a grey frame.
+QPixmap colourSwatch(const QColor &colour, QSize size);
 
 /// A drop-down list of the item colour palette: entry k is colour index k, entry 0 "(Auto)"
 /// the normal text colour. Each entry shows a swatch; its colour is also its accessible text.

@@ -1,6 +1,7 @@
 #include "widgets/colourpopup.h"
 
 #include "core/model/colourpalette.h"
+#include "widgets/colourcombobox.h"
 
 #include <QEventLoop>
 #include <QGridLayout>
@@ -20,12 +21,8 @@ constexpr QSize kSwatchSize(72, 16);
 
 QIcon swatchIcon(const QColor &fill, const QString &text, const QColor &textColour, const QFont &font)
 {
-    QPixmap pixmap(kSwatchSize);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = colourSwatch(fill, kSwatchSize);
     QPainter painter(&pixmap);
-    painter.setPen(QColor(0x60, 0x60, 0x60));
-    painter.setBrush(fill);
-    painter.drawRect(QRect(QPoint(0, 0), kSwatchSize - QSize(1, 1)));
     if (!text.isEmpty()) {
         painter.setFont(font);
         painter.setPen(textColour);
