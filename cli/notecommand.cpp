@@ -39,7 +39,7 @@ std::string conversionMessage(ConversionError error)
     case ConversionError::DamagedObject:
         return "a drawing or voice recording in the file is damaged";
     case ConversionError::EmptyFile:
-        return toUtf8(SingleNoteFile::kLoadFailedMessage);
+        return toUtf8(SingleNoteFile::loadFailedMessage());
     }
     return "the note cannot be converted";
 }

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <cstdio>
 
 namespace lumarind {
 
@@ -118,10 +117,6 @@ std::string_view noteImportMessage(NoteImportError error, MessageIcon &icon)
     return exchangetexts::kImportCannotLoad;
 }
 
-/// Shown instead of writing an export over the note file that is open.
-constexpr std::string_view kTargetIsOpenFile =
-    "The export cannot replace the note file that is open. Please choose another file name.";
-
 } // namespace
 
 ExchangeDialogs::ExchangeDialogs(QWidget *window, DocumentSession &session, DocumentLifecycle &lifecycle,
@@ -169,7 +164,7 @@ std::optional<ChosenFile> ExchangeDialogs::chooseExportFile(const FileDialogSetu
     // Replacing the open note file on disk would lose it behind the program's back.
     const NoteDocument &document = m_session.document();
     if (file && !document.isUntitled() && sameFile(file->path, document.path())) {
-        showMessage(kTargetIsOpenFile, MessageIcon::Exclamation);
+        showMessage(exchangetexts::kTargetIsOpenFile, MessageIcon::Exclamation);
         return std::nullopt;
     }
     return file;
@@ -186,7 +181,7 @@ FileDialogSetup ExchangeDialogs::fileSetup(const QString &title, const QStringLi
 
 void ExchangeDialogs::showMessage(std::string_view text, MessageIcon icon)
 {
-    m_ui.showMessage(fromUtf8(text), icon);
+    m_ui.showMessage(exchangetexts::translated(text), icon);
 }
 
 void ExchangeDialogs::exportReport(TextReport report)
@@ -273,9 +268,10 @@ void ExchangeDialogs::exportItems()
         editor.select(const_cast<TreeNode *>(shownRoot));
         m_session.deleteExported(toDelete);
     }
-    char message[64];
-    std::snprintf(message, sizeof message, "%zu item(s) exported.", *result);
-    showMessage(message, MessageIcon::Information);
+    using namespace exchangetexts;
+    const Text pattern = translatedPattern(kContext, kItemsExported, kCountMarker);
+    m_ui.showMessage(fillIn(pattern, kCountMarker, decimalText(static_cast<long long>(*result))),
+                     MessageIcon::Information);
 }
 
 void ExchangeDialogs::importFile()
@@ -310,7 +306,7 @@ void ExchangeDialogs::importNoteFile(const std::string &path)
         showMessage(text, icon);
         return;
     }
-    if (password.asked && !PasswordPrompt(m_ui, LifecycleTexts::desktop()).verify(imported.password))
+    if (password.asked && !PasswordPrompt(m_ui, m_lifecycle.texts()).verify(imported.password))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_session.mergeNoteFile(imported, under);

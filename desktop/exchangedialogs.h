@@ -77,6 +77,7 @@ public:
 private:
     void importTextFile(const std::string &path);
     void importNoteFile(const std::string &path);
+    /// Shows a text of the exchange table through the program's translation.
     void showMessage(std::string_view text, MessageIcon icon);
     /// The file dialogs open in the folder of the note file that is open.
     FileDialogSetup fileSetup(const QString &title, const QStringList &filters, const char *suffix) const;

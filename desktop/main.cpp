@@ -6,6 +6,7 @@
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/qsettingsstore.h"
+#include "widgets/qttranslation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,6 +53,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("lumarind-desktop"));
     useIconTheme();
     QApplication::setWindowIcon(applicationIcon());
+    // The user's language for the program's texts, the core's and Qt's standard dialogs;
+    // before any other thread starts (the core's hook is read from the export threads).
+    loadTranslations(app, QLocale(), programTranslationFolders());
+    installCoreTranslation();
 
     // 1. Settings.
     std::unique_ptr<QSettingsStore> store = QSettingsStore::forDesktop();

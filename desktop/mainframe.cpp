@@ -783,13 +783,15 @@ void MainFrame::removeRecentFile(const std::string &path)
 void MainFrame::storeRecentFiles()
 {
     if (!m_recent.save(m_store))
-        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
+        m_ui->showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+                          MessageIcon::Exclamation);
 }
 
 void MainFrame::storeSettings()
 {
     if (!m_settings.save(m_store))
-        m_ui->showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
+        m_ui->showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+                          MessageIcon::Exclamation);
 }
 
 bool MainFrame::confirmDelete(const NoteItem &)

@@ -414,7 +414,7 @@ void PrintController::pageSetup()
     m_settings.printOptions = m_options;
     if (!m_settings.save(m_store))
         QMessageBox::warning(&m_frame, QString::fromLatin1(kDesktopCaption),
-                             qText(Text(settingstexts::kSettingsNotSaved)));
+                             qText(settingstexts::translated(settingstexts::kSettingsNotSaved)));
 }
 
 void PrintController::showMessage(const QString &text)

@@ -1,36 +1,60 @@
 #pragma once
 
+#include "core/platform/translation.h"
+
 #include <string_view>
 
 namespace lumarind::exchangetexts {
 
-// The programs' messages for exports and imports (caption "Desktop Lumarind").
+// The programs' messages for exports and imports (caption "Desktop Lumarind"), in one place
+// so that a program can pass them through its translation.
+
+constexpr char kContext[] = "lumarind::exchangetexts";
 
 /// Text exports and the XML export failed (stop icon).
 constexpr std::string_view kExportFailed =
-    "Export has failed. Please make sure you have enough storage space and try again.";
-/// Items export: "%d item(s) exported." with the count (information icon).
-constexpr std::string_view kItemsExported = "%d item(s) exported.";
-constexpr std::string_view kNoItemsMatched =
-    "There are no items that matched the export criteria. No file is created.";
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "Export has failed. Please make sure you have enough storage space and try again.");
+/// Items export: "%d" stands for the count (information icon).
+constexpr std::string_view kItemsExported = LUMARIND_TEXT("lumarind::exchangetexts", "%d item(s) exported.");
+constexpr std::u16string_view kCountMarker = u"%d";
+constexpr std::string_view kNoItemsMatched = LUMARIND_TEXT(
+    "lumarind::exchangetexts", "There are no items that matched the export criteria. No file is created.");
 constexpr std::string_view kItemExportFailed =
-    "Item Export has failed. Please make sure you have enough storage space and try again.";
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "Item Export has failed. Please make sure you have enough storage space and try again.");
 /// Text import (stop icon).
 constexpr std::string_view kImportFormatInvalid =
-    "The format of the import text file is invalid. Please correct the file and try again.";
-constexpr std::string_view kImportTooLarge = "Unable to load file. Please try again with a smaller file.";
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "The format of the import text file is invalid. Please correct the file and try again.");
+constexpr std::string_view kImportTooLarge =
+    LUMARIND_TEXT("lumarind::exchangetexts", "Unable to load file. Please try again with a smaller file.");
 /// Note file import, statuses 1 and 2 (stop icon) and 3 (exclamation icon).
-constexpr std::string_view kImportCannotLoad = "Unable to load file. The file may be corrupted.";
-constexpr std::string_view kImportNotCurrentVersion =
+constexpr std::string_view kImportCannotLoad =
+    LUMARIND_TEXT("lumarind::exchangetexts", "Unable to load file. The file may be corrupted.");
+constexpr std::string_view kImportNotCurrentVersion = LUMARIND_TEXT(
+    "lumarind::exchangetexts",
     "Only Lumarind files from the current version can be imported. Please open the file and save it and "
-    "then try import again.";
-constexpr std::string_view kImportNoteKindDiffers =
+    "then try import again.");
+constexpr std::string_view kImportNoteKindDiffers = LUMARIND_TEXT(
+    "lumarind::exchangetexts",
     "Importing this file requires note conversion either from Rich Text to Plain Text, or vice versa. Please "
-    "use the Pocket PC version to perform the import.";
+    "use the Pocket PC version to perform the import.");
 /// Note file import refused in a grouped view (exclamation icon).
 constexpr std::string_view kImportNeedsDefaultView =
-    "Please switch to Default View before importing items from another Lumarind file.";
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "Please switch to Default View before importing items from another Lumarind file.");
 /// Export Links: an item without links.
-constexpr std::string_view kNoLinks = "(None)";
+constexpr std::string_view kNoLinks = LUMARIND_TEXT("lumarind::exchangetexts", "(None)");
+/// An export refused because its target is the note file that is open (exclamation icon).
+constexpr std::string_view kTargetIsOpenFile =
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "The export cannot replace the note file that is open. Please choose another file name.");
+
+/// A text of this table through the program's translation.
+inline Text translated(std::string_view source)
+{
+    return lumarind::translated(kContext, source);
+}
 
 } // namespace lumarind::exchangetexts

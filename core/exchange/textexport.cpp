@@ -147,12 +147,13 @@ bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep)
 {
     const bool unicode = sink.unicode();
     const uint64_t lineEnd = leastBytes(kLineEnd, unicode);
+    const Text noLinks = exchangetexts::translated(exchangetexts::kNoLinks) + Text(kLineEnd);
     // An item link counts nothing here: it is written only when its target still exists.
     const uint64_t least =
         leastPathExportBytes(root, levelSeparator(expOtherSep), unicode, [&](const TreeNode &node) {
             const NoteItem *item = asItem(&node);
             if (!item || item->links().empty())
-                return leastBytes(fromUtf8(exchangetexts::kNoLinks), unicode) + 2 * lineEnd;
+                return leastBytes(noLinks, unicode) + lineEnd;
             uint64_t bytes = lineEnd;
             for (const Text &link : item->links())
                 if (linkKind(link) != LinkKind::Item)
@@ -185,7 +186,7 @@ bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep)
                     line += kLineEnd;
                 }
             } else {
-                line += u"(None)\r\n";
+                line += noLinks;
             }
             line += kLineEnd;
             return sink.writeText(line);

@@ -8,7 +8,7 @@ namespace lumarind {
 DeviceLifecycle::DeviceLifecycle(NoteDocument &document, LifecycleUi &ui, DeviceScreens &screens,
                                  DeviceSettings &settings, SettingsStore &store)
     : m_document(document), m_ui(ui), m_screens(screens), m_settings(settings), m_store(store),
-      m_io(document, ui, LifecycleTexts::device())
+      m_texts(LifecycleTexts::device()), m_io(document, ui, m_texts)
 {}
 
 void DeviceLifecycle::reset()
@@ -78,8 +78,8 @@ bool DeviceLifecycle::open(const std::string &path)
     const ReadResult result = m_io.read(path, m_linkBase);
     if (!result)
         m_io.showLoadFailure(result.error(), path);
-    const bool refused = result && m_document.hasPassword() &&
-                         !PasswordPrompt(m_ui, LifecycleTexts::device()).verify(m_document.password());
+    const bool refused =
+        result && m_document.hasPassword() && !PasswordPrompt(m_ui, m_texts).verify(m_document.password());
     m_open = result && !refused;
     if (!m_open)
         m_io.startUntitled();
@@ -129,8 +129,7 @@ void DeviceLifecycle::saveAs()
 
 void DeviceLifecycle::setPassword()
 {
-    if (std::optional<Text> password =
-            PasswordPrompt(m_ui, LifecycleTexts::device()).change(m_document.password()))
+    if (std::optional<Text> password = PasswordPrompt(m_ui, m_texts).change(m_document.password()))
         m_document.setPassword(std::move(*password));
 }
 
@@ -168,7 +167,8 @@ void DeviceLifecycle::quit()
 void DeviceLifecycle::storeSettings()
 {
     if (!m_settings.save(m_store))
-        m_ui.showMessage(Text(settingstexts::kSettingsNotSaved), MessageIcon::Exclamation);
+        m_ui.showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+                         MessageIcon::Exclamation);
 }
 
 } // namespace lumarind

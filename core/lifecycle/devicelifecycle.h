@@ -67,6 +67,7 @@ private:
     DeviceScreens &m_screens;
     DeviceSettings &m_settings;
     SettingsStore &m_store;
+    const LifecycleTexts m_texts;
     DocumentIo m_io;
     Text m_linkBase;
     DocumentEditing *m_editing = nullptr; // Not owned.

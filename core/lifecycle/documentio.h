@@ -16,6 +16,8 @@ public:
     DocumentIo(NoteDocument &document, LifecycleUi &ui, const LifecycleTexts &texts)
         : m_document(document), m_ui(ui), m_texts(texts)
     {}
+    /// The texts are kept by reference: they must outlive the steps.
+    DocumentIo(NoteDocument &document, LifecycleUi &ui, LifecycleTexts &&texts) = delete;
 
     /// Makes the node the document's current item and returns it: the selection when it is
     /// an item of this tree, otherwise (nothing selected, a group heading, a stale node) the

@@ -85,7 +85,7 @@ private:
     NoteDocument &m_document;
     LifecycleUi &m_ui;
     LifecycleFrame &m_frame;
-    const LifecycleTexts &m_texts;
+    const LifecycleTexts m_texts;
     DocumentIo m_io;
     Text m_linkBase;
     DocumentEditing *m_editing = nullptr; // Not owned.

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "core/platform/text.h"
+#include "core/platform/translation.h"
 
 #include <optional>
 
 namespace lumarind {
+
+namespace lifecycletexts {
+/// The translation context of the lifecycle's texts.
+constexpr char kContext[] = "lumarind::lifecycletexts";
+} // namespace lifecycletexts
 
 /// The messages of the document lifecycle in one program's wording. The desktop and the
 /// handheld word a few of them differently; "%s" in fileMissing stands for the path.
@@ -20,8 +25,10 @@ struct LifecycleTexts {
     Text passwordWrong;
     Text passwordMismatch;
 
-    static const LifecycleTexts &desktop();
-    static const LifecycleTexts &device();
+    /// The wording of each program through the program's translation, taken when called:
+    /// the lifecycles keep a copy for their life.
+    static LifecycleTexts desktop();
+    static LifecycleTexts device();
 
     /// fileMissing with the path put in place of "%s".
     Text fileMissingFor(const Text &path) const;
@@ -40,7 +47,7 @@ enum DeviceString : int {
     DeviceStrFileMissing = 70,
 };
 
-/// The text of one of the handheld strings above; nullopt for other numbers.
+/// The text of one of the handheld strings above (translated); nullopt for other numbers.
 std::optional<Text> deviceString(int number);
 
 } // namespace lumarind

@@ -13,6 +13,8 @@ namespace lumarind {
 class PasswordPrompt {
 public:
     PasswordPrompt(LifecycleUi &ui, const LifecycleTexts &texts) : m_ui(ui), m_texts(texts) {}
+    /// The texts are kept by reference: they must outlive the prompt.
+    PasswordPrompt(LifecycleUi &ui, LifecycleTexts &&texts) = delete;
 
     /// Verify mode: true once the typed password equals filePassword, false on Cancel.
     bool verify(const Text &filePassword);

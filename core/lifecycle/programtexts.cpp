@@ -6,12 +6,15 @@ namespace lumarind {
 
 Text desktopTitleText(const std::string &path)
 {
-    Text name = u"[Untitled]";
-    if (!path.empty()) {
+    using namespace programtexts;
+    Text name;
+    if (path.empty()) {
+        name = translated(kContext, kUntitled);
+    } else {
         const size_t slash = path.rfind('/');
         name = fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
     }
-    return name + u" - Desktop Lumarind";
+    return fillIn(translatedPattern(kContext, kDesktopTitle, kNameMarker), kNameMarker, name);
 }
 
 Text versionText(const std::optional<ProgramVersion> &version)

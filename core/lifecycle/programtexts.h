@@ -1,14 +1,24 @@
 #pragma once
 
-#include "core/platform/text.h"
+#include "core/platform/translation.h"
 
 #include <optional>
 #include <string>
 
 namespace lumarind {
 
+namespace programtexts {
+/// The translation context of the programs' own texts below.
+constexpr char kContext[] = "lumarind::programtexts";
+/// The title bar's texts; "%s" stands for the file name.
+constexpr std::string_view kUntitled = LUMARIND_TEXT("lumarind::programtexts", "[Untitled]");
+constexpr std::string_view kDesktopTitle = LUMARIND_TEXT("lumarind::programtexts", "%s - Desktop Lumarind");
+constexpr TextView kNameMarker = u"%s";
+} // namespace programtexts
+
 /// Title bar of the desktop main frame: the file name of path (the text after the last
-/// "/", or the whole path), or "[Untitled]" for an empty path, then " - Desktop Lumarind".
+/// "/", or the whole path), or "[Untitled]" for an empty path, then " - Desktop Lumarind"
+/// (through the program's translation).
 Text desktopTitleText(const std::string &path);
 
 /// Major, minor and build number of a program file's version.

@@ -50,8 +50,9 @@ public:
     /// A file holding nothing after the mark fails with EmptyFile.
     static Result<Text, ConversionError> handheldPlainImport(std::string_view bytes);
 
-    /// The message the handheld shows when a plain note file cannot be loaded.
-    static constexpr std::u16string_view kLoadFailedMessage = richnotetexts::kPlainNoteLoadFailed;
+    /// The message the handheld shows when a plain note file cannot be loaded, through the
+    /// program's translation.
+    static Text loadFailedMessage() { return richnotetexts::translated(richnotetexts::kPlainNoteLoadFailed); }
 };
 
 } // namespace lumarind

@@ -51,7 +51,7 @@ void RecentFiles::setMaxEntries(uint32_t count)
 std::vector<Text> RecentFiles::menuTexts() const
 {
     if (m_entries.empty())
-        return {Text(settingstexts::kNoRecentFiles)};
+        return {settingstexts::translated(settingstexts::kNoRecentFiles)};
     std::vector<Text> texts;
     int number = 1;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it, ++number)

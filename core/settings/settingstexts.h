@@ -1,16 +1,25 @@
 #pragma once
 
-#include "core/platform/text.h"
+#include "core/platform/translation.h"
 
 namespace lumarind::settingstexts {
 
 // The texts the settings records show, in one place so that a program can pass them through
 // its translation.
 
+constexpr char kContext[] = "lumarind::settingstexts";
+
 /// The one entry of an empty recent-files menu (shown disabled).
-constexpr TextView kNoRecentFiles = u"(empty)";
+constexpr std::string_view kNoRecentFiles = LUMARIND_TEXT("lumarind::settingstexts", "(empty)");
 
 /// When the settings store refused a write (a full disk, a read-only configuration folder).
-constexpr TextView kSettingsNotSaved = u"The settings could not be saved.";
+constexpr std::string_view kSettingsNotSaved =
+    LUMARIND_TEXT("lumarind::settingstexts", "The settings could not be saved.");
+
+/// A text of this table through the program's translation.
+inline Text translated(std::string_view source)
+{
+    return lumarind::translated(kContext, source);
+}
 
 } // namespace lumarind::settingstexts

@@ -38,11 +38,11 @@ Text GroupedView::groupNameOf(const NoteItem &item)
 {
     switch (m_mode) {
     case ByCategory:
-        return item.attributes().category.empty() ? Text(kNoCategory) : item.attributes().category;
+        return item.attributes().category.empty() ? m_noCategory : item.attributes().category;
     case ByDueDate: {
         const CalendarTime &due = item.attributes().dueDate;
         if (!due.isSet())
-            return Text(kNoDate);
+            return m_noDate;
         // Long dates are costly to format; one text per calendar day is enough.
         const uint32_t day = (uint32_t(due.year) << 16) | (uint32_t(due.month) << 8) | due.day;
         auto it = m_dayNames.find(day);
@@ -53,7 +53,7 @@ Text GroupedView::groupNameOf(const NoteItem &item)
         return it->second;
     }
     default:
-        return Text(treetexts::kPriorityHeading) + decimalText(item.attributes().priority);
+        return fillIn(m_priorityHeading, treetexts::kValueMarker, decimalText(item.attributes().priority));
     }
 }
 

@@ -59,9 +59,6 @@ public:
     Text groupNameOf(const NoteItem &item);
     /// The state image of this view's headings.
     static uint16_t stateImage(uint16_t mode);
-    /// The texts of items without a category and without a date.
-    static constexpr std::u16string_view kNoCategory = treetexts::kNoCategory;
-    static constexpr std::u16string_view kNoDate = treetexts::kNoDate;
 
 private:
     GroupNode *groupFor(NoteItem &item, bool &created);
@@ -77,7 +74,11 @@ private:
     std::unordered_map<Text, GroupNode *> m_byName;             // every spelling met so far
     std::unordered_map<std::string, GroupNode *> m_byCollation; // by the locale's sort key
     std::unordered_map<uint32_t, GroupNode *> m_byKey;          // by day or priority
-    const Text m_noCategory{kNoCategory};
+    // The headings' texts, translated once per view.
+    const Text m_noCategory{treetexts::translated(treetexts::kNoCategory)};
+    const Text m_noDate{treetexts::translated(treetexts::kNoDate)};
+    const Text m_priorityHeading{
+        translatedPattern(treetexts::kContext, treetexts::kPriorityHeading, treetexts::kValueMarker)};
     std::unordered_map<uint32_t, Text> m_dayNames; // long dates by year, month and day
 };
 

@@ -84,7 +84,9 @@ std::vector<NoteItem *> ItemFinder::search(const NoteDocument &document, const V
 
 Text unsearchableNoteMessage(const NoteItem &item)
 {
-    return Text(treetexts::kUnsearchableNoteBefore) + item.name() + Text(treetexts::kUnsearchableNoteAfter);
+    return fillIn(
+        translatedPattern(treetexts::kContext, treetexts::kUnsearchableNote, treetexts::kValueMarker),
+        treetexts::kValueMarker, item.name());
 }
 
 } // namespace lumarind

@@ -484,11 +484,12 @@ TEST(PasswordPromptTest, RefusesWrongOldPasswordsAndMismatchesUntilCorrect)
          {},
          Text(15, u'n')},
     };
+    const LifecycleTexts desktop = LifecycleTexts::desktop();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedUi ui;
         ui.passwords.assign(c.rounds.begin(), c.rounds.end());
-        EXPECT_EQ(PasswordPrompt(ui, LifecycleTexts::desktop()).change(c.current), c.result);
+        EXPECT_EQ(PasswordPrompt(ui, desktop).change(c.current), c.result);
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_TRUE(ui.allAnswersUsed());
         ASSERT_FALSE(ui.passwordSetups.empty());
@@ -523,7 +524,8 @@ TEST(LifecycleTextsTest, HandheldStringTableAndPasswordMessages)
     // The desktop opens its dialog with the same two messages.
     ScriptedUi ui;
     ui.passwords = {std::nullopt, std::nullopt};
-    PasswordPrompt prompt(ui, LifecycleTexts::desktop());
+    const LifecycleTexts desktop = LifecycleTexts::desktop();
+    PasswordPrompt prompt(ui, desktop);
     EXPECT_FALSE(prompt.verify(u"x"));
     EXPECT_EQ(prompt.change(u""), std::nullopt);
     ASSERT_EQ(ui.passwordSetups.size(), 2u);
@@ -640,7 +642,7 @@ TEST_F(DeviceLifecycleTest, RefusedSettingsWriteIsTold)
     store.setReadOnly(true);
     life.quit();
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), settingstexts::kSettingsNotSaved);
+    EXPECT_EQ(ui.messages.back(), fromUtf8(settingstexts::kSettingsNotSaved));
 }
 
 TEST_F(DeviceLifecycleTest, FailedOpensLeaveTheListShown)

@@ -152,7 +152,7 @@ TEST(SingleNoteFileTest, HandheldPlainImport)
     EXPECT_EQ(SingleNoteFile::handheldPlainImport("caf\xE9").value(), u"café");
     for (std::string onlyMark : {"\xFF\xFE"s, "\xFF\xFE\0"s})
         EXPECT_EQ(SingleNoteFile::handheldPlainImport(onlyMark).error(), ConversionError::EmptyFile);
-    EXPECT_EQ(SingleNoteFile::kLoadFailedMessage,
+    EXPECT_EQ(SingleNoteFile::loadFailedMessage(),
               u"Unable to load file. Please try again with a smaller file.");
 }
 

@@ -1,0 +1,121 @@
+// The core's texts that the desktop shows follow the program's translators.
+#ifndef Q_MOC_RUN
+#include "core/platform/memorysettingsstore.h"
+#include "core/platform/translation.h"
+#include "desktop/commandids.h"
+#include "desktop/mainframe.h"
+#include "tests/desktop/scriptedui.h"
+#include "widgets/itemtreeview.h"
+#include "widgets/qttranslation.h"
+#endif
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace lumarind;
+using namespace lumarind::cmd;
+
+namespace {
+
+/// Marks the texts of the core's tables as translated; Qt's and the program's own stay.
+class MarkingTranslator final : public QTranslator {
+public:
+    QString translate(const char *context, const char *source, const char * = nullptr,
+                      int = -1) const override
+    {
+        if (!QByteArray(context).startsWith("lumarind::"))
+            return {};
+        return QStringLiteral("xx ") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+/// The names the tree's rows give to assistive tools.
+QStringList rowNames(ItemTreeView &tree)
+{
+    QStringList names;
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(&tree);
+    for (int i = 0; rows && i < rows->childCount(); ++i)
+        names.append(rows->child(i)->text(QAccessible::Name));
+    return names;
+}
+
+QStringList menuTexts(QMenuBar *bar)
+{
+    QStringList texts;
+    for (QAction *top : bar->actions())
+        if (top->menu())
+            for (QAction *action : top->menu()->actions())
+                texts.append(action->text());
+    return texts;
+}
+
+} // namespace
+
+class TranslationTest : public QObject {
+    Q_OBJECT
+private:
+    MarkingTranslator m_translator;
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::installTranslator(&m_translator);
+        installCoreTranslation();
+    }
+    void cleanupTestCase()
+    {
+        installTranslation(nullptr);
+        QCoreApplication::removeTranslator(&m_translator);
+    }
+
+    void coreTextsInTheFrameFollowTheTranslator()
+    {
+        MemorySettingsStore store;
+        AppSettings settings;
+        settings.load(store);
+        {
+            MainFrame untitled(settings, store, std::make_unique<test::ScriptedUi>());
+            untitled.startUp(std::string());
+            QCOMPARE(untitled.windowTitle().remove(QStringLiteral("[*]")),
+                     QStringLiteral("xx xx [Untitled] - Desktop Lumarind"));
+            QVERIFY(menuTexts(untitled.menuBar()).contains(QStringLiteral("xx (empty)")));
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("welcome.lrx"));
+        QVERIFY(QFile::copy(QStringLiteral(LUMARIND_EXAMPLE_FILE), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        MainFrame frame(settings, store, std::make_unique<test::ScriptedUi>());
+        frame.startUp(path.toStdString());
+        QCOMPARE(frame.windowTitle().remove(QStringLiteral("[*]")),
+                 QStringLiteral("xx welcome.lrx - Desktop Lumarind"));
+        frame.show();
+        frame.runCommand(ViewByCategory);
+        QVERIFY(rowNames(frame.treeView()).contains(QStringLiteral("xx [No Category]")));
+        frame.runCommand(ViewByPriority);
+        QVERIFY(rowNames(frame.treeView()).contains(QStringLiteral("xx Priority 1")));
+    }
+
+    // Without translation files the program stays in English.
+    void missingTranslationFilesAreNoFailure()
+    {
+        QTemporaryDir empty;
+        const LoadedTranslations loaded =
+            loadTranslations(*QCoreApplication::instance(), QLocale(QLocale::German), {empty.path()});
+        QVERIFY(loaded.program.isEmpty());
+        QVERIFY(!programTranslationFolders().isEmpty());
+        QVERIFY(
+            programTranslationFolders().constFirst().endsWith(QStringLiteral("share/lumarind/translations")));
+    }
+};
+
+QTEST_MAIN(TranslationTest)
+#include "translation-test.moc"
