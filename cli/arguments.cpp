@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/commandsupport.h"
 #include "core/platform/codepage.h"
 
 #include <cstdio>
@@ -14,8 +15,7 @@ bool Arguments::applyGlobalOptions()
         size_t used = 1;
         if (arg == kCodePage) {
             if (i + 1 >= m_args.size()) {
-                std::fprintf(stderr,
-                             "lumarind: --codepage needs a code page name (for example windows-1252)\n");
+                printError(clitexts::kCodePageMissing);
                 return false;
             }
             name = m_args[i + 1];
@@ -28,7 +28,7 @@ bool Arguments::applyGlobalOptions()
             continue;
         }
         if (name->empty() || !CodePage::setAnsiOverride(*name)) {
-            std::fprintf(stderr, "lumarind: unknown code page '%s'\n", name->c_str());
+            printError(clitexts::fillIn(clitexts::kUnknownCodePage, {*name}));
             return false;
         }
         m_args.erase(m_args.begin() + static_cast<std::ptrdiff_t>(i),

@@ -12,7 +12,7 @@ int runBuild(Arguments &args)
     if (!line)
         return kExitUsage;
     if (!line->output)
-        return usageError("build", "the note file to write is missing (-o OUT.lrx)");
+        return usageError("build", clitexts::kNoteFileToWriteMissing);
     const std::string &input = line->operands[0];
 
     std::optional<JsonFormInput> json;
@@ -22,19 +22,19 @@ int runBuild(Arguments &args)
     } else {
         Result<InputStream, FileError> in = InputStream::open(input);
         if (!in && in.error() == FileError::NotFound) {
-            std::fprintf(stderr, "%s\n", loadFailureMessage(ReadError::NotFound, input).c_str());
+            printMessage(loadFailureMessage(ReadError::NotFound, input));
             return static_cast<int>(ReadError::NotFound);
         }
         if (in)
             json = readJsonFormInput(*in);
     }
     if (!json) {
-        std::fprintf(stderr, "%s\n", loadFailureMessage(ReadError::Failed, input).c_str());
+        printMessage(loadFailureMessage(ReadError::Failed, input));
         return kExitFailure;
     }
     if (json->tooLarge) {
-        std::fprintf(stderr, "lumarind: %s: the JSON text is longer than %zu MiB, more than build reads\n",
-                     input.c_str(), kMaxJsonFormBytes >> 20);
+        printError(
+            clitexts::fillIn(clitexts::kJsonTooLong, {input, std::to_string(kMaxJsonFormBytes >> 20)}));
         return kExitFailure;
     }
 
@@ -42,7 +42,7 @@ int runBuild(Arguments &args)
     auto built = readJsonForm(json->text, document);
     if (!built) {
         // Nothing is written: the whole text is checked before the note file is touched.
-        std::fprintf(stderr, "lumarind: %s: %s\n", input.c_str(), built.error().message.c_str());
+        printError(clitexts::fillIn(clitexts::kJsonError, {input, built.error().message}));
         return kExitFailure;
     }
     return writeDocument(document, *line->output) ? 0 : saveFailed();

@@ -1,5 +1,6 @@
 #include "cli/commandsupport.h"
 
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/platform/filesystem.h"
 
 #include <cstdio>
@@ -12,36 +13,30 @@ std::string loadFailureMessage(ReadError error, const std::string &path)
 {
     switch (error) {
     case ReadError::Failed:
-        return "Unable to load file. The file may be corrupted.";
+        return std::string(lifecycletexts::kLoadFailed);
     case ReadError::UnsupportedVersion:
-        return "This file was created either prior to version 5.0 or by a newer version. These file formats "
-               "are "
-               "not supported.";
+        return std::string(lifecycletexts::kUnsupported);
     case ReadError::NotFound:
-        return "File '" + path + "' does not exist.";
+        return clitexts::fillIn(lifecycletexts::kMissing, {path});
     }
     return {};
 }
 
 std::string inUseMessage(const std::string &path)
 {
-    return "The file '" + path + "' is in use by another program. Please try again when it is closed.";
+    return clitexts::fillIn(clitexts::kFileInUse, {path});
 }
 
 std::string changedMessage(const std::string &path)
 {
-    return "The file '" + path +
-           "' was changed by another program while this command ran. Nothing was saved; please run the "
-           "command again.";
+    return clitexts::fillIn(clitexts::kFileChanged, {path});
 }
 
 LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFileSession &session)
 {
     const ReadResult result = session.load(path, document);
     if (!result) {
-        const std::string message =
-            session.inUse() ? inUseMessage(path) : loadFailureMessage(result.error(), path);
-        std::fprintf(stderr, "%s\n", message.c_str());
+        printMessage(session.inUse() ? inUseMessage(path) : loadFailureMessage(result.error(), path));
         return Failure(static_cast<int>(result.error()));
     }
     return *result;
@@ -67,7 +62,7 @@ int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
     if (saved)
         return 0;
     if (saved.error() == NoteFileSession::SaveError::ChangedOnDisk) {
-        std::fprintf(stderr, "%s\n", changedMessage(document.path()).c_str());
+        printMessage(changedMessage(document.path()));
         return kExitFailure;
     }
     return saveFailed();
@@ -78,27 +73,42 @@ int runGuarded(int (*command)(Arguments &), Arguments &args)
     try {
         return command(args);
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr, "lumarind: out of memory; the command was stopped\n");
+        printError(clitexts::kOutOfMemory);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "lumarind: the command stopped: %s\n", error.what());
+        printError(clitexts::fillIn(clitexts::kCommandStopped, {error.what()}));
     } catch (...) {
-        std::fprintf(stderr, "lumarind: the command stopped on an unexpected fault\n");
+        printError(clitexts::kUnexpectedFault);
     }
     return kExitFailure;
 }
 
+void printError(std::string_view message)
+{
+    const std::string_view prefix = clitexts::kMessagePrefix;
+    std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(message.size()),
+                 message.data());
+}
+
+void printMessage(std::string_view message)
+{
+    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+}
+
 int usageError(std::string_view command, std::string_view message)
 {
-    std::fprintf(stderr, "lumarind: %.*s\n", int(message.size()), message.data());
+    printError(message);
     const std::string_view usage = usageLine(command);
-    if (!usage.empty())
-        std::fprintf(stderr, "Usage: lumarind %.*s\n", int(usage.size()), usage.data());
+    if (!usage.empty()) {
+        const std::string_view prefix = clitexts::kUsagePrefix;
+        std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(usage.size()),
+                     usage.data());
+    }
     return kExitUsage;
 }
 
 int saveFailed()
 {
-    std::fprintf(stderr, "%.*s\n", int(kSaveFailedMessage.size()), kSaveFailedMessage.data());
+    printMessage(lifecycletexts::kDesktopSaveFailed);
     return kExitFailure;
 }
 
@@ -110,23 +120,24 @@ std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view co
         if (takesOutput && (*arg == "-o" || *arg == "--output")) {
             std::optional<std::string> value = args.next();
             if (!value || value->empty()) {
-                usageError(command, *arg + " needs a file name");
+                usageError(command, clitexts::fillIn(clitexts::kNeedsFileName, {*arg}));
                 return std::nullopt;
             }
             if (line.output) {
-                usageError(command, "only one output file can be given");
+                usageError(command, clitexts::kOneOutputOnly);
                 return std::nullopt;
             }
             line.output = std::move(value);
         } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            usageError(command, "unknown option '" + *arg + "'");
+            usageError(command, clitexts::fillIn(clitexts::kUnknownOption, {*arg}));
             return std::nullopt;
         } else {
             line.operands.push_back(std::move(*arg));
         }
     }
     if (line.operands.size() != operandCount) {
-        usageError(command, line.operands.size() < operandCount ? "missing file name" : "too many arguments");
+        usageError(command, line.operands.size() < operandCount ? clitexts::kMissingFileName
+                                                                : clitexts::kTooManyArguments);
         return std::nullopt;
     }
     return line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/clitexts.h"
 #include "cli/commands.h"
 #include "cli/jsonwriter.h"
 #include "core/notefile/notefile.h"
@@ -15,9 +16,6 @@
 
 namespace lumarind::cli {
 
-/// The program's message for a failed save (exit status 1).
-constexpr std::string_view kSaveFailedMessage =
-    "Unable to save file. Please make sure there is enough disk space and the disk is writable.";
 constexpr int kExitFailure = 1;
 
 /// The program's message for a failed read ("%s" is the path).
@@ -50,6 +48,10 @@ int runGuarded(int (*command)(Arguments &), Arguments &args);
 /// The synopsis of a command from the help table ("dump FILE.lrx [-o OUT.json]"); empty for
 /// an unknown command.
 std::string_view usageLine(std::string_view command);
+/// Prints "lumarind: <message>" and a line end to stderr.
+void printError(std::string_view message);
+/// Prints a message as it stands and a line end to stderr (the programs' own wording).
+void printMessage(std::string_view message);
 /// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
 /// Prints the save failure message to stderr; returns kExitFailure.

@@ -8,7 +8,7 @@ int runConvert(Arguments &args)
     if (!line)
         return kExitUsage;
     if (!line->output)
-        return usageError("convert", "the note file to write is missing (-o OUT.lrx)");
+        return usageError("convert", clitexts::kNoteFileToWriteMissing);
     NoteDocument document;
     // Converting a file in place is a change of that file: it stays locked until saved.
     NoteFileSession session;

@@ -9,12 +9,12 @@ namespace lumarind::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "convert-notes FILE.lrx --to plain|rich [--force]";
+using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    std::fprintf(stderr, "lumarind: %.*s\nUsage: lumarind %.*s\n", int(message.size()), message.data(),
-                 int(kUsage.size()), kUsage.data());
+    printError(message);
+    printMessage(std::string(kUsagePrefix) + std::string(kConvertNotesUsage));
     return kExitUsage;
 }
 
@@ -37,19 +37,19 @@ size_t positionOf(const NoteDocument &document, const NoteItem *target)
 // Names the items whose drawings and voice recordings plain text drops, on stderr.
 void reportLosses(const NoteDocument &document, const std::vector<NoteObjectLoss> &losses)
 {
-    std::fprintf(stderr, "lumarind: %zu item%s drawings or voice recordings that plain notes cannot keep:\n",
-                 losses.size(), losses.size() == 1 ? " has" : "s have");
-    auto count = [](size_t n, const char *what) {
-        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    printError(fillIn(losses.size() == 1 ? kLossesOne : kLossesMany, {std::to_string(losses.size())}));
+    auto count = [](size_t n, std::string_view what) {
+        return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
     };
     for (const NoteObjectLoss &loss : losses) {
         std::string what;
         if (loss.drawings)
-            what = count(loss.drawings, "drawing");
+            what = count(loss.drawings, kDrawing);
         if (loss.voiceClips)
-            what += (what.empty() ? "" : ", ") + count(loss.voiceClips, "voice recording");
-        std::fprintf(stderr, "  item %zu \"%s\": %s\n", positionOf(document, loss.item),
-                     toUtf8(loss.item->name()).c_str(), what.c_str());
+            what += (what.empty() ? "" : ", ") + count(loss.voiceClips, kVoiceRecording);
+        const std::string line = fillIn(
+            kLossLine, {std::to_string(positionOf(document, loss.item)), toUtf8(loss.item->name()), what});
+        std::fprintf(stderr, "%s", line.c_str());
     }
 }
 
@@ -70,26 +70,27 @@ int runConvertNotes(Arguments &args)
             else if (value == "rich")
                 target = NoteKind::Rich;
             else
-                return usage("--to needs 'plain' or 'rich'");
+                return usage(kToNeedsKind);
         } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            return usage("unknown option '" + *arg + "'");
+            return usage(fillIn(kUnknownOption, {*arg}));
         } else if (path) {
-            return usage("too many arguments");
+            return usage(kTooManyArguments);
         } else {
             path = std::move(*arg);
         }
     }
     if (!path)
-        return usage("missing file name");
+        return usage(kMissingFileName);
     if (!target)
-        return usage("missing --to plain|rich");
+        return usage(kMissingTo);
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
     if (const LoadResult loaded = loadNoteFile(*path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
     if (document.noteKind() == *target) {
-        std::printf("The notes are already %s.\n", *target == NoteKind::Plain ? "Plain Text" : "Rich Text");
+        std::printf("%s",
+                    fillIn(kNotesAlready, {*target == NoteKind::Plain ? kPlainText : kRichText}).c_str());
         return 0;
     }
     if (*target == NoteKind::Plain) {
@@ -98,8 +99,7 @@ int runConvertNotes(Arguments &args)
         if (!losses.empty()) {
             reportLosses(document, losses);
             if (!force) {
-                std::fprintf(stderr,
-                             "lumarind: nothing was converted; use --force to convert and drop them\n");
+                printError(kNothingConverted);
                 return kExitFailure;
             }
         }
@@ -107,15 +107,13 @@ int runConvertNotes(Arguments &args)
     auto converted = editing.convertNotes(*target);
     if (!converted) {
         // Nothing was written: the file on disk is the original.
-        std::fprintf(stderr,
-                     "Note conversion has failed. Original file is restored.\n"
-                     "lumarind: the note of item %zu cannot be read\n",
-                     positionOf(document, converted.error().item));
+        std::fprintf(stderr, "%.*s", int(kConversionFailed.size()), kConversionFailed.data());
+        printError(fillIn(kNoteUnreadable, {std::to_string(positionOf(document, converted.error().item))}));
         return kExitFailure;
     }
     if (int status = saveNoteFile(session, document))
         return status;
-    std::printf("Note conversion completed.\n");
+    std::printf("%.*s", int(kConversionCompleted.size()), kConversionCompleted.data());
     return 0;
 }
 

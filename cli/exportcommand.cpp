@@ -15,6 +15,8 @@ namespace lumarind::cli {
 
 namespace {
 
+using namespace clitexts;
+
 enum class ExportKind { View, Links, Notes, Xml, Items };
 
 struct ExportKindName {
@@ -51,18 +53,10 @@ std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint3
     return value;
 }
 
-constexpr std::string_view kForms =
-    "  lumarind export view  FILE.lrx -o OUT.txt [--unicode] [--indent 0-6] [--view 0-3]\n"
-    "  lumarind export links FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
-    "  lumarind export notes FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
-    "  lumarind export xml   FILE.lrx -o OUT.xml [--encoding 0-5]\n"
-    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete]\n"
-    "Item ids are 1-based positions in pre-order; --delete saves FILE.lrx afterwards.\n";
-
 int usage(const std::string &message)
 {
     usageError("export", message);
-    std::fprintf(stderr, "%.*s", int(kForms.size()), kForms.data());
+    std::fprintf(stderr, "%.*s", int(kExportForms.size()), kExportForms.data());
     return kExitUsage;
 }
 
@@ -71,12 +65,12 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
 {
     std::optional<std::string> kindName = args.next();
     if (kindName == "help" && args.atEnd()) {
-        std::printf("%.*s", int(kForms.size()), kForms.data());
+        std::printf("%.*s", int(kExportForms.size()), kExportForms.data());
         options.helpShown = true;
         return false;
     }
     if (!kindName) {
-        usage("missing export kind (view, links, notes, xml or items)");
+        usage(std::string(kMissingExportKind));
         return false;
     }
     const ExportKindName *kind = nullptr;
@@ -84,7 +78,7 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
         if (k.name == *kindName)
             kind = &k;
     if (!kind) {
-        usage("unknown export kind '" + *kindName + "'");
+        usage(fillIn(kUnknownExportKind, {*kindName}));
         return false;
     }
     options.kind = kind->kind;
@@ -97,18 +91,18 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
         const std::string &arg = rest[i];
         auto number = [&](uint32_t min, uint32_t max) -> std::optional<uint32_t> {
             if (i + 1 >= rest.size()) {
-                usage(arg + " needs a value");
+                usage(fillIn(kNeedsValue, {arg}));
                 return std::nullopt;
             }
             std::optional<uint32_t> value = parseNumber(rest[++i], min, max);
             if (!value)
-                usage(arg + " takes a number from " + std::to_string(min) + " to " + std::to_string(max));
+                usage(fillIn(kNumberRange, {arg, std::to_string(min), std::to_string(max)}));
             return value;
         };
         std::optional<uint32_t> value;
         if (arg == "-o" || arg == "--output") {
             if (i + 1 >= rest.size() || rest[i + 1].empty() || haveOutput) {
-                usage(haveOutput ? "only one output file can be given" : arg + " needs a file name");
+                usage(haveOutput ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {arg}));
                 return false;
             }
             options.output = rest[++i];
@@ -140,55 +134,55 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
             while (i + 1 < rest.size() && !rest[i + 1].empty() && rest[i + 1][0] != '-') {
                 std::optional<uint32_t> id = parseNumber(rest[++i], 1, UINT32_MAX);
                 if (!id) {
-                    usage("--select takes item ids (1-based positions in pre-order)");
+                    usage(std::string(kSelectTakesIds));
                     return false;
                 }
                 options.select.push_back(*id);
             }
             if (options.select.size() == before) {
-                usage("--select needs at least one item id");
+                usage(std::string(kSelectNeedsId));
                 return false;
             }
         } else if (arg == "--delete" && kind->kind == ExportKind::Items) {
             options.deleteAfter = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            usage("unknown option '" + arg + "' for export " + *kindName);
+            usage(fillIn(kUnknownExportOption, {arg, *kindName}));
             return false;
         } else {
             operands.push_back(arg);
         }
     }
     if (operands.size() != 1) {
-        usage(operands.empty() ? "missing file name" : "too many arguments");
+        usage(std::string(operands.empty() ? kMissingFileName : kTooManyArguments));
         return false;
     }
     if (!haveOutput) {
-        usage("-o OUT is required");
+        usage(std::string(kOutputRequired));
         return false;
     }
     options.input = operands[0];
     if (sameFile(options.input, options.output)) {
-        usage("the output file must not be the note file itself");
+        usage(std::string(kOutputIsNoteFile));
         return false;
     }
     if (kind->kind == ExportKind::Items) {
         if (!options.mode) {
-            usage("--mode 0-3 is required");
+            usage(std::string(kModeRequired));
             return false;
         }
         const auto choice = static_cast<ItemExportChoice>(*options.mode);
         if (choice == ItemExportChoice::SelectedWithChildren && options.select.size() != 1) {
-            usage("--mode 2 exports one item: give it with --select ID");
+            usage(std::string(kModeTwoNeedsOne));
             return false;
         }
         if (choice == ItemExportChoice::CheckedItems && options.select.empty()) {
-            usage("--mode 3 exports the items given with --select ID ...");
+            usage(std::string(kModeThreeNeedsIds));
             return false;
         }
         if ((choice == ItemExportChoice::CompletedOnly ||
              choice == ItemExportChoice::CompletedWithHierarchy) &&
             !options.select.empty()) {
-            usage("--select is for --mode 2 and 3");
+            usage(std::string(kSelectOnlyForModes));
             return false;
         }
     }
@@ -197,8 +191,7 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
 
 int exportFailed()
 {
-    std::fprintf(stderr, "%.*s\n", int(exchangetexts::kExportFailed.size()),
-                 exchangetexts::kExportFailed.data());
+    printMessage(exchangetexts::kExportFailed);
     return kExitFailure;
 }
 
@@ -215,8 +208,7 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
     run.deleteAfter = options.deleteAfter;
     for (uint32_t id : options.select) {
         if (id > byId.size())
-            return usage("there is no item with id " + std::to_string(id) + " (the file has " +
-                         std::to_string(byId.size()) + " items)");
+            return usage(fillIn(kNoItemWithIdOf, {std::to_string(id), std::to_string(byId.size())}));
         run.checkedItems.push_back(byId[id - 1]);
     }
     TreeNode *selected = run.checkedItems.empty() ? &document.root() : run.checkedItems.front();
@@ -224,8 +216,7 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         run.checkedItems.clear();
     const ItemExportResult exported = editing.runItemExport(run, options.output, selected);
     if (!exported) {
-        std::fprintf(stderr, "%.*s\n", int(exchangetexts::kItemExportFailed.size()),
-                     exchangetexts::kItemExportFailed.data());
+        printMessage(exchangetexts::kItemExportFailed);
         return kExitFailure;
     }
     const size_t count = *exported;
@@ -238,7 +229,10 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         if (int status = saveNoteFile(session, document))
             return status;
     }
-    std::printf("%zu item(s) exported.\n", count);
+    const Text message =
+        lumarind::fillIn(fromUtf8(exchangetexts::kItemsExported), exchangetexts::kCountMarker,
+                         decimalText(static_cast<long long>(count)));
+    std::printf("%s\n", toUtf8(message).c_str());
     return 0;
 }
 
@@ -293,11 +287,8 @@ int runExport(Arguments &args)
     if (written)
         return 0;
     if (const std::optional<ExportSink::Shortage> shortage = sink.shortage())
-        std::fprintf(stderr,
-                     "lumarind: the export needs at least %llu bytes, but the file system of '%s' has only "
-                     "%llu bytes free; nothing was written\n",
-                     static_cast<unsigned long long>(shortage->needed), options.output.c_str(),
-                     static_cast<unsigned long long>(shortage->available));
+        printError(fillIn(kExportTooLarge, {std::to_string(shortage->needed), options.output,
+                                            std::to_string(shortage->available)}));
     return exportFailed();
 }
 

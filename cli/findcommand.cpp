@@ -12,6 +12,8 @@ namespace lumarind::cli {
 
 namespace {
 
+using namespace clitexts;
+
 constexpr std::string_view kCommand = "find";
 
 std::optional<unsigned> parseNumber(const std::string &text, unsigned low, unsigned high)
@@ -61,10 +63,10 @@ int runFind(Arguments &args)
                                 option == "--before" || option == "--on" || option == "--after" ||
                                 option == "--phrase" || option == "--completed" || option == "--colour";
         if (!takesValue)
-            return usageError(kCommand, "unknown option '" + option + "'");
+            return usageError(kCommand, fillIn(kUnknownOption, {option}));
         std::optional<std::string> value = args.next();
         if (!value)
-            return usageError(kCommand, option + " needs a value");
+            return usageError(kCommand, fillIn(kNeedsValue, {option}));
         if (option == "--name") {
             criteria.set(FindCriteria::ByName, !value->empty());
             criteria.name = fromUtf8(*value);
@@ -77,26 +79,26 @@ int runFind(Arguments &args)
         } else if (option == "--priority") {
             auto priority = parseNumber(*value, 1, 20);
             if (!priority)
-                return usageError(kCommand, "--priority needs a number from 1 to 20");
+                return usageError(kCommand, kPriorityRange);
             criteria.set(FindCriteria::ByPriority);
             criteria.priority = static_cast<uint16_t>(*priority);
         } else if (option == "--colour") {
             auto colour = parseNumber(*value, 0, 27);
             if (!colour)
-                return usageError(kCommand, "--colour needs a colour index from 0 to 27");
+                return usageError(kCommand, kColourRange);
             criteria.set(FindCriteria::ByColour);
             criteria.colour = static_cast<uint16_t>(*colour);
         } else if (option == "--completed") {
             if (*value != "yes" && *value != "no")
-                return usageError(kCommand, "--completed needs yes or no");
+                return usageError(kCommand, kCompletedYesNo);
             criteria.set(FindCriteria::ByCompleted);
             criteria.completed = *value == "yes" ? 100 : 0;
         } else {
             if (criteria.has(FindCriteria::ByDueDate))
-                return usageError(kCommand, "only one of --before, --on and --after can be given");
+                return usageError(kCommand, kOneDateOnly);
             std::optional<CalendarTime> date = parseDate(*value);
             if (!date)
-                return usageError(kCommand, option + " needs a date written YYYY-MM-DD");
+                return usageError(kCommand, fillIn(kDateForm, {option}));
             criteria.set(FindCriteria::ByDueDate);
             criteria.date = *date;
             criteria.dateComparison = option == "--before" ? FindCriteria::LessThan
@@ -105,7 +107,7 @@ int runFind(Arguments &args)
         }
     }
     if (operands.size() != 1)
-        return usageError(kCommand, operands.empty() ? "missing file name" : "too many arguments");
+        return usageError(kCommand, operands.empty() ? kMissingFileName : kTooManyArguments);
 
     NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(operands[0], document); !loaded)
@@ -113,12 +115,11 @@ int runFind(Arguments &args)
 
     // The file's own filters apply, as in the programs.
     ItemFinder finder(criteria, document.noteKind());
-    finder.setUnsearchableNoteHandler([](const NoteItem &item) {
-        std::fprintf(stderr, "%s\n", toUtf8(unsearchableNoteMessage(item)).c_str());
-    });
+    finder.setUnsearchableNoteHandler(
+        [](const NoteItem &item) { printMessage(toUtf8(unsearchableNoteMessage(item))); });
     const std::vector<NoteItem *> results = finder.search(document, ViewFilter(document.display()));
     if (results.empty()) {
-        std::fprintf(stderr, "No item matched the search criteria.\n");
+        std::fprintf(stderr, "%.*s", int(kNothingFound.size()), kNothingFound.data());
         return kExitFailure;
     }
     // Ids are 1-based pre-order positions, as in the JSON form.

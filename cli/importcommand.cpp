@@ -15,24 +15,25 @@ namespace lumarind::cli {
 
 namespace {
 
-constexpr std::string_view kForms =
-    "  lumarind import text IN.txt [-o OUT.lrx] [--plain | --rich]\n"
-    "  lumarind import lrx  FILE.lrx OTHER.lrx [--under ID] [--password PW | --password -]\n"
-    "text writes a new note file (default: IN with the extension .lrx); lrx merges OTHER.lrx under\n"
-    "the item ID (1-based position in pre-order; 0 = the list title) and saves FILE.lrx.\n"
-    "--password - reads the password from standard input.\n";
+using namespace clitexts;
 
 int usage(const std::string &message)
 {
     usageError("import", message);
-    std::fprintf(stderr, "%.*s", int(kForms.size()), kForms.data());
+    std::fprintf(stderr, "%.*s", int(kImportForms.size()), kImportForms.data());
     return kExitUsage;
 }
 
 int fail(std::string_view message, int status = kExitFailure)
 {
-    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+    printMessage(message);
     return status;
+}
+
+int failWithPrefix(std::string_view message)
+{
+    printError(message);
+    return kExitFailure;
 }
 
 // The password of the file being merged comes from --password; without it (or when it is
@@ -42,13 +43,12 @@ public:
     explicit CommandLinePrompt(std::optional<Text> password) : m_password(std::move(password)) {}
     bool verifyPassword(const Text &filePassword) override
     {
-        const LifecycleTexts &texts = LifecycleTexts::desktop();
         if (!m_password) {
-            fail(toUtf8(texts.passwordVerify));
+            fail(lifecycletexts::kVerify);
             return false;
         }
         if (*m_password != filePassword) {
-            fail(toUtf8(texts.passwordWrong));
+            fail(lifecycletexts::kWrong);
             return false;
         }
         return true;
@@ -67,29 +67,29 @@ int importText(const std::vector<std::string> &rest)
         const std::string &arg = rest[i];
         if (arg == "-o" || arg == "--output") {
             if (i + 1 >= rest.size() || rest[i + 1].empty() || output)
-                return usage(output ? "only one output file can be given" : arg + " needs a file name");
+                return usage(output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {arg}));
             output = rest[++i];
         } else if (arg == "--plain" || arg == "--rich") {
             const NoteKind chosen = arg == "--plain" ? NoteKind::Plain : NoteKind::Rich;
             if (kind && *kind != chosen)
-                return usage("--plain and --rich exclude each other");
+                return usage(std::string(kPlainOrRich));
             kind = chosen;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option '" + arg + "' for import text");
+            return usage(fillIn(kUnknownImportOption, {arg, "text"}));
         } else {
             operands.push_back(arg);
         }
     }
     if (operands.size() != 1)
-        return usage(operands.empty() ? "missing file name" : "too many arguments");
+        return usage(std::string(operands.empty() ? kMissingFileName : kTooManyArguments));
     const std::string &input = operands[0];
     // Without -o the note file is named after the text file; an existing file of that name is
     // not replaced unless asked for with -o.
     const std::string target = output.value_or(importedNoteFilePath(input));
     if (sameFile(input, target))
-        return usage("the note file must not be the text file itself");
+        return usage(std::string(kTextIsNoteFile));
     if (!output && fileExists(target))
-        return fail("lumarind: '" + target + "' already exists; choose the note file with -o");
+        return failWithPrefix(fillIn(kTargetExists, {target}));
 
     NoteDocument document;
     if (const TextImportStatus imported =
@@ -108,10 +108,10 @@ int importText(const std::vector<std::string> &rest)
     // A file read in the wrong encoding often yields one line and no item: say so rather
     // than write an empty note file as if all went well.
     if (document.itemCount() == 0)
-        return fail("lumarind: '" + input + "' holds no items (only the list title); nothing was written");
+        return failWithPrefix(fillIn(kNoItemsImported, {input}));
     if (!writeDocument(document, target))
         return saveFailed();
-    std::printf("%zu item(s) imported into %s\n", document.itemCount(), target.c_str());
+    std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
     return 0;
 }
 
@@ -127,24 +127,24 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             const std::string value = i + 1 < rest.size() ? rest[++i] : std::string();
             auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), id);
             if (value.empty() || error != std::errc() || end != value.data() + value.size())
-                return usage("--under takes an item id (0 = the list title)");
+                return usage(std::string(kUnderTakesId));
             under = id;
         } else if (arg == "--password") {
             if (i + 1 >= rest.size())
-                return usage("--password needs a value ('-' reads it from standard input)");
+                return usage(std::string(kPasswordNeedsValue));
             std::string value = rest[++i];
             // "-" keeps the password off the command line, where other users could see it.
             if (value == "-" && !std::getline(std::cin, value))
                 value.clear();
             password = fromUtf8(value);
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage("unknown option '" + arg + "' for import lrx");
+            return usage(fillIn(kUnknownImportOption, {arg, "lrx"}));
         } else {
             operands.push_back(arg);
         }
     }
     if (operands.size() != 2)
-        return usage(operands.size() < 2 ? "missing file name" : "too many arguments");
+        return usage(std::string(operands.size() < 2 ? kMissingFileName : kTooManyArguments));
 
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
@@ -160,7 +160,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             return position < *under;
         });
         if (position < *under)
-            return usage("there is no item with id " + std::to_string(*under));
+            return usage(fillIn(kNoItemWithId, {std::to_string(*under)}));
     }
     CommandLinePrompt prompt(std::move(password));
     // The other file is read under its own lock, waiting as for the note file; a file merged
@@ -202,16 +202,16 @@ int runImport(Arguments &args)
 {
     std::optional<std::string> kind = args.next();
     if (!kind)
-        return usage("missing import kind (text or lrx)");
+        return usage(std::string(kMissingImportKind));
     if (*kind == "help" && args.atEnd()) {
-        std::printf("%.*s", int(kForms.size()), kForms.data());
+        std::printf("%.*s", int(kImportForms.size()), kImportForms.data());
         return 0;
     }
     if (*kind == "text")
         return importText(args.rest());
     if (*kind == "lrx")
         return importNoteFileCommand(args.rest());
-    return usage("unknown import kind '" + *kind + "'");
+    return usage(fillIn(kUnknownImportKind, {*kind}));
 }
 
 } // namespace lumarind::cli

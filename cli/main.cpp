@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     for (const Command &command : kCommands)
         if (name == command.name)
             return lumarind::cli::runGuarded(command.run, args);
-    std::fprintf(stderr, "lumarind: unknown command '%.*s'. Try 'lumarind help'.\n", int(name.size()),
-                 name.data());
+    lumarind::cli::printError(
+        lumarind::cli::clitexts::fillIn(lumarind::cli::clitexts::kUnknownCommand, {name}));
     return lumarind::cli::kExitUsage;
 }

@@ -11,19 +11,18 @@ namespace lumarind::cli {
 
 namespace {
 
-constexpr std::string_view kUsage = "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
-                                    "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode]";
+using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    std::fprintf(stderr, "lumarind: %.*s\nUsage: lumarind %.*s\n", int(message.size()), message.data(),
-                 int(kUsage.size()), kUsage.data());
+    printError(message);
+    printMessage(std::string(kUsagePrefix) + std::string(kNoteUsage));
     return kExitUsage;
 }
 
-int fail(const std::string &message)
+int fail(std::string_view message)
 {
-    std::fprintf(stderr, "lumarind: %s\n", message.c_str());
+    printError(message);
     return kExitFailure;
 }
 
@@ -31,17 +30,17 @@ std::string conversionMessage(ConversionError error)
 {
     switch (error) {
     case ConversionError::DamagedStream:
-        return "the note cannot be read: its data is damaged";
+        return std::string(kNoteDamaged);
     case ConversionError::NotRtf:
-        return "the file is not RTF";
+        return std::string(kNotRtf);
     case ConversionError::TooDeep:
-        return "the file is too deeply nested";
+        return std::string(kTooDeep);
     case ConversionError::DamagedObject:
-        return "a drawing or voice recording in the file is damaged";
+        return std::string(kObjectDamaged);
     case ConversionError::EmptyFile:
         return toUtf8(SingleNoteFile::loadFailedMessage());
     }
-    return "the note cannot be converted";
+    return std::string(kNotConvertible);
 }
 
 // The item at a 1-based position in pre-order, or nullptr.
@@ -73,14 +72,14 @@ std::optional<NoteCommandLine> parse(Arguments &args, bool takesOutput)
         if (takesOutput && (*arg == "-o" || *arg == "--output")) {
             std::optional<std::string> value = args.next();
             if (!value || value->empty() || line.output) {
-                usage(line.output ? "only one output file can be given" : *arg + " needs a file name");
+                usage(line.output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {*arg}));
                 return std::nullopt;
             }
             line.output = std::move(value);
         } else if (*arg == "--unicode") {
             line.unicode = true;
         } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            usage("unknown option '" + *arg + "'");
+            usage(fillIn(kUnknownOption, {*arg}));
             return std::nullopt;
         } else {
             line.operands.push_back(std::move(*arg));
@@ -104,27 +103,27 @@ int exportNote(Arguments &args)
     if (!line)
         return kExitUsage;
     if (line->operands.size() != 2)
-        return usage(line->operands.size() < 2 ? "missing file name or item ID" : "too many arguments");
+        return usage(line->operands.size() < 2 ? kMissingFileOrId : kTooManyArguments);
     if (!line->output)
-        return usage("the file to write is missing (-o OUT)");
+        return usage(kNoteFileToWriteMissingAny);
     std::optional<size_t> position = parsePosition(line->operands[1]);
     if (!position)
-        return usage("the item ID must be a positive number");
+        return usage(kIdNotPositive);
     std::optional<NoteFileFormat> format = SingleNoteFile::formatForPath(*line->output, line->unicode);
     if (!format)
-        return usage("the output file must end in .rtf, .txt, .psw or .pwi");
+        return usage(kOutputNoteKind);
     NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
         return loaded.error();
     NoteItem *item = itemAt(document, *position);
     if (!item)
-        return usage("there is no item " + line->operands[1] + " in " + line->operands[0]);
+        return usage(fillIn(kNoItemIn, {line->operands[1], line->operands[0]}));
     auto bytes = SingleNoteFile::exportNote(*item, document.noteKind(), *format);
     if (!bytes)
         return fail(conversionMessage(bytes.error()));
     SaveFile file(*line->output);
     if (!file.open() || !file.write(*bytes) || !file.commit())
-        return fail("cannot write " + *line->output);
+        return fail(fillIn(kCannotWrite, {*line->output}));
     return 0;
 }
 
@@ -134,21 +133,21 @@ int importNote(Arguments &args)
     if (!line)
         return kExitUsage;
     if (line->operands.size() != 3)
-        return usage(line->operands.size() < 3 ? "missing file name or item ID" : "too many arguments");
+        return usage(line->operands.size() < 3 ? kMissingFileOrId : kTooManyArguments);
     const std::string &path = line->operands[0];
     const std::string &input = line->operands[2];
     std::optional<size_t> position = parsePosition(line->operands[1]);
     if (!position)
-        return usage("the item ID must be a positive number");
+        return usage(kIdNotPositive);
     std::optional<std::string> bytes = readWholeFile(input);
     // A text file that starts with the UTF-16 byte-order mark is Unicode text even without
     // --unicode.
     const bool unicode = line->unicode || (bytes && bytes->starts_with("\xFF\xFE"));
     std::optional<NoteFileFormat> format = SingleNoteFile::formatForPath(input, unicode);
     if (!format)
-        return usage("the note file must end in .rtf, .txt, .psw or .pwi");
+        return usage(kInputNoteKind);
     if (!bytes)
-        return fail("cannot read " + input);
+        return fail(fillIn(kCannotRead, {input}));
     DocumentSession editing;
     NoteFileSession session; // the file stays locked until it is saved
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
@@ -156,7 +155,7 @@ int importNote(Arguments &args)
     NoteDocument &document = editing.document();
     NoteItem *item = itemAt(document, *position);
     if (!item)
-        return usage("there is no item " + line->operands[1] + " in " + path);
+        return usage(fillIn(kNoItemIn, {line->operands[1], path}));
     auto note = SingleNoteFile::importNote(*bytes, *format, document.noteKind());
     if (!note)
         return fail(conversionMessage(note.error()));
@@ -173,7 +172,7 @@ int runNote(Arguments &args)
         return exportNote(args);
     if (action == "import")
         return importNote(args);
-    return usage(action ? "unknown note action '" + *action + "'" : "missing action (export or import)");
+    return usage(action ? fillIn(kUnknownNoteAction, {*action}) : std::string(kMissingNoteAction));
 }
 
 } // namespace lumarind::cli

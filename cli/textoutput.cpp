@@ -24,7 +24,7 @@ int TextOutput::finish()
 {
     writeBuffer();
     if (std::fflush(stdout) != 0 || m_failed) {
-        std::fprintf(stderr, "lumarind: could not write to standard output\n");
+        printError(clitexts::kStandardOutputFailed);
         return kExitFailure;
     }
     return 0;

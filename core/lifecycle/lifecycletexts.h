@@ -6,9 +6,42 @@
 
 namespace lumarind {
 
+// The lifecycle's texts, in one place so that a program can pass them through its
+// translation (LifecycleTexts below does) and the command line can print the same words.
 namespace lifecycletexts {
-/// The translation context of the lifecycle's texts.
+
 constexpr char kContext[] = "lumarind::lifecycletexts";
+
+constexpr std::string_view kLoadFailed =
+    LUMARIND_TEXT("lumarind::lifecycletexts", "Unable to load file. The file may be corrupted.");
+constexpr std::string_view kUnsupported = LUMARIND_TEXT(
+    "lumarind::lifecycletexts", "This file was created either prior to version 5.0 or by a newer version. "
+                                "These file formats are not supported.");
+/// "%s" stands for the path.
+constexpr std::string_view kMissing = LUMARIND_TEXT("lumarind::lifecycletexts", "File '%s' does not exist.");
+constexpr std::string_view kDesktopSaveFailed = LUMARIND_TEXT(
+    "lumarind::lifecycletexts",
+    "Unable to save file. Please make sure there is enough disk space and the disk is writable.");
+constexpr std::string_view kDeviceSaveFailed = LUMARIND_TEXT(
+    "lumarind::lifecycletexts", "Unable to save file. Please make sure there is enough disk space.");
+constexpr std::string_view kUntitledChanged = LUMARIND_TEXT(
+    "lumarind::lifecycletexts", "File (Untitled) has been changed. Do you want to save changes?");
+constexpr std::string_view kReloadWarning =
+    LUMARIND_TEXT("lumarind::lifecycletexts", "Unsaved changes will be lost. Click OK to continue.");
+constexpr std::string_view kVerify =
+    LUMARIND_TEXT("lumarind::lifecycletexts",
+                  "This Lumarind file is protected with a password. Please enter a valid password.");
+constexpr std::string_view kSet =
+    LUMARIND_TEXT("lumarind::lifecycletexts",
+                  "Enter a new password to protect this file. If this file already has a password, "
+                  "please enter it to change.");
+constexpr std::string_view kWrong = LUMARIND_TEXT(
+    "lumarind::lifecycletexts", "The password is not correct. Please enter the password and try again.");
+constexpr std::string_view kMismatch = LUMARIND_TEXT(
+    "lumarind::lifecycletexts", "The new password and confirmation do not match. Please try again.");
+/// The handheld's message box caption.
+constexpr std::string_view kDeviceCaption = LUMARIND_TEXT("lumarind::lifecycletexts", "Lumarind");
+
 } // namespace lifecycletexts
 
 /// The messages of the document lifecycle in one program's wording. The desktop and the

@@ -82,6 +82,7 @@ TEST_F(Commands, LoadFailuresPrintTheProgramsMessageAndExitWithTheResult)
     const std::string old = m_dir.file("old.lrx");
     writeFileBytes(old, std::string("\x90\x01\x00\x00", 4) + std::string(60, '\0'));
     const std::string missing = m_dir.file("missing.lrx");
+    const std::string marked = m_dir.file("100%s%d.lrx"); // the path goes in as it stands
     const std::string target = m_dir.file("out.lrx");
     const struct {
         const std::string &path;
@@ -91,6 +92,7 @@ TEST_F(Commands, LoadFailuresPrintTheProgramsMessageAndExitWithTheResult)
         {damaged, 1, kDamaged},
         {old, 2, kUnsupported},
         {missing, 4, "File '" + missing + "' does not exist.\n"},
+        {marked, 4, "File '" + marked + "' does not exist.\n"},
     };
     const std::pair<const char *, Command> commands[] = {
         {"dump", runDump}, {"info", runInfo}, {"outline", runOutline}, {"convert", runConvert}};
