@@ -72,7 +72,8 @@ size_t documentBytes(const TreeNode &root)
 
 enum Command { Rename, Priority, MoveDownUp, AddAndDelete };
 
-// One command pair on random items, either through the session or on its editor directly.
+// One command pair on random items (or on a few, see below), either through the session or
+// on its editor directly.
 void runCommand(benchmark::State &state, bool throughSession)
 {
     DocumentSession &s = session();
@@ -82,10 +83,15 @@ void runCommand(benchmark::State &state, bool throughSession)
     std::mt19937 random(5);
     const auto command = static_cast<Command>(state.range(0));
     showRows(s, state.range(1));
+    // Argument 2, when 1: the commands go to 64 items only, which stay in the processor's
+    // cache, so that what is left is the work itself rather than the wait for memory.
+    std::vector<NoteItem *> hot;
+    for (int64_t i = 0; i < 64 * state.range(2); ++i)
+        hot.push_back(items[random() % items.size()]);
     const Text names[2] = {u"Renamed for the benchmark", u"Renamed again"};
     size_t flip = 0;
     for (auto _ : state) {
-        NoteItem &item = *items[random() % items.size()];
+        NoteItem &item = *(hot.empty() ? items[random() % items.size()] : hot[random() % hot.size()]);
         switch (command) {
         case Rename:
             throughSession ? s.rename(item, names[flip++ & 1]) : editor.rename(item, names[flip++ & 1]);
@@ -117,7 +123,7 @@ void BM_CommandOnEditor(benchmark::State &state)
     runCommand(state, false);
 }
 BENCHMARK(BM_CommandOnEditor)
-    ->ArgsProduct({{Rename, Priority, MoveDownUp, AddAndDelete}, {1, 0}})
+    ->ArgsProduct({{Rename, Priority, MoveDownUp, AddAndDelete}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_CommandThroughSession(benchmark::State &state)
@@ -125,7 +131,7 @@ void BM_CommandThroughSession(benchmark::State &state)
     runCommand(state, true);
 }
 BENCHMARK(BM_CommandThroughSession)
-    ->ArgsProduct({{Rename, Priority, MoveDownUp, AddAndDelete}, {1, 0}})
+    ->ArgsProduct({{Rename, Priority, MoveDownUp, AddAndDelete}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // The item near the top whose subtree is nearest to 100,000 items.

@@ -754,7 +754,14 @@ void ItemTreeView::dragMoveTo(const QPoint &pos)
     const int image = RowPainter::kIconSize;
     viewport()->update(QRect(old + QPoint(8, 8), QSize(image, image)));
     viewport()->update(QRect(pos + QPoint(8, 8), QSize(image, image)));
-    TreeNode *target = nodeAt(pos);
+    // A row the item cannot go to (itself, its own subtree) is no target: it is not lit, and
+    // the cursor says so.
+    TreeNode *under = nodeAt(pos);
+    TreeNode *target = under && m_editor.canDragMove(*m_dragSource, *under) ? under : nullptr;
+    if (under && !target)
+        viewport()->setCursor(Qt::ForbiddenCursor);
+    else
+        viewport()->unsetCursor();
     if (target != m_dropTarget) {
         repaintNode(m_dropTarget);
         m_dropTarget = target;
@@ -784,7 +791,7 @@ void ItemTreeView::dragTick()
         dragMoveTo(m_dragPos);
         return;
     }
-    TreeNode *under = nodeAt(m_dragPos);
+    TreeNode *under = m_dropTarget;
     if (under && under->kind() != NodeKind::ListTitle && under->hasChildren() && !under->isExpanded())
         expand(*under);
     m_dragTimer.stop();
@@ -798,6 +805,7 @@ void ItemTreeView::endDrag(bool drop)
     m_dragging = false;
     m_dragSource = nullptr;
     m_dropTarget = nullptr;
+    viewport()->unsetCursor();
     viewport()->update();
     // The editor refuses a target inside the dragged subtree, and the item itself.
     if (drop && source && target && target != source && editDragMove(*source, *target)) {

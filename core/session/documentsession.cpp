@@ -28,7 +28,7 @@ void DocumentSession::removeObserver(DocumentObserver &observer)
 
 template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
 {
-    auto step = std::make_unique<EditStep>(m_document, m_editor.selection());
+    std::unique_ptr<EditStep> step = m_history.newStep(m_document, m_editor.selection());
     const bool wasModified = m_document.isModified();
     touch(*step);
     m_editor.setKeepRemoved(true);
@@ -47,6 +47,7 @@ template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touc
         m_history.push(std::move(step));
         m_document.setModified(true);
     } else {
+        m_history.giveBack(std::move(step));
         m_document.setModified(wasModified);
     }
     return result;

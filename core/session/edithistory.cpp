@@ -8,10 +8,29 @@ void EditHistory::setLimits(HistoryLimits limits)
     trim();
 }
 
+std::unique_ptr<EditStep> EditHistory::newStep(NoteDocument &document, TreeNode *selection)
+{
+    if (m_spare) {
+        m_spare->restart(selection);
+        return std::move(m_spare);
+    }
+    return std::make_unique<EditStep>(document, selection);
+}
+
+void EditHistory::recycle(std::unique_ptr<EditStep> step)
+{
+    // Only a small step: a large one's buffers would stay allocated for nothing.
+    constexpr size_t kSpareBytes = 16 * 1024;
+    step->release();
+    if (!m_spare && step->bytes() <= kSpareBytes)
+        m_spare = std::move(step);
+}
+
 void EditHistory::push(std::unique_ptr<EditStep> step)
 {
     while (m_steps.size() > m_position) {
         m_bytes -= m_steps.back()->bytes();
+        recycle(std::move(m_steps.back()));
         m_steps.pop_back();
     }
     if (m_saved > static_cast<std::ptrdiff_t>(m_position))
@@ -39,6 +58,7 @@ EditStep *EditHistory::stepForward()
 void EditHistory::clear()
 {
     m_steps.clear();
+    m_spare.reset();
     m_position = 0;
     m_saved = 0;
     m_bytes = 0;
@@ -56,12 +76,14 @@ void EditHistory::dropOldest()
     if (m_position == 0) {
         // Only steps to redo are left: the last of them goes (the others lead up to it).
         m_bytes -= m_steps.back()->bytes();
+        recycle(std::move(m_steps.back()));
         m_steps.pop_back();
         if (m_saved > static_cast<std::ptrdiff_t>(m_steps.size()))
             m_saved = -1;
         return;
     }
     m_bytes -= m_steps.front()->bytes();
+    recycle(std::move(m_steps.front()));
     m_steps.pop_front();
     --m_position;
     m_saved = m_saved > 0 ? m_saved - 1 : -1;

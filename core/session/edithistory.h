@@ -25,6 +25,12 @@ public:
     /// New limits; the oldest steps go at once when the history is over them.
     void setLimits(HistoryLimits limits);
 
+    /// A step to record the next command in: a dropped step used again when there is one
+    /// (its buffers make recording cheaper), else a new one.
+    std::unique_ptr<EditStep> newStep(NoteDocument &document, TreeNode *selection);
+    /// A step that recorded nothing worth keeping, for the next command.
+    void giveBack(std::unique_ptr<EditStep> step) { recycle(std::move(step)); }
+
     /// A new step after the current position: the redo list goes, and so do the oldest steps
     /// beyond the limits.
     void push(std::unique_ptr<EditStep> step);
@@ -52,12 +58,16 @@ public:
 private:
     void trim();
     void dropOldest();
+    void recycle(std::unique_ptr<EditStep> step);
 
     HistoryLimits m_limits;
     std::deque<std::unique_ptr<EditStep>> m_steps;
     size_t m_position = 0;
     std::ptrdiff_t m_saved = 0; // -1: the saved state can no longer be reached
     size_t m_bytes = 0;
+    // One step kept for the next command: steady editing with a full history then takes
+    // the step it drops for the next one, and recording allocates little.
+    std::unique_ptr<EditStep> m_spare;
 };
 
 } // namespace lumarind

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace lumarind {
 
@@ -32,40 +33,94 @@ TreeNode *EditStep::rememberedSelection(TreeNode *selection) const
 
 EditStep::EditStep(NoteDocument &document, TreeNode *selection) : m_document(document)
 {
-    m_selection[Before] = rememberedSelection(selection);
     // Room for a typical command's node or two; parents and ancestors get theirs when
     // the command touches them.
-    m_nodes.records.reserve(2);
+    m_nodes.reserve(2);
+    restart(selection);
+}
+
+void EditStep::release()
+{
+    m_lists.clear();
+    m_nodes.clear();
+    m_progress.clear();
+    m_detached.clear();
+    m_addedCategories.clear();
+    m_bytes = estimateBytes();
+}
+
+void EditStep::restart(TreeNode *selection)
+{
+    release();
+    m_selection[Before] = rememberedSelection(selection);
+    m_selection[After] = nullptr;
     m_state[Before] = captureDocument();
+    m_state[After] = {};
 }
 
 template<typename Record> Record *EditStep::RecordList<Record>::find(const TreeNode *node)
 {
-    if (records.size() <= kScanLimit) {
-        for (Record &record : records)
+    if (m_size <= kScanLimit) {
+        for (Record &record : all())
             if (record.node == node)
                 return &record;
         return nullptr;
     }
-    auto it = index.find(node);
-    return it == index.end() ? nullptr : &records[it->second];
+    auto it = m_index.find(node);
+    return it == m_index.end() ? nullptr : &m_records[it->second];
 }
 
-template<typename Record> Record &EditStep::RecordList<Record>::add(Record record)
+template<typename Record> Record &EditStep::RecordList<Record>::add(TreeNode *node)
 {
-    records.push_back(std::move(record));
-    if (records.size() == kScanLimit + 1)
-        for (size_t i = 0; i < records.size(); ++i)
-            index.emplace(records[i].node, i);
-    else if (records.size() > kScanLimit)
-        index.emplace(records.back().node, records.size() - 1);
-    return records.back();
+    if (m_size == m_records.size())
+        m_records.emplace_back();
+    Record &record = m_records[m_size++];
+    record.node = node;
+    if (m_size == kScanLimit + 1)
+        for (size_t i = 0; i < m_size; ++i)
+            m_index.emplace(m_records[i].node, i);
+    else if (m_size > kScanLimit)
+        m_index.emplace(node, m_size - 1);
+    return record;
+}
+
+template<typename Record>
+template<typename Predicate>
+void EditStep::RecordList<Record>::eraseIf(Predicate predicate)
+{
+    // Swapped rather than moved, so that the erased records keep their buffers as spares.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_size; ++i) {
+        if (predicate(std::as_const(m_records[i])))
+            continue;
+        if (kept != i)
+            std::swap(m_records[kept], m_records[i]);
+        ++kept;
+    }
+    m_size = kept;
+    m_index.clear();
+    if (m_size > kScanLimit)
+        for (size_t i = 0; i < m_size; ++i)
+            m_index.emplace(m_records[i].node, i);
+}
+
+template<typename Record> void EditStep::RecordList<Record>::done()
+{
+    constexpr size_t kSpares = 4;
+    if (!m_index.empty())
+        m_index = {};
+    if (m_records.size() > m_size + kSpares)
+        m_records.resize(m_size + kSpares);
+    if (m_records.capacity() > 2 * m_records.size() + 4)
+        m_records.shrink_to_fit();
 }
 
 void EditStep::touchChildren(TreeNode &parent)
 {
     if (!m_lists.find(&parent)) {
-        ChildList &list = m_lists.add({&parent, {}});
+        ChildList &list = m_lists.add(&parent);
+        list.states[Before].clear();
+        list.states[After].clear();
         list.states[Before].reserve(parent.children().size());
         for (const auto &child : parent.children())
             list.states[Before].push_back(child.get());
@@ -77,12 +132,13 @@ void EditStep::touchNode(TreeNode &node, uint32_t extra)
 {
     touchNodeAlone(node, extra);
     // The ancestors change only by what follows from below them.
-    if (m_progress.records.empty())
-        m_progress.records.reserve(12);
+    if (m_progress.empty())
+        m_progress.reserve(12);
     for (TreeNode *n = node.parent(); n && !m_progress.find(n); n = n->parent()) {
         const NoteItem *item = asItem(n);
-        const uint16_t percent = item ? item->attributes().percentComplete : 0;
-        m_progress.add({n, {percent, 0}, {n->expandedFlag(), false}});
+        ProgressRecord &record = m_progress.add(n);
+        record.percent[Before] = item ? item->attributes().percentComplete : 0;
+        record.expanded[Before] = n->expandedFlag();
     }
 }
 
@@ -92,10 +148,12 @@ void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
     if (NodeRecord *record = m_nodes.find(&node)) {
         if ((record->captured & extra) != extra) {
             record->captured |= extra;
-            record->states[Before] = capture(node, record->captured);
+            capture(record->states[Before], node, record->captured);
         }
     } else {
-        m_nodes.add({&node, extra, {capture(node, extra), {}}});
+        NodeRecord &added = m_nodes.add(&node);
+        added.captured = extra;
+        capture(added.states[Before], node, extra);
     }
 }
 
@@ -108,28 +166,26 @@ void EditStep::keep(std::unique_ptr<TreeNode> removed)
 bool EditStep::finish(TreeNode *selection)
 {
     m_selection[After] = rememberedSelection(selection);
-    auto &lists = m_lists.records;
-    for (ChildList &list : lists) {
+    for (ChildList &list : m_lists.all()) {
         list.states[After].reserve(list.node->children().size());
         for (const auto &child : list.node->children())
             list.states[After].push_back(child.get());
     }
-    std::erase_if(lists, [](const ChildList &list) { return list.states[Before] == list.states[After]; });
-    for (NodeRecord &record : m_nodes.records)
-        record.states[After] = capture(*record.node, record.captured);
-    for (ProgressRecord &record : m_progress.records) {
+    m_lists.eraseIf([](const ChildList &list) { return list.states[Before] == list.states[After]; });
+    for (NodeRecord &record : m_nodes.all())
+        capture(record.states[After], *record.node, record.captured);
+    for (ProgressRecord &record : m_progress.all()) {
         const NoteItem *item = asItem(record.node);
         record.percent[After] = item ? item->attributes().percentComplete : 0;
         record.expanded[After] = record.node->expandedFlag();
     }
     // A node recorded in full needs no progress record besides.
-    std::erase_if(m_progress.records, [&](const ProgressRecord &record) {
+    m_progress.eraseIf([&](const ProgressRecord &record) {
         return (record.percent[Before] == record.percent[After] &&
                 record.expanded[Before] == record.expanded[After]) ||
                m_nodes.find(record.node);
     });
-    std::erase_if(m_nodes.records,
-                  [](const NodeRecord &record) { return record.states[Before] == record.states[After]; });
+    m_nodes.eraseIf([](const NodeRecord &record) { return record.states[Before] == record.states[After]; });
     m_state[After] = captureDocument();
     const auto &categories = m_document.categories();
     m_addedCategories.assign(categories.begin() + static_cast<std::ptrdiff_t>(std::min(
@@ -142,23 +198,27 @@ bool EditStep::finish(TreeNode *selection)
     return !isEmpty() || !m_detached.empty();
 }
 
-EditStep::Aspects EditStep::capture(const TreeNode &node, uint32_t captured) const
+void EditStep::capture(Aspects &a, const TreeNode &node, uint32_t captured)
 {
-    Aspects a;
+    // Assigned member by member, so that the buffers of a record used before are reused.
     a.expanded = node.expandedFlag();
-    const NoteItem *item = asItem(&node);
     a.name = node.name();
     a.icon = node.icon();
     a.childOrderKey = node.childOrderKey();
     a.ascending = node.ascending();
-    if (item) {
+    const NoteItem *item = asItem(&node);
+    if (item)
         a.attributes = item->attributes();
-        if (captured & AspectNote)
-            a.note = item->note();
-        if (captured & AspectLinks)
-            a.links = item->links();
-    }
-    return a;
+    else
+        a.attributes = ItemAttributes{};
+    if (item && (captured & AspectNote))
+        a.note = item->note();
+    else
+        a.note.clear();
+    if (item && (captured & AspectLinks))
+        a.links = item->links();
+    else
+        a.links.clear();
 }
 
 void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) const
@@ -219,12 +279,12 @@ void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserve
     // The rows below a node change only with its children or its expanded flag.
     std::vector<TreeNode *> changed;
     if (editor) {
-        for (const ChildList &list : m_lists.records)
+        for (const ChildList &list : m_lists.all())
             changed.push_back(list.node);
-        for (const NodeRecord &record : m_nodes.records)
+        for (const NodeRecord &record : m_nodes.all())
             if (record.states[Before].expanded != record.states[After].expanded)
                 changed.push_back(record.node);
-        for (const ProgressRecord &record : m_progress.records)
+        for (const ProgressRecord &record : m_progress.all())
             if (record.expanded[Before] != record.expanded[After])
                 changed.push_back(record.node);
         editor->prepareRestore(changed);
@@ -244,7 +304,7 @@ void EditStep::rewindSilently()
 
 void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers)
 {
-    const auto &lists = m_lists.records;
+    const std::span<const ChildList> lists = m_lists.all();
     if (lists.empty())
         return;
     std::unordered_set<const TreeNode *> placed;
@@ -322,23 +382,23 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
 
 void EditStep::restoreAspects(int target, std::span<DocumentObserver *const> observers)
 {
-    for (const ProgressRecord &record : m_progress.records) {
+    for (const ProgressRecord &record : m_progress.all()) {
         record.node->setExpandedFlag(record.expanded[target]);
         if (NoteItem *item = asItem(record.node))
             item->attributes().percentComplete = record.percent[target];
     }
-    for (const NodeRecord &record : m_nodes.records)
+    for (const NodeRecord &record : m_nodes.all())
         restore(*record.node, record.states[target], record.captured);
     if (observers.empty())
         return;
-    for (const ProgressRecord &record : m_progress.records) {
+    for (const ProgressRecord &record : m_progress.all()) {
         const uint32_t bits =
             (record.percent[Before] != record.percent[After] ? uint32_t(AspectAttributes) : 0u) |
             (record.expanded[Before] != record.expanded[After] ? uint32_t(AspectExpanded) : 0u);
         if (isInTree(*record.node))
             tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
     }
-    for (const NodeRecord &record : m_nodes.records) {
+    for (const NodeRecord &record : m_nodes.all()) {
         const uint32_t bits = difference(record.states[Before], record.states[After]);
         if (bits && isInTree(*record.node))
             tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
@@ -360,19 +420,20 @@ void EditStep::restoreDocument(int target)
 
 size_t EditStep::estimateBytes() const
 {
-    size_t bytes = sizeof(EditStep) + m_lists.records.capacity() * sizeof(ChildList) +
-                   m_nodes.records.capacity() * sizeof(NodeRecord) +
-                   m_progress.records.capacity() * sizeof(ProgressRecord) +
+    size_t bytes = sizeof(EditStep) + m_lists.capacity() * sizeof(ChildList) +
+                   m_nodes.capacity() * sizeof(NodeRecord) + m_progress.capacity() * sizeof(ProgressRecord) +
                    m_detached.capacity() * sizeof(void *);
-    for (const ChildList &list : m_lists.records)
+    // Spare records count too: their buffers stay with the step.
+    for (const ChildList &list : m_lists.storage())
         bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
-    for (const NodeRecord &record : m_nodes.records)
+    for (const NodeRecord &record : m_nodes.storage())
         for (const Aspects &a : record.states) {
             bytes +=
                 textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);
             bytes += a.note.capacity();
+            bytes += a.links.capacity() * sizeof(Text);
             for (const Text &link : a.links)
-                bytes += sizeof(Text) + textBytes(link);
+                bytes += textBytes(link);
         }
     for (const Text &category : m_addedCategories)
         bytes += sizeof(Text) + textBytes(category);

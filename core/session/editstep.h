@@ -27,6 +27,14 @@ public:
     EditStep(const EditStep &) = delete;
     EditStep &operator=(const EditStep &) = delete;
 
+    /// Starts recording anew, as a new step would, forgetting what this one held. The
+    /// buffers of its records stay, so that a step used again records most commands
+    /// without allocating.
+    void restart(TreeNode *selection = nullptr);
+    /// Lets go of what the step holds (nodes taken out of the tree above all), keeping
+    /// only the buffers restart reuses; bytes() then counts those.
+    void release();
+
     /// Records the children of parent before they change; its aspects and those of its
     /// ancestors are recorded too (their progress and expanded state may follow).
     void touchChildren(TreeNode &parent);
@@ -56,8 +64,7 @@ public:
     /// Whether the step changed the modified-relevant content at all (see finish).
     bool isEmpty() const
     {
-        return m_lists.records.empty() && m_nodes.records.empty() && m_progress.records.empty() &&
-               m_state[0] == m_state[1];
+        return m_lists.empty() && m_nodes.empty() && m_progress.empty() && m_state[0] == m_state[1];
     }
 
 private:
@@ -88,19 +95,34 @@ private:
         std::vector<TreeNode *> states[2];
     };
     // Records by node. Most commands touch a handful of nodes: a scan beats a hash map
-    // until there are many.
-    template<typename Record> struct RecordList {
-        static constexpr size_t kScanLimit = 32;
-        std::vector<Record> records;
-        std::unordered_map<const TreeNode *, size_t> index;
+    // until there are many. Records past the end are spare storage: a record added later
+    // is filled in place, reusing their buffers.
+    template<typename Record> class RecordList {
+    public:
+        std::span<Record> all() { return {m_records.data(), m_size}; }
+        std::span<const Record> all() const { return {m_records.data(), m_size}; }
+        bool empty() const { return m_size == 0; }
         Record *find(const TreeNode *node);
-        Record &add(Record record);
-        void done()
+        /// A record for node (not yet in the list), its other fields as a spare left them.
+        Record &add(TreeNode *node);
+        template<typename Predicate> void eraseIf(Predicate predicate);
+        void reserve(size_t count) { m_records.reserve(count); }
+        void clear()
         {
-            index = {};
-            if (records.capacity() > 2 * records.size() + 4)
-                records.shrink_to_fit();
+            m_size = 0;
+            m_index.clear();
         }
+        /// Recording is over: the index goes, and spares beyond a few.
+        void done();
+        /// Every record, spares included, for the memory estimate.
+        std::span<const Record> storage() const { return m_records; }
+        size_t capacity() const { return m_records.capacity(); }
+
+    private:
+        static constexpr size_t kScanLimit = 32;
+        std::vector<Record> m_records;
+        size_t m_size = 0;
+        std::unordered_map<const TreeNode *, size_t> m_index;
     };
     struct DocumentState {
         TreeNode *currentItem = nullptr;
@@ -111,7 +133,7 @@ private:
         bool operator==(const DocumentState &) const = default;
     };
 
-    Aspects capture(const TreeNode &node, uint32_t captured) const;
+    static void capture(Aspects &into, const TreeNode &node, uint32_t captured);
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
     DocumentState captureDocument() const;

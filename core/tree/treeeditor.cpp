@@ -547,12 +547,15 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
     return pasted;
 }
 
+bool TreeEditor::canDragMove(const NoteItem &item, const TreeNode &target) const
+{
+    return !m_view && item.parent() && !isSelfOrDescendant(&target, &item) &&
+           target.kind() != NodeKind::GroupNode && isInTree(target, m_document.root());
+}
+
 bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
 {
-    if (m_view || !item.parent() || isSelfOrDescendant(&target, &item) ||
-        target.kind() == NodeKind::GroupNode)
-        return false;
-    if (!isInTree(target, m_document.root()))
+    if (!canDragMove(item, target))
         return false;
     m_rows.collapse(item);
     moveWithin(item, target, TreeNode::npos);

@@ -106,6 +106,9 @@ public:
     bool markForCopy(NoteItem &item);
     /// Pastes the marked item as the last child of target; returns the pasted item.
     NoteItem *paste(TreeNode &target, EditPrompts &prompts);
+    /// Whether dragMove would take target: an item of the tree or the list title, in the
+    /// default view, outside the dragged item's own subtree.
+    bool canDragMove(const NoteItem &item, const TreeNode &target) const;
     /// Moves an item under a drop target (the list title allowed) and re-applies its order.
     bool dragMove(NoteItem &item, TreeNode &target);
     bool clearNote(TreeNode &node);

@@ -2,6 +2,7 @@
 #ifndef Q_MOC_RUN
 #include "core/model/groupnode.h"
 #include "core/platform/memorysettingsstore.h"
+#include "core/richnote/richnoteconverter.h"
 #include "desktop/commandids.h"
 #include "desktop/findcontroller.h"
 #include "desktop/mainframe.h"
@@ -175,6 +176,21 @@ private slots:
             QVERIFY(f.ui->messages.front() == u"No item matched the search criteria.");
         // Find Results waits for a search that found something.
         QCOMPARE(f.frame->action(FindResults)->isEnabled(), !none);
+    }
+
+    // A rich note that cannot be read is reported by name and skipped; the search goes on.
+    void aNoteThatCannotBeSearchedIsSkippedWithAMessage()
+    {
+        Fixture f;
+        f.frame->session().document().setNoteKind(NoteKind::Rich);
+        f.item(u"deep")->setNote(RichNoteConverter::fromPlainText(u"the garden plan"));
+        f.item(u"plain")->setNote(std::vector<uint8_t>{'n', 'o', 't', ' ', 'i', 'n', 'k'});
+        f.find([](FindDialog &d) { QTest::keyClicks(d.phraseEdit(), "garden"); });
+        QCOMPARE(f.listed().join(u' '), QString("deep"));
+        QCOMPARE(f.ui->messages.size(), size_t(1));
+        QVERIFY(f.ui->messages.front() ==
+                u"Lumarind is unable to search the note of 'plain'. This item will be skipped.");
+        QCOMPARE(f.ui->icons.front(), MessageIcon::Exclamation);
     }
 
     void reopeningShowsTheLastCriteria()

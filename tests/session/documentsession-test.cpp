@@ -467,6 +467,27 @@ TEST_F(DocumentSessionTest, RandomEditsUndoAndRedoToIdenticalBytesAndObserversFo
     EXPECT_TRUE(session.document().isModified());
 }
 
+// With a history of one step, every command after the first is recorded in the step the
+// history just dropped: what that step held before must not leak into the new command.
+TEST_F(DocumentSessionTest, StepUsedAgainRecordsOnlyItsOwnCommand)
+{
+    load(generatedFile(200, 9));
+    session.setHistoryLimits({1, size_t(1) << 30});
+    std::mt19937 random(77);
+    for (int i = 0; i < 600; ++i) {
+        session.markSaved(); // a command that records a step makes the document modified
+        const std::string before = bytes();
+        const unsigned command = randomEdit(session, random, prompts);
+        if (command >= 26 || !session.document().isModified())
+            continue; // undo or redo, or nothing changed
+        const std::string after = bytes();
+        ASSERT_TRUE(session.undo()) << "edit " << i << ", command " << command;
+        ASSERT_EQ(bytes(), before) << "edit " << i << ", command " << command;
+        ASSERT_TRUE(session.redo()) << "edit " << i << ", command " << command;
+        ASSERT_EQ(bytes(), after) << "edit " << i << ", command " << command;
+    }
+}
+
 TEST_F(DocumentSessionTest, ModifiedFlagFollowsTheSavedPoint)
 {
     buildOutline("A\nB\nC");

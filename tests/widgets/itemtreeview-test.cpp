@@ -523,6 +523,17 @@ private slots:
         Fixture f("A\n  A1\n    A2\nB\nC\n");
         NoteItem *a = f.item(u"A");
         const std::string before = test::outlineOf(f.document.root());
+        // Over its own subtree the dragged item has no target to light.
+        const QPoint overA = f.inRow(a, 120);
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, overA, Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"A2"), 120), Qt::LeftButton);
+        QVERIFY(f.view->isDragging());
+        QCOMPARE(f.view->dropTarget(), nullptr);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"B"), 120), Qt::LeftButton);
+        QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(f.item(u"B")));
+        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.view.get(), &cancel);
+        sendMouse(f.viewport(), QEvent::MouseButtonRelease, overA, Qt::NoButton);
         dragTo(f, a, f.inRow(f.item(u"A2"), 120));
         QCOMPARE(test::outlineOf(f.document.root()), before);
         QVERIFY(!f.document.isModified());
@@ -548,9 +559,15 @@ private slots:
         QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(a));
         QVERIFY(!a->isExpanded());
         QTRY_VERIFY_WITH_TIMEOUT(a->isExpanded(), 2000);
+        // The dragged item's own row is no target: not lit, and the cursor forbids the drop.
+        QCOMPARE(f.viewport()->cursor().shape(), Qt::ArrowCursor);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"B"), 120), Qt::LeftButton);
+        QCOMPARE(f.view->dropTarget(), nullptr);
+        QCOMPARE(f.viewport()->cursor().shape(), Qt::ForbiddenCursor);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(f.view.get(), &escape);
         QVERIFY(!f.view->isDragging());
+        QCOMPARE(f.viewport()->cursor().shape(), Qt::ArrowCursor);
         sendMouse(f.viewport(), QEvent::MouseButtonRelease, f.inRow(a, 120), Qt::NoButton);
         QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
     }
