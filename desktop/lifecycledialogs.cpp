@@ -61,6 +61,8 @@ QMessageBox::StandardButton runBox(QWidget *parent, const QString &text, Message
 
 /// "Note Type...": plain or rich notes for a new file.
 class NoteTypeDialog final : public QDialog {
+    // Without its own tr() the class would translate under QDialog's name.
+    Q_DECLARE_TR_FUNCTIONS(lumarind::NoteTypeDialog)
 public:
     NoteTypeDialog(NoteKind preset, QWidget *parent) : QDialog(parent)
     {
@@ -75,13 +77,13 @@ public:
             return label;
         };
         layout->addWidget(m_plain);
-        layout->addWidget(
-            explain("This type of note does not support voice, and drawing.  It can be edited using "
-                    "the desktop version, and it uses less storage."));
+        layout->addWidget(explain(
+            QT_TR_NOOP("This type of note does not support voice, and drawing.  It can be edited using "
+                       "the desktop version, and it uses less storage.")));
         layout->addWidget(m_rich);
-        layout->addWidget(
-            explain("This type of note supports voice, and drawing.  It can be edited using the "
-                    "desktop version but editing notes with voice recordings are NOT supported."));
+        layout->addWidget(explain(
+            QT_TR_NOOP("This type of note supports voice, and drawing.  It can be edited using the "
+                       "desktop version but editing notes with voice recordings are NOT supported.")));
         (preset == NoteKind::Rich ? m_rich : m_plain)->setChecked(true);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -99,6 +101,7 @@ private:
 /// The question shown when the file changed on disk since it was loaded. One of the three
 /// buttons must be chosen: Esc and the close box do nothing.
 class ExternalChangeDialog final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(lumarind::ExternalChangeDialog)
 public:
     explicit ExternalChangeDialog(QWidget *parent) : QDialog(parent)
     {
@@ -108,10 +111,10 @@ public:
         QHBoxLayout *top = pictureRow(this, QStyle::SP_MessageBoxQuestion);
         auto *texts = new QVBoxLayout;
         for (const char *text :
-             {"The file has been updated externally such as by ActiveSync.\n\nClick Reload will "
-              "load the updated file but changes made on the desktop version will be lost.",
-              "Click Save As to save changes to a new file.",
-              "Click Overwrite to overwrite changes made externally."}) {
+             {QT_TR_NOOP("The file has been updated externally such as by ActiveSync.\n\nClick Reload will "
+                         "load the updated file but changes made on the desktop version will be lost."),
+              QT_TR_NOOP("Click Save As to save changes to a new file."),
+              QT_TR_NOOP("Click Overwrite to overwrite changes made externally.")}) {
             auto *label = new QLabel(tr(text), this);
             label->setWordWrap(true);
             texts->addWidget(label);
@@ -129,9 +132,9 @@ public:
             row->addWidget(b);
             return b;
         };
-        button("&Reload", ExternalChangeChoice::Reload);
-        QPushButton *saveAs = button("Save &As...", ExternalChangeChoice::SaveAs);
-        button("&Overwrite", ExternalChangeChoice::Overwrite);
+        button(QT_TR_NOOP("&Reload"), ExternalChangeChoice::Reload);
+        QPushButton *saveAs = button(QT_TR_NOOP("Save &As..."), ExternalChangeChoice::SaveAs);
+        button(QT_TR_NOOP("&Overwrite"), ExternalChangeChoice::Overwrite);
         saveAs->setDefault(true);
         saveAs->setFocus();
         layout->addLayout(row);
@@ -149,6 +152,7 @@ private:
 
 /// "Password...": verify a file's password, or set, change or remove it.
 class PasswordDialog final : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(lumarind::PasswordDialog)
 public:
     PasswordDialog(const PasswordDialogSetup &setup, QWidget *parent) : QDialog(parent)
     {
@@ -171,9 +175,9 @@ public:
             form->addRow(l, edit);
             return edit;
         };
-        m_password = field("&Password:", setup.passwordEnabled);
-        m_new = field("&New Password:", setup.newFieldsEnabled);
-        m_confirm = field("&Confirm Password:", setup.newFieldsEnabled);
+        m_password = field(QT_TR_NOOP("&Password:"), setup.passwordEnabled);
+        m_new = field(QT_TR_NOOP("&New Password:"), setup.newFieldsEnabled);
+        m_confirm = field(QT_TR_NOOP("&Confirm Password:"), setup.newFieldsEnabled);
         layout->addLayout(form);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

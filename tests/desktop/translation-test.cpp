@@ -3,6 +3,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/platform/translation.h"
 #include "desktop/commandids.h"
+#include "desktop/lifecycledialogs.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
 #include "widgets/itemtreeview.h"
@@ -12,11 +13,14 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace lumarind;
@@ -102,6 +106,27 @@ private slots:
         QVERIFY(rowNames(frame.treeView()).contains(QStringLiteral("xx [No Category]")));
         frame.runCommand(ViewByPriority);
         QVERIFY(rowNames(frame.treeView()).contains(QStringLiteral("xx Priority 1")));
+    }
+
+    // The lifecycle's dialogs translate under their own class names, as lupdate lists them.
+    void lifecycleDialogsFollowTheTranslator()
+    {
+        QString title;
+        QStringList labels;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY2(dialog, "no password dialog");
+            title = dialog->windowTitle();
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                labels.append(label->text());
+            dialog->reject();
+        });
+        DesktopLifecycleUi ui(nullptr);
+        PasswordDialogSetup setup;
+        setup.message = u"message";
+        QCOMPARE(ui.askPassword(setup), std::nullopt);
+        QCOMPARE(title, QStringLiteral("xx Password..."));
+        QVERIFY(labels.contains(QStringLiteral("xx &Password:")));
     }
 
     // Without translation files the program stays in English.
