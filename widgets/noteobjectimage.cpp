@@ -1,15 +1,14 @@
 #include "widgets/noteobjectimage.h"
 
 #include "core/richnote/inknotestream.h"
+#include "core/richnote/rtfreader.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace lumarind {
 
@@ -96,17 +95,6 @@ QImage drawingImage(const InkDrawing &drawing)
     return image;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 QImage NoteObjectImage::shown(const TextRun &run)
@@ -117,73 +105,17 @@ QImage NoteObjectImage::shown(const TextRun &run)
 
 QImage NoteObjectImage::picture(std::string_view group)
 {
-    // Control words at the group's own level describe the picture; nested groups (picture
-    // properties, ids) are skipped; the rest is the data, in hex or after \binN.
-    const char *format = nullptr;
-    long goalWidth = 0, goalHeight = 0;
-    QByteArray data;
-    int depth = 0;
-    int pendingNibble = -1;
-    for (size_t i = 0; i < group.size(); ++i) {
-        const char c = group[i];
-        if (c == '{') {
-            ++depth;
-            continue;
-        }
-        if (c == '}') {
-            --depth;
-            continue;
-        }
-        if (depth != 1)
-            continue;
-        if (c == '\\') {
-            size_t j = i + 1;
-            while (j < group.size() && std::isalpha(static_cast<unsigned char>(group[j])))
-                ++j;
-            const std::string_view word = group.substr(i + 1, j - i - 1);
-            size_t k = j;
-            if (k < group.size() && group[k] == '-')
-                ++k;
-            while (k < group.size() && std::isdigit(static_cast<unsigned char>(group[k])))
-                ++k;
-            const long value =
-                k > j ? std::strtol(std::string(group.substr(j, k - j)).c_str(), nullptr, 10) : 0;
-            if (k < group.size() && group[k] == ' ')
-                ++k;
-            if (word == "pngblip")
-                format = "PNG";
-            else if (word == "jpegblip")
-                format = "JPG";
-            else if (word == "picwgoal")
-                goalWidth = value;
-            else if (word == "pichgoal")
-                goalHeight = value;
-            else if (word == "bin" && value > 0) {
-                const size_t n = std::min(size_t(value), group.size() - k);
-                data.append(group.data() + k, qsizetype(n));
-                k += n;
-            }
-            i = k - 1;
-            continue;
-        }
-        const int nibble = hexValue(c);
-        if (nibble < 0)
-            continue;
-        if (pendingNibble < 0) {
-            pendingNibble = nibble;
-        } else {
-            data.append(char(pendingNibble << 4 | nibble));
-            pendingNibble = -1;
-        }
-    }
-    if (!format)
+    const RtfPicture picture = RtfReader::readPicture(group);
+    if (picture.format == RtfPicture::Format::Unknown)
         return QImage();
-    QImage image = QImage::fromData(data, format);
+    QImage image =
+        QImage::fromData(QByteArray::fromRawData(picture.data.data(), qsizetype(picture.data.size())),
+                         picture.format == RtfPicture::Format::Png ? "PNG" : "JPG");
     if (image.isNull())
         return image;
     // The size the note asks for; a larger one is scaled down whole, keeping its proportions.
-    QSizeF goal = goalWidth > 0 && goalHeight > 0
-                      ? QSizeF(double(goalWidth) / kTwips, double(goalHeight) / kTwips)
+    QSizeF goal = picture.goalWidth > 0 && picture.goalHeight > 0
+                      ? QSizeF(double(picture.goalWidth) / kTwips, double(picture.goalHeight) / kTwips)
                       : QSizeF(image.size());
     const double longest = std::max(goal.width(), goal.height());
     if (longest > kMaxObjectSide)
