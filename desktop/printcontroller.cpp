@@ -192,6 +192,8 @@ int PrintController::layOut(QPaintDevice &device, QSizeF pageSize)
         return 0;
     m_content->documentLayout()->setPaintDevice(&device);
     m_content->setPageSize(pageSize);
+    // Pictures are measured at 96 per inch whatever the device: narrow them to the page.
+    fitObjectsToWidth(*m_content, pageSize.width() * 96.0 / device.logicalDpiX());
     QTextFrameFormat frame = m_content->rootFrame()->frameFormat();
     frame.setMargin(0); // the printer's margins are the page's
     m_content->rootFrame()->setFrameFormat(frame);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader and writes back what it read, then reads that
 // again: nothing may crash, hang or allocate without bound, and the writer's output must
-// always be readable. The same goes for the rich note made from the RTF.
+// always be readable. The same goes for the rich note made from the RTF, and for the input
+// read as a picture group.
 #include "core/richnote/richnoteconverter.h"
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
@@ -12,6 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string_view rtf(reinterpret_cast<const char *>(data), size);
+    // A picture group is read on its own when a note's picture is shown.
+    const lumarind::RtfPicture picture = lumarind::RtfReader::readPicture(rtf);
+    if (picture.data.size() > size)
+        std::abort();
     auto doc = lumarind::RtfReader::read(rtf);
     if (!doc.ok())
         return 0;

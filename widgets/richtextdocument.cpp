@@ -1,6 +1,7 @@
 #include "widgets/richtextdocument.h"
 
 #include "core/richnote/inknotestream.h"
+#include "widgets/noteobjectimage.h"
 #include "widgets/qtext.h"
 
 #include <QBuffer>
@@ -37,8 +38,6 @@ enum Property {
 
 constexpr int kTwips = RichTextDocument::kTwipsPerPixel;
 constexpr int kListIndent = RichTextDocument::kListIndentTwips;
-/// Drawings larger than this (in pixels) are shown scaled down.
-constexpr int kMaxObjectSide = 1600;
 
 QColor qColour(RgbColour c)
 {
@@ -218,78 +217,6 @@ void readBlockFormat(const QTextBlock &block, Paragraph &p)
         p.cellEdges.push_back(edge.toInt());
 }
 
-/// A small grey box standing for an object the editor cannot show.
-QImage placeholderImage()
-{
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-    painter.drawRect(0, 0, 15, 15);
-    return image;
-}
-
-QImage speakerImage()
-{
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 40, 40), 1.2));
-    painter.setBrush(QColor(70, 70, 70));
-    const QPointF body[] = {{2, 7}, {6, 7}, {11, 3}, {11, 17}, {6, 13}, {2, 13}};
-    painter.drawPolygon(body, 6);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(40, 40, 40), 1.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(QRectF(8, 6, 6, 8), -50 * 16, 100 * 16);
-    painter.drawArc(QRectF(7, 3, 10, 14), -55 * 16, 110 * 16);
-    return image;
-}
-
-QImage drawingImage(const InkDrawing &drawing)
-{
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN, pen = 1;
-    for (const InkStroke &stroke : drawing.strokes) {
-        pen = std::max<int>(pen, stroke.penWidth);
-        for (const InkPoint &p : stroke.points) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-            right = std::max(right, p.x);
-            bottom = std::max(bottom, p.y);
-        }
-    }
-    if (left > right)
-        return placeholderImage();
-    const double width = double(right) - left + 2.0 * pen + 1;
-    const double height = double(bottom) - top + 2.0 * pen + 1;
-    const double scale = std::min(1.0, kMaxObjectSide / std::max(width, height));
-    QImage image(std::max(1, int(width * scale)), std::max(1, int(height * scale)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    painter.translate(pen - double(left), pen - double(top));
-    for (const InkStroke &stroke : drawing.strokes) {
-        painter.setPen(
-            QPen(qColour(stroke.colour), stroke.penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (stroke.points.size() == 1) {
-            painter.drawPoint(QPointF(stroke.points[0].x, stroke.points[0].y));
-            continue;
-        }
-        QPainterPath path;
-        for (size_t i = 0; i < stroke.points.size(); ++i) {
-            const QPointF point(stroke.points[i].x, stroke.points[i].y);
-            if (i == 0)
-                path.moveTo(point);
-            else
-                path.lineTo(point);
-        }
-        painter.drawPath(path);
-    }
-    return image;
-}
-
 /// Every object gets a name of its own, so that equal objects stay apart (one UI thread).
 QString nextObjectName()
 {
@@ -299,10 +226,7 @@ QString nextObjectName()
 
 void insertObject(QTextCursor &cursor, const TextRun &run)
 {
-    QImage image = run.kind == TextRun::Kind::Picture ? RichTextDocument::pictureImage(run.object)
-                                                      : RichTextDocument::inkObjectImage(run.object);
-    if (image.isNull())
-        image = placeholderImage();
+    const QImage image = NoteObjectImage::shown(run);
     QTextDocument *document = cursor.document();
     const QString name = nextObjectName();
     document->addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -393,7 +317,7 @@ std::optional<TextRun> objectRunOf(const QTextImageFormat &format, const QTextDo
         image = resource.value<QPixmap>().toImage();
     if (image.isNull())
         return std::nullopt;
-    return TextRun{TextRun::Kind::Picture, CharFormat{}, {}, RichTextDocument::pictureGroup(image)};
+    return TextRun{TextRun::Kind::Picture, CharFormat{}, {}, NoteObjectImage::pictureGroup(image)};
 }
 
 /// Reads the fragments of block between the document positions from and to.
@@ -446,17 +370,6 @@ RichText readRange(const QTextDocument &document, int from, int to)
     return text;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 void RichTextDocument::load(const RichText &text, QTextDocument &document)
@@ -506,118 +419,8 @@ void RichTextDocument::insertPicture(const QImage &image, QTextCursor &cursor)
 {
     if (image.isNull())
         return;
-    const TextRun run{TextRun::Kind::Picture, CharFormat{}, {}, pictureGroup(image)};
+    const TextRun run{TextRun::Kind::Picture, CharFormat{}, {}, NoteObjectImage::pictureGroup(image)};
     insertObject(cursor, run);
-}
-
-QImage RichTextDocument::pictureImage(std::string_view group)
-{
-    // Control words at the group's own level describe the picture; nested groups (picture
-    // properties, ids) are skipped; the rest is the data, in hex or after \binN.
-    const char *format = nullptr;
-    long goalWidth = 0, goalHeight = 0;
-    QByteArray data;
-    int depth = 0;
-    int pendingNibble = -1;
-    for (size_t i = 0; i < group.size(); ++i) {
-        const char c = group[i];
-        if (c == '{') {
-            ++depth;
-            continue;
-        }
-        if (c == '}') {
-            --depth;
-            continue;
-        }
-        if (depth != 1)
-            continue;
-        if (c == '\\') {
-            size_t j = i + 1;
-            while (j < group.size() && std::isalpha(static_cast<unsigned char>(group[j])))
-                ++j;
-            const std::string_view word = group.substr(i + 1, j - i - 1);
-            size_t k = j;
-            if (k < group.size() && group[k] == '-')
-                ++k;
-            while (k < group.size() && std::isdigit(static_cast<unsigned char>(group[k])))
-                ++k;
-            const long value =
-                k > j ? std::strtol(std::string(group.substr(j, k - j)).c_str(), nullptr, 10) : 0;
-            if (k < group.size() && group[k] == ' ')
-                ++k;
-            if (word == "pngblip")
-                format = "PNG";
-            else if (word == "jpegblip")
-                format = "JPG";
-            else if (word == "picwgoal")
-                goalWidth = value;
-            else if (word == "pichgoal")
-                goalHeight = value;
-            else if (word == "bin" && value > 0) {
-                const size_t n = std::min(size_t(value), group.size() - k);
-                data.append(group.data() + k, qsizetype(n));
-                k += n;
-            }
-            i = k - 1;
-            continue;
-        }
-        const int nibble = hexValue(c);
-        if (nibble < 0)
-            continue;
-        if (pendingNibble < 0) {
-            pendingNibble = nibble;
-        } else {
-            data.append(char(pendingNibble << 4 | nibble));
-            pendingNibble = -1;
-        }
-    }
-    if (!format)
-        return QImage();
-    QImage image = QImage::fromData(data, format);
-    if (image.isNull())
-        return image;
-    if (goalWidth > 0 && goalHeight > 0) {
-        const QSize shown(int(std::clamp(goalWidth / kTwips, 1L, long(kMaxObjectSide))),
-                          int(std::clamp(goalHeight / kTwips, 1L, long(kMaxObjectSide))));
-        if (shown != image.size())
-            image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return image;
-}
-
-std::string RichTextDocument::pictureGroup(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    std::string group = "{\\pict\\pngblip\\picw" + std::to_string(image.width()) + "\\pich" +
-                        std::to_string(image.height()) + "\\picwgoal" +
-                        std::to_string(image.width() * kTwips) + "\\pichgoal" +
-                        std::to_string(image.height() * kTwips) + "\n";
-    static const char digits[] = "0123456789abcdef";
-    group.reserve(group.size() + size_t(png.size()) * 2 + size_t(png.size()) / 64 + 2);
-    for (qsizetype i = 0; i < png.size(); ++i) {
-        const auto b = static_cast<unsigned char>(png[i]);
-        group += digits[b >> 4];
-        group += digits[b & 0xF];
-        if (i % 64 == 63)
-            group += '\n';
-    }
-    group += '}';
-    return group;
-}
-
-QImage RichTextDocument::inkObjectImage(std::string_view chunk)
-{
-    InkNote note;
-    if (!InkNoteStream::readObjectChunk(chunk, 0, note))
-        return QImage();
-    if (!note.drawings.empty())
-        return drawingImage(note.drawings.front());
-    if (!note.voiceClips.empty())
-        return speakerImage();
-    return placeholderImage();
 }
 
 } // namespace lumarind

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/richnote/richtext.h"
+#include "widgets/noteobjectimage.h"
 
 #include <QImage>
 #include <QString>
@@ -34,17 +35,9 @@ public:
 
     /// Inserts a picture at the cursor as a PNG picture of the note.
     static void insertPicture(const QImage &image, QTextCursor &cursor);
-    /// The picture of an RTF picture group ("{\pict ...}"), null when it holds a format
-    /// this program cannot show.
-    static QImage pictureImage(std::string_view pictGroup);
-    /// An RTF picture group holding image as PNG, sized at 96 dots per inch.
-    static std::string pictureGroup(const QImage &image);
-    /// What a drawing or voice clip chunk of the ink note stream shows in the text: the
-    /// drawing's strokes, or a speaker. Null for a chunk that cannot be read.
-    static QImage inkObjectImage(std::string_view chunk);
 
     /// Twips per pixel at 96 dots per inch.
-    static constexpr int kTwipsPerPixel = 15;
+    static constexpr int kTwipsPerPixel = NoteObjectImage::kTwipsPerPixel;
     /// The indent of one list level, in twips.
     static constexpr int kListIndentTwips = 360;
 };

@@ -1,13 +1,19 @@
 #include "widgets/richtextlayout.h"
 
+#include "widgets/noteobjectimage.h"
 #include "widgets/qtext.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <algorithm>
+#include <atomic>
 
 namespace lumarind {
 
@@ -16,7 +22,21 @@ namespace {
 /// Qt text documents measure fixed lengths in pixels of 1/96 inch; RTF in twips.
 qreal pixelsOfTwips(int32_t twips)
 {
-    return twips / 15.0;
+    return twips / qreal(NoteObjectImage::kTwipsPerPixel);
+}
+
+/// A picture, drawing or voice clip as the note editor shows it, at its own size.
+void insertObject(QTextCursor &cursor, const TextRun &run)
+{
+    static std::atomic<quint64> serial = 0;
+    const QImage image = NoteObjectImage::shown(run);
+    const QString name = QStringLiteral("note-object:%1").arg(++serial);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    cursor.insertImage(format);
 }
 
 QColor colourOf(RgbColour rgb)
@@ -94,6 +114,32 @@ QString shownCharacters(const TextRun &run)
 
 } // namespace
 
+void fitObjectsToWidth(QTextDocument &document, qreal width)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat format = fragment.charFormat().toImageFormat();
+            const QImage image =
+                document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            if (image.isNull() || image.width() <= 0)
+                continue;
+            // From the image's own size each time, so that a wider page gets it back whole.
+            const qreal shown = std::min<qreal>(image.width(), width);
+            if (qFuzzyCompare(format.width(), shown))
+                continue;
+            format.setWidth(shown);
+            format.setHeight(image.height() * shown / image.width());
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
 void appendRichText(QTextCursor &cursor, const RichText &text)
 {
     // The first paragraph goes into the empty block an empty document starts with.
@@ -123,6 +169,7 @@ void appendRichText(QTextCursor &cursor, const RichText &text)
             }
             case TextRun::Kind::Picture:
             case TextRun::Kind::InkObject:
+                insertObject(cursor, run);
                 break;
             }
         }

@@ -1316,4 +1316,66 @@ Result<Text, RtfError> RtfReader::plainText(std::string_view rtf)
     return doc->plainText();
 }
 
+RtfPicture RtfReader::readPicture(std::string_view group)
+{
+    RtfPicture picture;
+    int depth = 0;
+    int pendingNibble = -1;
+    for (size_t i = 0; i < group.size(); ++i) {
+        const char c = group[i];
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            --depth;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        if (c == '\\') {
+            size_t j = i + 1;
+            while (j < group.size() && isLetter(group[j]))
+                ++j;
+            const std::string_view word = group.substr(i + 1, j - i - 1);
+            size_t k = j;
+            const bool negative = k < group.size() && group[k] == '-';
+            if (negative)
+                ++k;
+            long value = 0;
+            for (; k < group.size() && isDigit(group[k]); ++k)
+                value = value < 100000000 ? value * 10 + (group[k] - '0') : value;
+            if (negative)
+                value = -value;
+            if (k < group.size() && group[k] == ' ')
+                ++k;
+            if (word == "pngblip")
+                picture.format = RtfPicture::Format::Png;
+            else if (word == "jpegblip")
+                picture.format = RtfPicture::Format::Jpeg;
+            else if (word == "picwgoal")
+                picture.goalWidth = value;
+            else if (word == "pichgoal")
+                picture.goalHeight = value;
+            else if (word == "bin" && value > 0) {
+                const size_t n = std::min(size_t(value), group.size() - k);
+                picture.data.append(group.substr(k, n));
+                k += n;
+            }
+            i = k - 1;
+            continue;
+        }
+        const int nibble = hexValue(c);
+        if (nibble < 0)
+            continue;
+        if (pendingNibble < 0) {
+            pendingNibble = nibble;
+        } else {
+            picture.data += char(pendingNibble << 4 | nibble);
+            pendingNibble = -1;
+        }
+    }
+    return picture;
+}
+
 } // namespace lumarind

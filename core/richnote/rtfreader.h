@@ -3,6 +3,7 @@
 #include "core/platform/result.h"
 #include "core/richnote/richtext.h"
 
+#include <string>
 #include <string_view>
 
 namespace lumarind {
@@ -11,6 +12,16 @@ namespace lumarind {
 enum class RtfError : uint8_t {
     NotRtf,  ///< the text does not start with "{\rtf"
     TooDeep, ///< groups nested deeper than RtfReader::kMaxDepth
+};
+
+/// What an RTF picture group ("{\pict ...}") holds: the picture's format, the size the text
+/// shows it at, and its bytes.
+struct RtfPicture {
+    enum class Format : uint8_t { Unknown, Png, Jpeg };
+    Format format = Format::Unknown;
+    long goalWidth = 0;  ///< twips; 0 when the group gives none
+    long goalHeight = 0; ///< twips
+    std::string data;
 };
 
 /// Reads RTF as word processors write it into a RichText. Text bytes are decoded in the code
@@ -27,6 +38,10 @@ public:
     static Result<RichText, RtfError> read(std::string_view rtf);
     /// The document's plain text (RichText::plainText of read()).
     static Result<Text, RtfError> plainText(std::string_view rtf);
+    /// The picture of a picture group as a picture run of read() keeps it. Control words at
+    /// the group's own level describe the picture, nested groups (properties, ids) are
+    /// skipped, and the rest is the data, in hex or after \binN.
+    static RtfPicture readPicture(std::string_view group);
 };
 
 } // namespace lumarind

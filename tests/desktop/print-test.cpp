@@ -2,12 +2,14 @@
 #ifndef Q_MOC_RUN
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/noteconversion.h"
+#include "core/richnote/richnoteconverter.h"
 #include "desktop/commandids.h"
 #include "desktop/mainframe.h"
 #include "desktop/printcontroller.h"
 #include "desktop/printlistdialog.h"
 #include "tests/desktop/scriptedui.h"
 #include "tests/support/testsupport.h"
+#include "widgets/noteobjectimage.h"
 #endif
 
 #include <QAction>
@@ -255,6 +257,48 @@ private slots:
         QVERIFY(!QFile::exists(f.pdf));
         QCOMPARE(f.answers.printerAsked, 2);
         QCOMPARE(f.frame->printing().options(), listOptions(0, 0, 0, 2));
+    }
+
+    // A picture in a rich note is printed at its own size, and narrowed to the page when
+    // wider than it.
+    void notePicturesArePrintedWithinThePage()
+    {
+        struct Printed {
+            int width = 0;  // the longest dark row
+            int height = 0; // rows with a long dark run
+        } printed[2];
+        for (const int width : {300, 3000}) {
+            Fixture f(file(QStringLiteral("picture.pdf")));
+            f.document().setNoteKind(NoteKind::Rich);
+            QImage bar(width, 30, QImage::Format_RGB32);
+            bar.fill(Qt::black);
+            const std::string rtf = "{\\rtf1 Plan\\par " + NoteObjectImage::pictureGroup(bar) + "\\par}";
+            auto note = RichNoteConverter::fromRtf(rtf);
+            QVERIFY(note);
+            f.outline("Garden")[0]->setNote(*note);
+            f.answers.listOptions = listOptions(1, 0, 1, 0);
+            f.frame->runCommand(FilePrint);
+            QCOMPARE(pdfLines(f.pdf).value(3), QStringLiteral("Plan"));
+            const QString prefix = file(QStringLiteral("picture%1").arg(width));
+            Printed &p = printed[width > 300];
+            p.width = longestDarkRow(f.pdf, prefix);
+            const QImage page =
+                QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < page.height(); ++y) {
+                const uchar *row = page.constScanLine(y);
+                p.height += std::count_if(row, row + page.width(), [](uchar c) { return c < 128; }) > 200;
+            }
+        }
+        // 300 by 30 pixels at 96 per inch are 312 by 31 at the 100 dpi of the rendering.
+        QVERIFY2(qAbs(printed[0].width - 312) <= 4, qPrintable(QString::number(printed[0].width)));
+        QVERIFY2(qAbs(printed[0].height - 31) <= 2, qPrintable(QString::number(printed[0].height)));
+        // The wide one is narrowed to the text width (Letter paper is 850 wide, margins
+        // included), not cut: it keeps its proportions.
+        QVERIFY2(printed[1].width > 500 && printed[1].width < 800,
+                 qPrintable(QString::number(printed[1].width)));
+        const double expectedHeight = 31.0 * printed[1].width / 3125;
+        QVERIFY2(qAbs(printed[1].height - expectedHeight) <= 2,
+                 qPrintable(QString::number(printed[1].height)));
     }
 
     void emptyDocumentPrintsTheTitleOnOnePage()

@@ -208,5 +208,38 @@ TEST(RtfReaderTest, EveryPrefixOfARealDocumentReadsSafely)
     }
 }
 
+TEST(RtfReaderTest, ReadsPictureGroups)
+{
+    struct Case {
+        const char *group;
+        RtfPicture::Format format;
+        long goalWidth, goalHeight;
+        std::string data;
+    };
+    const Case cases[] = {
+        // Hex digits in any case, spread over lines; properties and ids in nested groups do not count.
+        {"{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picwgoal300\\pichgoal-150 89504e\n47 0D0a}",
+         RtfPicture::Format::Png, 300, -150, std::string("\x89PNG\r\n", 6)},
+        // Binary data after \binN is taken as it stands, braces included; an odd hex digit is dropped.
+        {"{\\pict\\jpegblip\\bin4 {}\xff"
+         "ab c}",
+         RtfPicture::Format::Jpeg, 0, 0,
+         std::string("{}\xff"
+                     "a\xbc",
+                     5)},
+        // \binN beyond the end takes what there is.
+        {"{\\pict\\pngblip\\bin99 xy", RtfPicture::Format::Png, 0, 0, "xy"},
+        {"{\\pict\\wmetafile8 0102}", RtfPicture::Format::Unknown, 0, 0, "\x01\x02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.group);
+        const RtfPicture picture = RtfReader::readPicture(c.group);
+        EXPECT_EQ(picture.format, c.format);
+        EXPECT_EQ(picture.goalWidth, c.goalWidth);
+        EXPECT_EQ(picture.goalHeight, c.goalHeight);
+        EXPECT_EQ(picture.data, c.data);
+    }
+}
+
 } // namespace
 } // namespace lumarind

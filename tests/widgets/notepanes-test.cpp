@@ -207,7 +207,7 @@ private slots:
         text.paragraphs().back().format.leftIndent = 720;
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
-        text.appendObject(TextRun::Kind::Picture, RichTextDocument::pictureGroup(image), plain);
+        text.appendObject(TextRun::Kind::Picture, NoteObjectImage::pictureGroup(image), plain);
 
         QTextDocument document;
         RichTextDocument::load(text, document);
@@ -217,7 +217,7 @@ private slots:
         for (size_t i = 0; i < text.paragraphs().size(); ++i) {
             QVERIFY2(back.paragraphs()[i] == text.paragraphs()[i], qPrintable(QString::number(i)));
         }
-        const QImage shown = RichTextDocument::pictureImage(back.paragraphs()[2].runs[0].object);
+        const QImage shown = NoteObjectImage::picture(back.paragraphs()[2].runs[0].object);
         QCOMPARE(shown.size(), image.size());
         QCOMPARE(shown.pixel(1, 1), image.pixel(1, 1));
     }
@@ -334,7 +334,7 @@ private slots:
         const auto picture_run = std::find_if(
             runs.begin(), runs.end(), [](const TextRun &r) { return r.kind == TextRun::Kind::Picture; });
         QVERIFY(picture_run != runs.end());
-        QCOMPARE(RichTextDocument::pictureImage(picture_run->object).pixel(2, 2), picture.pixel(2, 2));
+        QCOMPARE(NoteObjectImage::picture(picture_run->object).pixel(2, 2), picture.pixel(2, 2));
     }
 
     // A long rich note shows its first part at once and the rest while the program is idle;

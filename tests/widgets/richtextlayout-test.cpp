@@ -1,9 +1,13 @@
+#include "widgets/noteobjectimage.h"
 #include "widgets/richtextlayout.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
 
 using namespace lumarind;
 
@@ -54,8 +58,10 @@ private slots:
 
         QCOMPARE(document.blockCount(), 3);
         QCOMPARE(document.begin().text(), QStringLiteral("Done Big"));
-        QCOMPARE(document.begin().next().text(),
-                 QStringLiteral("1.\ta") + QChar(QChar::LineSeparator) + QStringLiteral("b"));
+        // The picture this program cannot show stands as a small box.
+        QCOMPARE(document.begin().next().text(), QStringLiteral("1.\ta") + QChar(QChar::LineSeparator) +
+                                                     QStringLiteral("b") +
+                                                     QChar(QChar::ObjectReplacementCharacter));
         QCOMPARE(document.lastBlock().text(), QString());
         const QTextBlockFormat block = document.begin().next().blockFormat();
         QCOMPARE(block.alignment(), Qt::AlignHCenter);
@@ -68,6 +74,43 @@ private slots:
         QCOMPARE(formatAt(document, 7).fontPointSize(), 14.0);
         // Unset properties leave the document's default font to the caller.
         QVERIFY(!formatAt(document, 2).hasProperty(QTextFormat::FontPointSize));
+    }
+
+    // A picture prints at its own size (96 per inch), narrowed to the page when wider and
+    // whole again on a wider page.
+    void picturesFitTheWidth()
+    {
+        QImage image(300, 20, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        RichText text;
+        text.paragraphs().emplace_back();
+        text.appendText(u"See ", {});
+        text.appendObject(TextRun::Kind::Picture, NoteObjectImage::pictureGroup(image), {});
+        QTextDocument document;
+        QTextCursor cursor(&document);
+        appendRichText(cursor, text);
+
+        auto shownSize = [&] {
+            for (auto it = document.begin().begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    const QImage shown =
+                        document.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+                    return shown.pixel(5, 5) == QColor(Qt::red).rgb() ? QSizeF(f.width(), f.height())
+                                                                      : QSizeF();
+                }
+            return QSizeF();
+        };
+        QCOMPARE(shownSize(), QSizeF(300, 20));
+        // A picture beyond what the program shows is scaled down whole, not squeezed.
+        QCOMPARE(
+            NoteObjectImage::picture(NoteObjectImage::pictureGroup(QImage(4000, 40, QImage::Format_RGB32)))
+                .size(),
+            QSize(1600, 16));
+        fitObjectsToWidth(document, 150);
+        QCOMPARE(shownSize(), QSizeF(150, 10));
+        fitObjectsToWidth(document, 1000);
+        QCOMPARE(shownSize(), QSizeF(300, 20));
     }
 
     void appendsAfterExistingText()
