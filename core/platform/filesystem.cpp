@@ -252,6 +252,11 @@ SimulatedFileFaults &simulatedFileFaults()
     return faults;
 }
 
+uint32_t currentUserId()
+{
+    return static_cast<uint32_t>(::getuid());
+}
+
 std::optional<uint64_t> freeSpaceFor(const std::string &path)
 {
     if (simulatedFileFaults().freeSpace)

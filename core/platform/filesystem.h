@@ -98,6 +98,10 @@ private:
     unsigned m_previousMask;
 };
 
+/// The number of the user the process runs as, to keep what each user's programs share
+/// (a socket name, say) apart.
+uint32_t currentUserId();
+
 /// Free bytes for an unprivileged writer on the file system that holds path (a file that
 /// need not exist yet: its folder is asked). nullopt when it cannot be told.
 std::optional<uint64_t> freeSpaceFor(const std::string &path);
