@@ -139,7 +139,7 @@ int importNote(Arguments &args)
     std::optional<size_t> position = parsePosition(line->operands[1]);
     if (!position)
         return usage(kIdNotPositive);
-    std::optional<std::string> bytes = readWholeFile(input);
+    Result<std::string, FileError> bytes = readWholeFile(input);
     // A text file that starts with the UTF-16 byte-order mark is Unicode text even without
     // --unicode.
     const bool unicode = line->unicode || (bytes && bytes->starts_with("\xFF\xFE"));

@@ -11,10 +11,11 @@
 #include "core/platform/filesystem.h"
 #include "desktop/commandids.h"
 #include "desktop/exportitemsdialog.h"
+#include "desktop/lifecycledialogs.h"
 #include "widgets/longtask.h"
+#include "widgets/waitcursor.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace lumarind {
@@ -31,7 +32,7 @@ QString unicodeFilter()
 }
 QString noteFileFilter()
 {
-    return QObject::tr("Lumarind Files (*.lrx)");
+    return QObject::tr(kNoteFileFilter);
 }
 
 class DesktopExchangeUi final : public ExchangeUi {
@@ -59,30 +60,14 @@ public:
     }
     std::optional<ChosenFile> chooseSaveFile(const FileDialogSetup &setup) override
     {
-        return runFileDialog(setup, QFileDialog::AcceptSave);
+        return runFileDialog(m_window, setup, FileDialogMode::Save);
     }
     std::optional<ChosenFile> chooseOpenFile(const FileDialogSetup &setup) override
     {
-        return runFileDialog(setup, QFileDialog::AcceptOpen);
+        return runFileDialog(m_window, setup, FileDialogMode::Open);
     }
 
 private:
-    std::optional<ChosenFile> runFileDialog(const FileDialogSetup &setup, QFileDialog::AcceptMode mode)
-    {
-        QFileDialog dialog(m_window, setup.title);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
-        dialog.setNameFilters(setup.filters);
-        dialog.setDefaultSuffix(setup.suffix);
-        if (!setup.folder.isEmpty())
-            dialog.setDirectory(setup.folder);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return ChosenFile{dialog.selectedFiles().constFirst().toStdString(),
-                          int(std::max<qsizetype>(0, setup.filters.indexOf(dialog.selectedNameFilter())))};
-    }
-
     QWidget *m_window;
     const IconBundle *const &m_icons; // the controller's, which may arrive later
 };
@@ -248,7 +233,7 @@ void ExchangeDialogs::exportItems()
     if (!run)
         return;
     const std::optional<ChosenFile> file =
-        chooseExportFile(fileSetup(QObject::tr("Export Items"), {noteFileFilter()}, "lrx"));
+        chooseExportFile(fileSetup(QObject::tr("Export Items"), {noteFileFilter()}, kNoteFileSuffix));
     if (!file)
         return;
     std::vector<const TreeNode *> toDelete;
@@ -308,9 +293,8 @@ void ExchangeDialogs::importNoteFile(const std::string &path)
     }
     if (password.asked && !PasswordPrompt(m_ui, m_lifecycle.texts()).verify(imported.password))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     m_session.mergeNoteFile(imported, under);
-    QApplication::restoreOverrideCursor();
 }
 
 void ExchangeDialogs::importTextFile(const std::string &path)
@@ -324,9 +308,10 @@ void ExchangeDialogs::importTextFile(const std::string &path)
     TextImportStatus read = runLongTask(m_window, QObject::tr("Importing..."),
                                         [&] { return parseIndentedTextFile(path, parsed); });
     m_frame.resetFrame();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TextImportStatus imported = m_session.importTextAsNewFile(path, *kind, std::move(read), parsed);
-    QApplication::restoreOverrideCursor();
+    const TextImportStatus imported = [&] {
+        WaitCursor wait;
+        return m_session.importTextAsNewFile(path, *kind, std::move(read), parsed);
+    }();
     NoteDocument &document = m_session.document();
     if (imported) {
         m_frame.addRecentFile(document.path());

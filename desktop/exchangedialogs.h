@@ -5,6 +5,7 @@
 #include "core/session/documentsession.h"
 #include "core/settings/appsettings.h"
 #include "desktop/exportoptionsdialog.h"
+#include "widgets/filedialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,20 +18,6 @@ class QWidget;
 namespace lumarind {
 
 class IconBundle;
-
-/// How a save or open dialog of an export or import opens.
-struct FileDialogSetup {
-    QString title;
-    QStringList filters; ///< "Text Files (*.txt)" ...; the chosen one is reported by index
-    QString suffix;      ///< default extension, without the dot
-    QString folder;      ///< where the dialog opens (empty: where it last was)
-};
-
-/// A file chosen in a save or open dialog, and the index of the filter it was chosen with.
-struct ChosenFile {
-    std::string path;
-    int filter = 0;
-};
 
 /// The dialogs of the exports and imports. The desktop answers with its windows; tests
 /// script the answers.

@@ -1,5 +1,6 @@
 #include "desktop/lifecycledialogs.h"
 
+#include "widgets/filedialog.h"
 #include "widgets/helpwindow.h"
 #include "widgets/qtext.h"
 
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -201,16 +201,13 @@ private:
     QLineEdit *m_confirm;
 };
 
-std::optional<std::string> runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
+std::optional<std::string> chooseNoteFile(QWidget *parent, FileDialogMode mode)
 {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromLatin1(kNoteFileFilter));
-    dialog.setDefaultSuffix(QString::fromLatin1(kNoteFileSuffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const FileDialogSetup setup{{}, {QObject::tr(kNoteFileFilter)}, QString::fromLatin1(kNoteFileSuffix), {}};
+    std::optional<ChosenFile> chosen = runFileDialog(parent, setup, mode);
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().constFirst().toStdString();
+    return std::move(chosen->path);
 }
 
 } // namespace
@@ -244,12 +241,12 @@ void DesktopLifecycleUi::showMessage(const Text &message, MessageIcon icon)
 
 std::optional<std::string> DesktopLifecycleUi::chooseSavePath()
 {
-    return runFileDialog(m_parent, QFileDialog::AcceptSave);
+    return chooseNoteFile(m_parent, FileDialogMode::Save);
 }
 
 std::optional<std::string> DesktopLifecycleUi::chooseOpenPath()
 {
-    return runFileDialog(m_parent, QFileDialog::AcceptOpen);
+    return chooseNoteFile(m_parent, FileDialogMode::Open);
 }
 
 std::optional<NoteKind> DesktopLifecycleUi::chooseNoteKind(NoteKind preset)

@@ -2,14 +2,15 @@
 
 #include "desktop/commandids.h"
 #include "desktop/lifecycledialogs.h"
+#include "widgets/filedialog.h"
 #include "widgets/linkspane.h"
 #include "widgets/notepane.h"
+#include "widgets/waitcursor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -92,23 +93,16 @@ QStringList fileFilters()
 /// A file dialog of the note commands; nullopt when cancelled.
 std::optional<std::pair<QString, NoteFileFormat>> chooseNoteFile(QWidget *parent, bool save)
 {
-    QFileDialog dialog(parent, save ? QObject::tr("Export Note") : QObject::tr("Import Note"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(fileFilters());
-    dialog.setDefaultSuffix(QStringLiteral("rtf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const FileDialogSetup setup{save ? QObject::tr("Export Note") : QObject::tr("Import Note"),
+                                fileFilters(),
+                                QStringLiteral("rtf"),
+                                {}};
+    const std::optional<ChosenFile> chosen =
+        runFileDialog(parent, setup, save ? FileDialogMode::Save : FileDialogMode::Open);
+    if (!chosen)
         return std::nullopt;
-    const qsizetype index = std::max<qsizetype>(0, fileFilters().indexOf(dialog.selectedNameFilter()));
-    return std::make_pair(dialog.selectedFiles().front(), kFileFormats[index]);
+    return std::make_pair(QString::fromStdString(chosen->path), kFileFormats[chosen->filter]);
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "desktop/printlistdialog.h"
 #include "widgets/qtext.h"
 #include "widgets/richtextlayout.h"
+#include "widgets/waitcursor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -29,15 +30,6 @@
 namespace lumarind {
 
 namespace {
-
-/// The wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 /// Long work shows its progress once it has taken half a second.
 constexpr int kProgressDelayMs = 500;

@@ -1,11 +1,12 @@
 #include "desktop/singleinstance.h"
 
+#include "core/platform/filesystem.h"
+
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QtEndian>
-#include <unistd.h>
 
 namespace lumarind {
 
@@ -33,7 +34,7 @@ QString SingleInstance::serverName(const QString &settingsFile)
         QCryptographicHash::hash(settingsFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("%1-%2-%3")
         .arg(QLatin1String(kInstanceName))
-        .arg(getuid())
+        .arg(currentUserId())
         .arg(QLatin1String(where));
 }
 

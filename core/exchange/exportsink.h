@@ -48,9 +48,9 @@ public:
     std::optional<Shortage> shortage() const { return m_shortage; }
     /// Writes one piece of text in the sink's encoding. A piece is never split, so surrogate
     /// pairs reach the ANSI converter whole.
-    bool writeText(TextView text);
+    [[nodiscard]] bool writeText(TextView text);
     /// Writes bytes as they are (the XML export, which does its own encoding).
-    bool writeBytes(std::string_view bytes);
+    [[nodiscard]] bool writeBytes(std::string_view bytes);
     /// Flushes what is buffered and puts the file in place; false when anything failed.
     bool finish();
 

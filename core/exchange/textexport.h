@@ -18,15 +18,17 @@ TextView levelSeparator(uint32_t expOtherSep);
 /// own, indented by one unit per level. In a grouped view (defaultView false) only the
 /// headings and the items directly under them are listed. Creates the sink's file; false
 /// when it cannot be created or a write fails.
-bool writeOutline(ExportSink &sink, const TreeNode &root, uint32_t expViewSep, bool defaultView);
+[[nodiscard]] bool writeOutline(ExportSink &sink, const TreeNode &root, uint32_t expViewSep,
+                                bool defaultView);
 
 /// Export Links: for every item under the list title, its path line (title and names joined
 /// by the separator), one line per link (an item link as its target's name, skipped when the
 /// target is gone), "(None)" when the item has no links, and an empty line.
-bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep);
+[[nodiscard]] bool writeLinks(ExportSink &sink, const ListTitle &root, uint32_t expOtherSep);
 
 /// Export All Notes: for every item its path line, then its note as plain text (when it has
 /// a note) and a line end.
-bool writeAllNotes(ExportSink &sink, const ListTitle &root, NoteKind noteKind, uint32_t expOtherSep);
+[[nodiscard]] bool writeAllNotes(ExportSink &sink, const ListTitle &root, NoteKind noteKind,
+                                 uint32_t expOtherSep);
 
 } // namespace lumarind

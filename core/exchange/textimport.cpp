@@ -171,7 +171,7 @@ TextImportStatus parseIndentedTextFile(const std::string &path, NoteDocument &do
 
 TextImportStatus parseIndentedTextFile(const std::string &path, ListTitle &title)
 {
-    std::optional<std::string> bytes = readWholeFile(path);
+    Result<std::string, FileError> bytes = readWholeFile(path);
     if (!bytes)
         return Failure(TextImportError::ReadFailed);
     return parseIndentedText(*bytes, title);

@@ -36,6 +36,7 @@ void writeXmlItems(Text &out, const TreeNode &parent, NoteKind noteKind);
 /// written as U+FFFD; characters the chosen encoding cannot represent become "?". Creates
 /// the sink's file (its Unicode flag is not used); false when it cannot be created or a
 /// write fails.
-bool writeXmlDocument(ExportSink &sink, const ListTitle &root, NoteKind noteKind, uint32_t xmlEncode);
+[[nodiscard]] bool writeXmlDocument(ExportSink &sink, const ListTitle &root, NoteKind noteKind,
+                                    uint32_t xmlEncode);
 
 } // namespace lumarind

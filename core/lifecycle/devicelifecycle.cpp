@@ -155,13 +155,14 @@ bool DeviceLifecycle::closeWithOk()
     return true;
 }
 
-void DeviceLifecycle::quit()
+bool DeviceLifecycle::quit()
 {
     if (!m_open)
-        return;
-    save();
+        return true;
+    const bool saved = save();
     m_settings.defFile = m_document.path();
     storeSettings();
+    return saved;
 }
 
 void DeviceLifecycle::storeSettings()

@@ -28,14 +28,14 @@ public:
     /// Opens a file (from the list or DefFile): reads it, asks for its password, shows the
     /// document screen. On failure the message is shown and the list stays. An open document
     /// is saved and closed first; when it cannot be saved it stays open and nothing is read.
-    bool open(const std::string &path);
+    [[nodiscard]] bool open(const std::string &path);
     /// New on the file list: a file name, the note type (rich preset), then an empty
     /// document under that name (written by the first save). An open document is saved and
     /// closed first, and stays when that save fails.
     void newDocument();
     /// Save, and the auto-save when the document screen loses activation: stores the
     /// selection and the note pane's edits, then writes. False when the write failed.
-    bool save();
+    [[nodiscard]] bool save();
     /// Saves under a chosen name; the document takes it only when the write succeeded.
     void saveAs();
     void setPassword();
@@ -47,15 +47,17 @@ public:
     /// list with the closed file selected. False, with the document left open, when the
     /// save failed.
     bool closeWithOk();
-    /// The program ends: an open document is saved and remembered in DefFile.
-    void quit();
+    /// The program ends: an open document is saved and remembered in DefFile. False when
+    /// the save failed (its message was shown): a program that may stay should, so that the
+    /// changes can still be saved under another name.
+    [[nodiscard]] bool quit();
 
 private:
     void reset();
     void beginReplace();
     void endReplace();
     /// Writes the document; the editing session learns of a successful save.
-    bool write(const std::string &path);
+    [[nodiscard]] bool write(const std::string &path);
     /// Writes the settings record; a refused write is told to the user.
     void storeSettings();
     /// Saves and closes the open document, if any; false (document kept) when the save failed.

@@ -26,7 +26,7 @@ public:
 
     /// Writes the document to path under the wait cursor. Success clears the modified flag
     /// and takes the file's new time; failure shows the save message and changes nothing.
-    bool write(const std::string &path);
+    [[nodiscard]] bool write(const std::string &path);
 
     /// Reads path into the document under the wait cursor and takes the file's time on
     /// success. The time is taken before reading, so a write racing with the read shows as

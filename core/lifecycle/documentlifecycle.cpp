@@ -54,7 +54,8 @@ SaveCheckResult DocumentLifecycle::saveCheck()
     if (m_io.changedOnDisk(path)) {
         switch (m_ui.askExternalChange()) {
         case ExternalChangeChoice::Reload:
-            openIntoFrame(path);
+            // A failed read has said why; the check is done either way.
+            (void)openIntoFrame(path);
             return SaveCheckResult::Done;
         case ExternalChangeChoice::SaveAs: {
             std::optional<std::string> chosen = m_ui.chooseSavePath();

@@ -47,7 +47,7 @@ public:
 
     /// Loads path into the document and refreshes the frame; false leaves an untitled
     /// rich-text document (load failure or cancelled password).
-    bool openIntoFrame(const std::string &path);
+    [[nodiscard]] bool openIntoFrame(const std::string &path);
 
     void openCommand();
     void newDocumentCommand();
@@ -76,11 +76,11 @@ public:
 
 private:
     void takeCurrentNode();
-    bool saveUnderNewName(const std::string &path);
+    [[nodiscard]] bool saveUnderNewName(const std::string &path);
     void finishOpen(bool ok);
     void beginReplace();
     void endReplace();
-    bool write(const std::string &path);
+    [[nodiscard]] bool write(const std::string &path);
 
     NoteDocument &m_document;
     LifecycleUi &m_ui;

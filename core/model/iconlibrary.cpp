@@ -67,7 +67,7 @@ IconLibrary IconLibrary::fromOrderBytes(std::string_view bytes)
 
 IconLibrary IconLibrary::load(const std::string &orderFilePath, uint16_t count)
 {
-    std::optional<std::string> bytes = readWholeFile(orderFilePath);
+    Result<std::string, FileError> bytes = readWholeFile(orderFilePath);
     return bytes ? fromOrderBytes(*bytes) : fromCount(count);
 }
 

@@ -252,6 +252,11 @@ SimulatedFileFaults &simulatedFileFaults()
     return faults;
 }
 
+uint32_t currentUserId()
+{
+    return static_cast<uint32_t>(::getuid());
+}
+
 std::optional<uint64_t> freeSpaceFor(const std::string &path)
 {
     if (simulatedFileFaults().freeSpace)
@@ -555,11 +560,11 @@ void SaveFile::rollback()
     m_tempPath.clear();
 }
 
-std::optional<std::string> readWholeFile(const std::string &path, size_t streamLimit)
+Result<std::string, FileError> readWholeFile(const std::string &path, size_t streamLimit)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
     std::string data;
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -574,7 +579,7 @@ std::optional<std::string> readWholeFile(const std::string &path, size_t streamL
             // A device or pipe may never end (/dev/zero): it is read up to the limit only.
             if (r < 0 || (!regular && data.size() + static_cast<size_t>(r) > streamLimit)) {
                 ::close(fd);
-                return std::nullopt;
+                return Failure(FileError::Failed);
             }
             if (r == 0)
                 break;
@@ -582,7 +587,7 @@ std::optional<std::string> readWholeFile(const std::string &path, size_t streamL
         }
     } catch (const std::bad_alloc &) {
         ::close(fd);
-        return std::nullopt;
+        return Failure(FileError::Failed);
     }
     ::close(fd);
     return data;

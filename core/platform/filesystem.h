@@ -98,6 +98,10 @@ private:
     unsigned m_previousMask;
 };
 
+/// The number of the user the process runs as, to keep what each user's programs share
+/// (a socket name, say) apart.
+uint32_t currentUserId();
+
 /// Free bytes for an unprivileged writer on the file system that holds path (a file that
 /// need not exist yet: its folder is asked). nullopt when it cannot be told.
 std::optional<uint64_t> freeSpaceFor(const std::string &path);
@@ -162,10 +166,10 @@ struct SimulatedFileFaults {
 };
 SimulatedFileFaults &simulatedFileFaults();
 
-/// Reads a whole file into memory (the file is never modified). nullopt when it cannot be
-/// read, when memory runs out, or when a file that is not a regular file (a device, a pipe)
-/// goes on beyond streamLimit bytes.
-std::optional<std::string> readWholeFile(const std::string &path, size_t streamLimit = size_t(1) << 30);
+/// Reads a whole file into memory (the file is never modified). NotFound for a missing
+/// file; Failed when it cannot be read, when memory runs out, or when a file that is not a
+/// regular file (a device, a pipe) goes on beyond streamLimit bytes.
+Result<std::string, FileError> readWholeFile(const std::string &path, size_t streamLimit = size_t(1) << 30);
 
 /// Directory part of a path ("." for a bare name) and the file name part.
 std::string directoryOf(const std::string &path);

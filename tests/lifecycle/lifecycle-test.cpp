@@ -617,7 +617,7 @@ TEST_F(DeviceLifecycleTest, DefFileReopensUntilClosedWithOk)
     EXPECT_EQ(screens.log, std::vector<std::string>{"show"});
 
     document.root().insertChild(std::make_unique<NoteItem>(u"B"));
-    life.quit();
+    EXPECT_TRUE(life.quit());
     EXPECT_EQ(store.readString("", "DefFile"), fromUtf8(path));
     EXPECT_EQ(diskOutline(path), "A\nB\n");
 
@@ -640,7 +640,7 @@ TEST_F(DeviceLifecycleTest, RefusedSettingsWriteIsTold)
     writeNoteFile(path, "A");
     ASSERT_TRUE(life.startUp(path));
     store.setReadOnly(true);
-    life.quit();
+    EXPECT_TRUE(life.quit());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), fromUtf8(settingstexts::kSettingsNotSaved));
 }
@@ -695,8 +695,9 @@ TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
     EXPECT_FALSE(life.handOff(other));
     EXPECT_FALSE(life.open(other));
     EXPECT_FALSE(life.closeWithOk());
-    EXPECT_EQ(ui.messages, std::vector<Text>(3, *deviceString(DeviceStrSaveFailed)));
-    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(3, MessageIcon::Stop));
+    EXPECT_FALSE(life.quit());
+    EXPECT_EQ(ui.messages, std::vector<Text>(4, *deviceString(DeviceStrSaveFailed)));
+    EXPECT_EQ(ui.icons, std::vector<MessageIcon>(4, MessageIcon::Stop));
     EXPECT_TRUE(life.isOpen());
     EXPECT_EQ(test::outlineOf(document.root()), "A\nUnsaved\n");
     EXPECT_EQ(document.path(), path);

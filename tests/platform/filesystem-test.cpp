@@ -243,10 +243,14 @@ TEST(FileSystem, ExclusiveOpenRefusesASecondHolder)
     EXPECT_EQ(test::errorOf(missing.open(dir.path())), FileError::Failed); // a folder is not a note file
 }
 
-TEST(FileSystem, ReadingAnEndlessDeviceStopsAtTheLimit)
+TEST(FileSystem, ReadingWholeFilesSaysWhyItFailed)
 {
-    EXPECT_FALSE(readWholeFile("/dev/zero", 1 << 20));
-    EXPECT_EQ(readWholeFile("/dev/null"), "");
+    // An endless device stops at the limit.
+    EXPECT_EQ(test::errorOf(readWholeFile("/dev/zero", 1 << 20)), FileError::Failed);
+    EXPECT_EQ(*readWholeFile("/dev/null"), "");
+    test::TempDir dir;
+    EXPECT_EQ(test::errorOf(readWholeFile(dir.file("none"))), FileError::NotFound);
+    EXPECT_EQ(test::errorOf(readWholeFile(dir.path())), FileError::Failed); // a folder
 }
 
 // Saving to a device writes into it; a failed write shows as a failed save and the device

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace lumarind {
+
+/// How a save or open dialog opens.
+struct FileDialogSetup {
+    QString title;
+    QStringList filters; ///< "Text Files (*.txt)" ...; the chosen one is reported by index
+    QString suffix;      ///< default extension, without the dot
+    QString folder;      ///< where the dialog opens (empty: where it last was)
+};
+
+/// A file chosen in a save or open dialog, and the index of the filter it was chosen with.
+struct ChosenFile {
+    std::string path; ///< UTF-8, as the core takes paths
+    int filter = 0;
+};
+
+enum class FileDialogMode { Open, Save };
+
+/// The desktop's file dialog: an existing file to open, or a file to save (a name without
+/// an extension gets the default one). nullopt when cancelled.
+std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogSetup &setup, FileDialogMode mode);
+
+} // namespace lumarind
