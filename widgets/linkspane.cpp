@@ -53,7 +53,7 @@ public:
 };
 
 const char *kFileFilter =
-    QT_TRANSLATE_NOOP("LinksPane", "Words Files (*.doc);;Excel Files (*.xls);;Text Files (*.txt);;"
+    QT_TRANSLATE_NOOP("lumarind::LinksPane", "Words Files (*.doc);;Excel Files (*.xls);;Text Files (*.txt);;"
                                    "Pictures (*.bmp *.2bp *.jpg *.gif *.png);;"
                                    "Web Files (*.html *.htm *.xml *.css *.asp *.aspx);;"
                                    "Lumarind Files (*.lrx);;All Files (*)");
