@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/notedocument.h"
 #include "core/model/treenode.h"
 
 #include <cstddef>
@@ -38,6 +39,9 @@ public:
     {}
     /// Some aspects of a node in the tree changed (a set of NodeAspect bits).
     virtual void nodeChanged(TreeNode & /*node*/, uint32_t /*aspects*/) {}
+    /// The document's notes are now of another kind (Convert Notes, or its undo); the notes
+    /// themselves were reported as changed.
+    virtual void noteKindChanged(NoteKind /*kind*/) {}
     /// The whole tree was replaced (New, Open, Reload): drop everything held about it.
     virtual void documentReset() {}
 };

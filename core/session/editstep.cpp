@@ -292,6 +292,8 @@ void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserve
     restructure(target, editor, observers);
     restoreAspects(target, observers);
     restoreDocument(target);
+    if (m_state[Before].noteKind != m_state[After].noteKind)
+        tell(observers, [&](DocumentObserver &o) { o.noteKindChanged(m_state[target].noteKind); });
     if (editor)
         editor->finishRestore(changed, m_selection[target]);
 }

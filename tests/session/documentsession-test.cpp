@@ -627,6 +627,12 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
 TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
 {
     load(generatedFile(60, 5));
+    // A note pane shows notes of the document's kind: it hears when that changes.
+    struct KindObserver : DocumentObserver {
+        std::vector<NoteKind> kinds;
+        void noteKindChanged(NoteKind kind) override { kinds.push_back(kind); }
+    } observer;
+    session.addObserver(observer);
     const std::string plain = bytes();
     ASSERT_TRUE(session.convertNotes(NoteKind::Rich));
     const std::string rich = bytes();
@@ -636,6 +642,9 @@ TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
     EXPECT_EQ(session.document().noteKind(), NoteKind::Plain);
     ASSERT_TRUE(session.redo());
     EXPECT_EQ(bytes(), rich);
+    session.rename(*itemsOf(session.document())[0], u"Not about notes");
+    EXPECT_EQ(observer.kinds, (std::vector<NoteKind>{NoteKind::Rich, NoteKind::Plain, NoteKind::Rich}));
+    session.removeObserver(observer);
 }
 
 TEST_F(DocumentSessionTest, ExpandingIsNoStepButObserversHearOfIt)
