@@ -2,6 +2,7 @@
 
 #include "core/richnote/inknotestream.h"
 #include "core/richnote/rtfreader.h"
+#include "widgets/richtextlayout.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -17,11 +18,6 @@ namespace {
 constexpr int kTwips = NoteObjectImage::kTwipsPerPixel;
 /// Drawings larger than this (in pixels) are shown scaled down.
 constexpr int kMaxObjectSide = 1600;
-
-QColor qColour(RgbColour c)
-{
-    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
-}
 
 /// A small grey box standing for an object the editor cannot show.
 QImage placeholderImage()

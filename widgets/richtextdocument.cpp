@@ -3,6 +3,7 @@
 #include "core/richnote/inknotestream.h"
 #include "widgets/noteobjectimage.h"
 #include "widgets/qtext.h"
+#include "widgets/richtextlayout.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -39,11 +40,6 @@ enum Property {
 constexpr int kTwips = RichTextDocument::kTwipsPerPixel;
 constexpr int kListIndent = RichTextDocument::kListIndentTwips;
 
-QColor qColour(RgbColour c)
-{
-    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
-}
-
 RgbColour rgbOf(const QColor &c)
 {
     return RgbColour(c.red()) << 16 | RgbColour(c.green()) << 8 | RgbColour(c.blue());
@@ -51,40 +47,16 @@ RgbColour rgbOf(const QColor &c)
 
 QTextCharFormat charFormatOf(const CharFormat &f)
 {
-    QTextCharFormat q;
-    if (f.bold)
-        q.setFontWeight(QFont::Bold);
-    if (f.italic)
-        q.setFontItalic(true);
-    if (f.underline)
-        q.setFontUnderline(true);
-    if (f.strikeout)
-        q.setFontStrikeOut(true);
+    // What Qt shows, and what it cannot show in properties that travel back.
+    QTextCharFormat q = shownCharFormat(f);
     if (!f.font.empty()) {
-        q.setFontFamilies(QStringList{qText(f.font)});
         if (f.fontFamily != FontFamily::Unknown)
             q.setProperty(FontFamilyKind, int(f.fontFamily));
         if (f.fontPitch != FontPitch::Default)
             q.setProperty(FontPitchKind, int(f.fontPitch));
     }
-    if (f.halfPoints)
-        q.setFontPointSize(f.halfPoints / 2.0);
-    if (f.textColour)
-        q.setForeground(qColour(*f.textColour));
-    if (f.background)
-        q.setBackground(qColour(*f.background));
-    if (f.position == VerticalPosition::Superscript)
-        q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (f.position == VerticalPosition::Subscript)
-        q.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (f.allCaps)
-        q.setFontCapitalization(QFont::AllUppercase);
     if (f.hidden)
         q.setProperty(HiddenText, true);
-    if (!f.link.empty()) {
-        q.setAnchor(true);
-        q.setAnchorHref(qText(f.link));
-    }
     return q;
 }
 

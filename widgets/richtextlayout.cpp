@@ -39,11 +39,6 @@ void insertObject(QTextCursor &cursor, const TextRun &run)
     cursor.insertImage(format);
 }
 
-QColor colourOf(RgbColour rgb)
-{
-    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-}
-
 QTextBlockFormat blockFormatOf(const ParagraphFormat &format)
 {
     QTextBlockFormat block;
@@ -72,7 +67,22 @@ QTextBlockFormat blockFormatOf(const ParagraphFormat &format)
     return block;
 }
 
-QTextCharFormat charFormatOf(const CharFormat &format)
+/// The characters of a run as Qt shows them: a line break of the model is Qt's line separator.
+QString shownCharacters(const TextRun &run)
+{
+    QString text = qText(RichText::shownText(run.text, run.format.font));
+    text.replace(QLatin1Char('\v'), QChar(QChar::LineSeparator));
+    return text;
+}
+
+} // namespace
+
+QColor qColour(RgbColour rgb)
+{
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+QTextCharFormat shownCharFormat(const CharFormat &format)
 {
     QTextCharFormat chars;
     if (format.bold)
@@ -88,9 +98,9 @@ QTextCharFormat charFormatOf(const CharFormat &format)
     if (format.halfPoints)
         chars.setFontPointSize(format.halfPoints / 2.0);
     if (format.textColour)
-        chars.setForeground(colourOf(*format.textColour));
+        chars.setForeground(qColour(*format.textColour));
     if (format.background)
-        chars.setBackground(colourOf(*format.background));
+        chars.setBackground(qColour(*format.background));
     if (format.position == VerticalPosition::Superscript)
         chars.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (format.position == VerticalPosition::Subscript)
@@ -103,16 +113,6 @@ QTextCharFormat charFormatOf(const CharFormat &format)
     }
     return chars;
 }
-
-/// The characters of a run as Qt shows them: a line break of the model is Qt's line separator.
-QString shownCharacters(const TextRun &run)
-{
-    QString text = qText(RichText::shownText(run.text, run.format.font));
-    text.replace(QLatin1Char('\v'), QChar(QChar::LineSeparator));
-    return text;
-}
-
-} // namespace
 
 void fitObjectsToWidth(QTextDocument &document, qreal width)
 {
@@ -158,11 +158,11 @@ void appendRichText(QTextCursor &cursor, const RichText &text)
                 continue;
             switch (run.kind) {
             case TextRun::Kind::Characters:
-                cursor.insertText(shownCharacters(run), charFormatOf(run.format));
+                cursor.insertText(shownCharacters(run), shownCharFormat(run.format));
                 break;
             case TextRun::Kind::Footnote: {
                 // Printed where its mark stands, so that no text is lost.
-                QTextCharFormat note = charFormatOf(run.format);
+                QTextCharFormat note = shownCharFormat(run.format);
                 note.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
                 cursor.insertText(QLatin1Char('[') + shownCharacters(run) + QLatin1Char(']'), note);
                 break;

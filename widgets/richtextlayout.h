@@ -2,12 +2,20 @@
 
 #include "core/richnote/richtext.h"
 
-#include <QtGlobal>
+#include <QColor>
+#include <QTextCharFormat>
 
 class QTextCursor;
 class QTextDocument;
 
 namespace lumarind {
+
+/// A colour of the rich-text model (0xRRGGBB) as Qt's.
+QColor qColour(RgbColour rgb);
+
+/// The character format Qt shows a run with: faces, sizes, emphasis, colours, sub- and
+/// superscript, capitals and links.
+QTextCharFormat shownCharFormat(const CharFormat &format);
 
 /// Appends a rich text to a Qt text document at the cursor, for laying it out on pages: one
 /// block per paragraph, the character and paragraph formats Qt can show. Properties a run
