@@ -39,19 +39,25 @@ EditStep::EditStep(NoteDocument &document, TreeNode *selection) : m_document(doc
     restart(selection);
 }
 
-void EditStep::release()
+void EditStep::clearRecords()
 {
     m_lists.clear();
     m_nodes.clear();
     m_progress.clear();
     m_detached.clear();
     m_addedCategories.clear();
+}
+
+void EditStep::release()
+{
+    clearRecords();
     m_bytes = estimateBytes();
 }
 
 void EditStep::restart(TreeNode *selection)
 {
-    release();
+    // A step used again was released when it was dropped; finish measures it anew.
+    clearRecords();
     m_selection[Before] = rememberedSelection(selection);
     m_selection[After] = nullptr;
     m_state[Before] = captureDocument();

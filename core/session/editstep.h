@@ -133,6 +133,7 @@ private:
         bool operator==(const DocumentState &) const = default;
     };
 
+    void clearRecords();
     static void capture(Aspects &into, const TreeNode &node, uint32_t captured);
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
