@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "core/platform/base64.h"
 
 namespace lumarind::cli {
 
-/// Standard base64 (RFC 4648, "+/" alphabet, "=" padding) of raw bytes.
-std::string base64Encode(std::span<const uint8_t> bytes);
-/// The bytes of a base64 text in the form base64Encode writes; nullopt for any other text
-/// (wrong characters, length or padding, whitespace).
-std::optional<std::vector<uint8_t>> base64Decode(std::string_view text);
+// The JSON form carries note bytes in the core's base64.
+using lumarind::base64Decode;
+using lumarind::base64Encode;
 
 } // namespace lumarind::cli

@@ -1,10 +1,10 @@
-#include "cli/base64.h"
+#include "core/platform/base64.h"
 
 #include <gtest/gtest.h>
 
 using namespace std::string_view_literals;
 
-namespace lumarind::cli {
+namespace lumarind {
 namespace {
 
 std::vector<uint8_t> bytesOf(std::string_view text)
@@ -38,4 +38,4 @@ TEST(Base64, RefusesOtherTexts)
 }
 
 } // namespace
-} // namespace lumarind::cli
+} // namespace lumarind

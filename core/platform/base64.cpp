@@ -1,6 +1,6 @@
-#include "cli/base64.h"
+#include "core/platform/base64.h"
 
-namespace lumarind::cli {
+namespace lumarind {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text)
     return out;
 }
 
-} // namespace lumarind::cli
+} // namespace lumarind
