@@ -76,6 +76,9 @@ constexpr CommandHelp kCommandHelp[] = {
      "FILE.lrx)"},
     {"convert-notes", "convert-notes FILE.lrx --to plain|rich",
      "convert every note of the file to plain or rich text and save it"},
+    {"calendar", "calendar task|appointment FILE.lrx ID [--children] [--folder DIR]",
+     "write the item (or each direct child) as a task or appointment into the calendar folder and print "
+     "the paths written"},
     {"find", "find FILE.lrx [CRITERIA]",
      "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
      "--priority N, --category C, --before|--on|--after YYYY-MM-DD, --phrase T, --completed yes|no, "
@@ -179,6 +182,13 @@ constexpr std::string_view kNotRtf = "the file is not RTF";
 constexpr std::string_view kTooDeep = "the file is too deeply nested";
 constexpr std::string_view kObjectDamaged = "a drawing or voice recording in the file is damaged";
 constexpr std::string_view kNotConvertible = "the note cannot be converted";
+
+// calendar
+constexpr std::string_view kCalendarUsage =
+    "calendar task|appointment FILE.lrx ID [--children] [--folder DIR]";
+constexpr std::string_view kMissingCalendarKind = "missing entry kind (task or appointment)";
+constexpr std::string_view kUnknownCalendarKind = "unknown entry kind '%s' (task or appointment)";
+constexpr std::string_view kCalendarNotWritten = "cannot write into the calendar folder %s";
 
 /// pattern with each "%s" replaced by the next of values, in order (the values themselves
 /// are not searched).

@@ -42,5 +42,6 @@ int runConvertNotes(Arguments &args);
 int runExport(Arguments &args);
 int runImport(Arguments &args);
 int runFind(Arguments &args);
+int runCalendar(Arguments &args);
 
 } // namespace lumarind::cli

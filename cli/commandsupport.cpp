@@ -1,8 +1,10 @@
 #include "cli/commandsupport.h"
 
 #include "core/lifecycle/lifecycletexts.h"
+#include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -66,6 +68,30 @@ int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
         return kExitFailure;
     }
     return saveFailed();
+}
+
+NoteItem *itemAtPosition(NoteDocument &document, size_t position)
+{
+    NoteItem *found = nullptr;
+    size_t index = 0;
+    forEachPreOrder(document.root(), [&](TreeNode *node) {
+        NoteItem *item = asItem(node);
+        if (item && ++index == position) {
+            found = item;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::optional<size_t> parseItemId(const std::string &text)
+{
+    size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0)
+        return std::nullopt;
+    return value;
 }
 
 int runGuarded(int (*command)(Arguments &), Arguments &args)

@@ -27,6 +27,7 @@ const Command kCommands[] = {
     {"export", lumarind::cli::runExport},
     {"import", lumarind::cli::runImport},
     {"find", lumarind::cli::runFind},
+    {"calendar", lumarind::cli::runCalendar},
 };
 // clang-format on
 

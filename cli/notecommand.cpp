@@ -1,10 +1,8 @@
 // lumarind note export|import: one item's note to or from an RTF, text or ink note file.
 #include "cli/commandsupport.h"
-#include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/singlenotefile.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace lumarind::cli {
@@ -43,22 +41,6 @@ std::string conversionMessage(ConversionError error)
     return std::string(kNotConvertible);
 }
 
-// The item at a 1-based position in pre-order, or nullptr.
-NoteItem *itemAt(NoteDocument &document, size_t position)
-{
-    NoteItem *found = nullptr;
-    size_t index = 0;
-    forEachPreOrder(document.root(), [&](TreeNode *node) {
-        NoteItem *item = asItem(node);
-        if (item && ++index == position) {
-            found = item;
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
 struct NoteCommandLine {
     std::vector<std::string> operands;
     std::optional<std::string> output;
@@ -88,15 +70,6 @@ std::optional<NoteCommandLine> parse(Arguments &args, bool takesOutput)
     return line;
 }
 
-std::optional<size_t> parsePosition(const std::string &text)
-{
-    size_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0)
-        return std::nullopt;
-    return value;
-}
-
 int exportNote(Arguments &args)
 {
     std::optional<NoteCommandLine> line = parse(args, true);
@@ -106,7 +79,7 @@ int exportNote(Arguments &args)
         return usage(line->operands.size() < 2 ? kMissingFileOrId : kTooManyArguments);
     if (!line->output)
         return usage(kNoteFileToWriteMissingAny);
-    std::optional<size_t> position = parsePosition(line->operands[1]);
+    std::optional<size_t> position = parseItemId(line->operands[1]);
     if (!position)
         return usage(kIdNotPositive);
     std::optional<NoteFileFormat> format = SingleNoteFile::formatForPath(*line->output, line->unicode);
@@ -115,7 +88,7 @@ int exportNote(Arguments &args)
     NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
         return loaded.error();
-    NoteItem *item = itemAt(document, *position);
+    NoteItem *item = itemAtPosition(document, *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], line->operands[0]}));
     auto bytes = SingleNoteFile::exportNote(*item, document.noteKind(), *format);
@@ -136,7 +109,7 @@ int importNote(Arguments &args)
         return usage(line->operands.size() < 3 ? kMissingFileOrId : kTooManyArguments);
     const std::string &path = line->operands[0];
     const std::string &input = line->operands[2];
-    std::optional<size_t> position = parsePosition(line->operands[1]);
+    std::optional<size_t> position = parseItemId(line->operands[1]);
     if (!position)
         return usage(kIdNotPositive);
     Result<std::string, FileError> bytes = readWholeFile(input);
@@ -153,7 +126,7 @@ int importNote(Arguments &args)
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
-    NoteItem *item = itemAt(document, *position);
+    NoteItem *item = itemAtPosition(document, *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], path}));
     auto note = SingleNoteFile::importNote(*bytes, *format, document.noteKind());

@@ -1,0 +1,96 @@
+// lumarind calendar task|appointment: an item, or each of its direct children, as a calendar
+// task or appointment in the calendar folder.
+#include "cli/commandsupport.h"
+#include "core/calendar/calendarfolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lumarind::cli {
+
+namespace {
+
+using namespace clitexts;
+
+int usage(std::string_view message)
+{
+    printError(message);
+    printMessage(std::string(kUsagePrefix) + std::string(kCalendarUsage));
+    return kExitUsage;
+}
+
+struct CalendarCommandLine {
+    std::vector<std::string> operands;
+    std::optional<std::string> folder;
+    bool children = false;
+};
+
+std::optional<CalendarCommandLine> parse(Arguments &args)
+{
+    CalendarCommandLine line;
+    while (std::optional<std::string> arg = args.next()) {
+        if (*arg == "--folder") {
+            std::optional<std::string> value = args.next();
+            if (!value || value->empty()) {
+                usage(fillIn(kNeedsValue, {*arg}));
+                return std::nullopt;
+            }
+            line.folder = std::move(value);
+        } else if (*arg == "--children") {
+            line.children = true;
+        } else if (arg->size() > 1 && (*arg)[0] == '-') {
+            usage(fillIn(kUnknownOption, {*arg}));
+            return std::nullopt;
+        } else {
+            line.operands.push_back(std::move(*arg));
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+int runCalendar(Arguments &args)
+{
+    const std::optional<std::string> kindName = args.next();
+    if (!kindName)
+        return usage(kMissingCalendarKind);
+    if (*kindName != "task" && *kindName != "appointment")
+        return usage(fillIn(kUnknownCalendarKind, {*kindName}));
+    const CalendarEntryKind kind =
+        *kindName == "task" ? CalendarEntryKind::Task : CalendarEntryKind::Appointment;
+    std::optional<CalendarCommandLine> line = parse(args);
+    if (!line)
+        return kExitUsage;
+    if (line->operands.size() != 2)
+        return usage(line->operands.size() < 2 ? kMissingFileOrId : kTooManyArguments);
+    const std::optional<size_t> position = parseItemId(line->operands[1]);
+    if (!position)
+        return usage(kIdNotPositive);
+
+    NoteDocument document;
+    if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
+        return loaded.error();
+    const NoteItem *item = itemAtPosition(document, *position);
+    if (!item)
+        return usage(fillIn(kNoItemIn, {line->operands[1], line->operands[0]}));
+
+    CalendarFolder folder(
+        line->folder ? *line->folder : CalendarFolder::locate(std::getenv(CalendarFolder::kEnvironmentName)));
+    // Each path is printed as soon as its file is written.
+    const CalendarOutcome outcome =
+        folder.writeAll(calendarTargets(*item, line->children), document.noteKind(), kind,
+                        [](const std::string &path) { std::printf("%s\n", path.c_str()); });
+    if (std::fflush(stdout) != 0) {
+        printError(kStandardOutputFailed);
+        return kExitFailure;
+    }
+    if (!outcome.failures.empty()) {
+        printError(fillIn(kCalendarNotWritten, {folder.path()}));
+        printMessage(toUtf8(calendarFailureMessage(outcome.failures, kind)));
+        return kExitFailure;
+    }
+    return 0;
+}
+
+} // namespace lumarind::cli
