@@ -23,7 +23,7 @@ constexpr std::string_view kInkNoteMediaType = "application/x-lumarind-ink-note"
 /// (appointment) in floating local time; its category, when not empty, as CATEGORIES; a
 /// plain note as DESCRIPTION; a rich note as its text in DESCRIPTION and its stream bytes as
 /// a base64 ATTACH of kInkNoteMediaType. Nothing else of the item is passed. Line ends of a
-/// note become the calendar's single line feed.
+/// note become the calendar's single line feed. Empty only when libical could not make the text.
 std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarEntryKind kind,
                               const std::string &uid);
 

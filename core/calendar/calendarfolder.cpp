@@ -92,8 +92,9 @@ Result<std::string, CalendarError> CalendarFolder::write(const NoteItem &item, N
     const std::string path = m_path + "/" + uid + ".ics";
     if (fileExists(path))
         return Failure(CalendarError::WriteFailed);
+    const std::string text = calendarEntryText(item, noteKind, kind, uid);
     SaveFile file(path);
-    if (!file.open() || !file.write(calendarEntryText(item, noteKind, kind, uid)) || !file.commit())
+    if (text.empty() || !file.open() || !file.write(text) || !file.commit())
         return Failure(CalendarError::WriteFailed);
     return path;
 }
