@@ -4,6 +4,7 @@
 #include "core/richnote/noteplaintext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -83,20 +84,63 @@ icalproperty *inkNoteAttachment(const std::vector<uint8_t> &stream)
     return property;
 }
 
-void collectCategories(icalcomponent *component, std::vector<Text> &out)
+/// The categories of a component and of every component inside it, in document order. The
+/// nesting is walked with a list of its own: a file may nest components far deeper than the
+/// call stack reaches.
+void collectCategories(icalcomponent *calendar, std::vector<Text> &out)
 {
-    for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
-         property; property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY)) {
-        const char *name = icalproperty_get_categories(property);
-        if (!name || !*name)
-            continue;
-        Text category = fromUtf8(name);
-        if (std::find(out.begin(), out.end(), category) == out.end())
-            out.push_back(std::move(category));
+    std::vector<icalcomponent *> pending = {calendar};
+    while (!pending.empty()) {
+        icalcomponent *component = pending.back();
+        pending.pop_back();
+        for (icalproperty *property = icalcomponent_get_first_property(component, ICAL_CATEGORIES_PROPERTY);
+             property; property = icalcomponent_get_next_property(component, ICAL_CATEGORIES_PROPERTY)) {
+            const char *name = icalproperty_get_categories(property);
+            if (!name || !*name)
+                continue;
+            Text category = fromUtf8(name);
+            if (std::find(out.begin(), out.end(), category) == out.end())
+                out.push_back(std::move(category));
+        }
+        const size_t firstChild = pending.size();
+        for (icalcomponent *child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
+             child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            pending.push_back(child);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
     }
-    for (icalcomponent *child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); child;
-         child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        collectCategories(child, out);
+}
+
+/// Real calendars nest a few components (a calendar, an event, its alarm); libical frees a
+/// parsed calendar recursively, so a file nested thousands deep would run it out of stack.
+constexpr int kMaxNesting = 100;
+
+bool startsWithIgnoringCase(std::string_view line, std::string_view word)
+{
+    if (line.size() < word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != word[i])
+            return false;
+    return true;
+}
+
+/// True when no component of the text lies deeper than limit (counted over the content lines
+/// that begin and end components; a folded line goes on with a space and never counts).
+bool nestingWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        if (startsWithIgnoringCase(line, "BEGIN:") && ++depth > limit)
+            return false;
+        if (startsWithIgnoringCase(line, "END:"))
+            --depth;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -140,6 +184,8 @@ std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarE
 
 std::optional<std::vector<Text>> calendarTextCategories(std::string_view text)
 {
+    if (!nestingWithin(text, kMaxNesting))
+        return std::nullopt;
     const std::string terminated(text);
     Component calendar(icalparser_parse_string(terminated.c_str()));
     if (!calendar)

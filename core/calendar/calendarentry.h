@@ -28,7 +28,8 @@ std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarE
                               const std::string &uid);
 
 /// The CATEGORIES of every component of an iCalendar text, in the order they appear, each
-/// name once; nullopt when the text is no calendar libical can parse.
+/// name once; nullopt when the text is no calendar libical can parse, or nests components
+/// deeper than any calendar does (a hundred levels).
 std::optional<std::vector<Text>> calendarTextCategories(std::string_view text);
 
 /// A new random UID (a version 4 UUID in lower-case hex), safe as a file name.

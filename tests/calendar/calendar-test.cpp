@@ -403,6 +403,24 @@ TEST(CalendarFolder, ReadsCategoriesAndSkipsWhatItCannotParse)
     EXPECT_NE(std::find(all.begin(), all.end(), u"Übung"), all.end());
 }
 
+// A synced folder may hold any file: components nested absurdly deep are passed over rather
+// than run the parser out of stack; a sensible nesting is read.
+TEST(CalendarFolder, PassesOverFilesNestedTooDeep)
+{
+    const auto nested = [](int depth, std::string_view begin) {
+        std::string text = "BEGIN:VCALENDAR\r\n";
+        for (int i = 0; i < depth; ++i)
+            text.append(begin).append("X-NEST\r\n");
+        text += "CATEGORIES:Tief\r\n";
+        for (int i = 0; i < depth; ++i)
+            text += "END:X-NEST\r\n";
+        return text + "END:VCALENDAR\r\n";
+    };
+    EXPECT_EQ(calendarTextCategories(nested(300000, "BEGIN:")), std::nullopt);
+    EXPECT_EQ(calendarTextCategories(nested(300000, "begin:")), std::nullopt);
+    EXPECT_EQ(calendarTextCategories(nested(98, "BEGIN:")), std::vector<Text>{u"Tief"});
+}
+
 TEST(CalendarCategories, MergeAfterTheDocumentsOwnWithTheCaseRule)
 {
     const Locale locale("en_US");
