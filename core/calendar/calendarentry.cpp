@@ -148,8 +148,13 @@ bool nestingWithin(std::string_view text, int limit)
 std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarEntryKind kind,
                               const std::string &uid)
 {
+    Component calendar(icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
+                                           icalproperty_new_prodid("-//Lumarind//Lumarind//EN"),
+                                           static_cast<void *>(nullptr)));
+    // The calendar owns the entry from here on.
     icalcomponent *entry =
         icalcomponent_new(kind == CalendarEntryKind::Task ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT);
+    icalcomponent_add_component(calendar.get(), entry);
     icalcomponent_add_property(entry, icalproperty_new_uid(uid.c_str()));
     icalcomponent_add_property(entry, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
                                           std::time(nullptr), 0, icaltimezone_get_utc_timezone())));
@@ -160,6 +165,8 @@ std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarE
         icalcomponent_add_property(entry, kind == CalendarEntryKind::Task
                                               ? icalproperty_new_due(floatingTime(date))
                                               : icalproperty_new_dtstart(floatingTime(date)));
+    // CATEGORIES holds a list: a comma inside the one category (which libical 3.0 does not
+    // escape) makes other readers see several.
     if (!item.attributes().category.empty())
         icalcomponent_add_property(entry,
                                    icalproperty_new_categories(icalText(item.attributes().category).c_str()));
@@ -174,10 +181,6 @@ std::string calendarEntryText(const NoteItem &item, NoteKind noteKind, CalendarE
             icalcomponent_add_property(entry, inkNoteAttachment(item.note()));
     }
 
-    Component calendar(icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
-                                           icalproperty_new_prodid("-//Lumarind//Lumarind 6.1//EN"),
-                                           static_cast<void *>(nullptr)));
-    icalcomponent_add_component(calendar.get(), entry);
     std::unique_ptr<char, BufferFree> text(icalcomponent_as_ical_string_r(calendar.get()));
     return text ? std::string(text.get()) : std::string();
 }
