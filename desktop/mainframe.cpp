@@ -304,10 +304,6 @@ void MainFrame::createPrinting()
     m_print->setFocusedNote([this]() -> const QTextDocument * {
         return QApplication::focusWidget() == m_notes->editor() ? m_notes->textDocument() : nullptr;
     });
-    m_print->setCommitNote([this] {
-        if (NoteItem *item = selectedItem())
-            storePendingEdits(*item);
-    });
     connect(m_print.get(), &PrintController::previewToggled, this, &MainFrame::updateCommandStates);
 }
 
@@ -486,6 +482,7 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
     activateWindow();
     if (absolutePath.empty())
         return;
+    commitPendingEdits();
     // A flow that waits in one of its dialogs holds on to the document; the handed-over
     // file is opened once that dialog has closed.
     if (QApplication::activeModalWidget() || longWorkRunning()) {
@@ -498,11 +495,13 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 
 void MainFrame::runCommand(int id)
 {
-    // The panes see each command first.
+    // The panes see each command first: their own commands work on what is typed there.
     if (m_noteController->runCommand(id)) {
         updateCommandStates();
         return;
     }
+    // Every other command, whichever menu, key or button starts it, sees the typed edits.
+    commitPendingEdits();
     if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
         return;
     if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
@@ -552,7 +551,6 @@ void MainFrame::runCommand(int id)
         return;
     case Undo:
     case Redo:
-        m_noteController->commit(m_editor.selection());
         stepHistory(id == Redo);
         return;
     case FocusTree:
@@ -603,8 +601,6 @@ void MainFrame::runTreeCommand(int id)
 {
     TreeNode *s = m_editor.selection();
     NoteItem *item = selectedItem();
-    // Typed edits come first: a command such as Clear Note then works on them.
-    m_noteController->commit(s);
     if (id >= PriorityFirst && id <= PriorityLast) {
         if (item)
             m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));
@@ -690,9 +686,6 @@ void MainFrame::runTreeCommand(int id)
             m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
             break;
         case Modify:
-            // The dialog edits the item with the note as the note pane holds it.
-            if (item)
-                storePendingEdits(*item);
             m_dialogs->modify();
             break;
         case ChangeIcon:
@@ -727,9 +720,14 @@ TreeNode *MainFrame::selectedNode()
     return m_editor.selection();
 }
 
-void MainFrame::storePendingEdits(NoteItem &item)
+void MainFrame::storePendingEdits(NoteItem &)
 {
-    m_noteController->commit(&item);
+    commitPendingEdits();
+}
+
+void MainFrame::commitPendingEdits()
+{
+    m_noteController->commit(m_editor.selection());
 }
 
 void MainFrame::resetFrame()

@@ -4,8 +4,8 @@
 
 namespace lumarind {
 
-DocumentSession::DocumentSession(const Locale &locale, HistoryLimits limits)
-    : m_editor(m_document, locale), m_history(limits)
+DocumentSession::DocumentSession(const Locale &locale, HistoryLimits limits, TreeDisplay display)
+    : m_editor(m_document, locale, display), m_history(limits)
 {}
 
 DocumentSession::~DocumentSession()

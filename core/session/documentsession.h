@@ -31,7 +31,9 @@ namespace lumarind {
 /// directly. Expanding and collapsing are no steps either, but observers hear of them.
 class DocumentSession final : public DocumentEditing {
 public:
-    explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {});
+    /// display: whether a program shows the tree (see TreeDisplay).
+    explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {},
+                             TreeDisplay display = TreeDisplay::Shown);
     ~DocumentSession() override;
     DocumentSession(const DocumentSession &) = delete;
     DocumentSession &operator=(const DocumentSession &) = delete;

@@ -39,7 +39,8 @@ void copyChildren(const TreeNode &source, TreeNode &copy)
 
 } // namespace
 
-TreeEditor::TreeEditor(NoteDocument &document, const Locale &locale) : m_document(document), m_locale(locale)
+TreeEditor::TreeEditor(NoteDocument &document, const Locale &locale, TreeDisplay display)
+    : m_document(document), m_locale(locale), m_display(display)
 {
     documentReplaced();
 }
@@ -93,11 +94,16 @@ void TreeEditor::forgetTree()
 void TreeEditor::documentReplaced()
 {
     forgetTree();
-    switchView(m_document.viewMode());
+    if (isShown())
+        switchView(m_document.viewMode());
 }
 
 void TreeEditor::switchView(uint16_t mode)
 {
+    if (!isShown()) {
+        m_document.setViewMode(mode);
+        return;
+    }
     if (TreeNode *s = selection())
         m_document.setCurrentItem(s->isItem() ? s : &m_document.root());
     TreeNode *current = m_document.currentItem();
@@ -253,6 +259,8 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
 
 void TreeEditor::showRowsOf(TreeNode &parent)
 {
+    if (!isShown())
+        return;
     parent.setExpanded(true);
     m_rows.refreshChildren(parent);
 }
@@ -415,8 +423,8 @@ void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
     recomputeAllProgress(m_document.root());
     if (m_keepRemoved)
         std::move(removed.begin(), removed.end(), std::back_inserter(m_removed));
-    m_document.setModified();
-    switchView(m_document.viewMode());
+    if (isShown())
+        switchView(m_document.viewMode());
 }
 
 bool TreeEditor::moveWithin(NoteItem &item, TreeNode &newParent, size_t index)
@@ -479,7 +487,7 @@ bool TreeEditor::downALevel(NoteItem &item)
     moveWithin(item, *sibling, TreeNode::npos);
     if (ChildOrder::isSortingKey(sibling->childOrderKey()))
         ChildOrder::reapply(*sibling, m_locale);
-    else
+    else if (isShown())
         sibling->setExpanded(true);
     m_rows.refreshChildren(*parent);
     finishOn(item);
@@ -680,6 +688,10 @@ void TreeEditor::finishRestore(std::span<TreeNode *const> changed, TreeNode *pre
 {
     TreeNode *keep = m_selectionBeforeRestore;
     m_selectionBeforeRestore = nullptr;
+    if (!isShown()) {
+        m_arrived.clear();
+        return;
+    }
     if (m_view) {
         select(keep);
         rebuildGroupedView();
