@@ -8,19 +8,20 @@
 #include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
 #include "desktop/exchangedialogs.h"
-#include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
-#include "desktop/notecontroller.h"
 #include "desktop/options/optionsdialog.h"
 #include "desktop/printcontroller.h"
-#include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
+#include "widgets/findcontroller.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/linkspane.h"
 #include "widgets/longtask.h"
+#include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
+#include "widgets/programcaption.h"
 #include "widgets/qtext.h"
+#include "widgets/treedialogs.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -121,6 +122,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
       m_editor(m_session.editor()), m_ui(ui ? std::move(ui) : std::make_unique<DesktopLifecycleUi>(this)),
       m_lifecycle(m_document, *m_ui, *this)
 {
+    // The shared widgets' message boxes and progress windows carry this program's caption.
+    setProgramCaption(QString::fromLatin1(kDesktopCaption));
     // New, Open and Reload start the history anew; Save marks the state to undo back to.
     m_lifecycle.setEditing(&m_session);
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));

@@ -4,12 +4,12 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
-#include "desktop/commandids.h"
 #include "desktop/exchangedialogs.h"
 #include "desktop/exportitemsdialog.h"
 #include "desktop/exportoptionsdialog.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/commandids.h"
 #include "widgets/longtask.h"
 #endif
 

@@ -4,10 +4,10 @@
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/noteplaintext.h"
-#include "desktop/commandids.h"
-#include "desktop/findcontroller.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/commandids.h"
+#include "widgets/findcontroller.h"
 #include "widgets/finddialog.h"
 #include "widgets/notepane.h"
 #endif

@@ -3,12 +3,12 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/richnoteconverter.h"
-#include "desktop/commandids.h"
 #include "desktop/mainframe.h"
 #include "desktop/printcontroller.h"
 #include "desktop/printlistdialog.h"
 #include "tests/desktop/scriptedui.h"
 #include "tests/support/testsupport.h"
+#include "widgets/commandids.h"
 #include "widgets/noteobjectimage.h"
 #endif
 
