@@ -4,8 +4,8 @@
 #include "core/richnote/richnoteconverter.h"
 #include "core/richnote/rtfreader.h"
 #include "core/session/documentsession.h"
-#include "desktop/notecontroller.h"
 #include "widgets/linkspane.h"
+#include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
 #include "widgets/richtextdocument.h"
 

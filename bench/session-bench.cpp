@@ -238,8 +238,7 @@ void thousandEdits(benchmark::State &state, bool throughSession)
                 break;
             default: {
                 const auto colour = static_cast<uint16_t>(random() % 28);
-                throughSession ? s.setColour(item, colour)
-                               : AttributeCommands::setColour(s.document(), item, colour);
+                throughSession ? s.setColour(item, colour) : AttributeCommands::setColour(item, colour);
                 break;
             }
             }

@@ -83,7 +83,7 @@ int runConvertNotes(Arguments &args)
         return usage(kMissingFileName);
     if (!target)
         return usage(kMissingTo);
-    DocumentSession editing;
+    DocumentSession editing{Locale::current(), {}, TreeDisplay::Hidden}; // no view: nothing is revealed
     NoteFileSession session; // the file stays locked until it is saved
     if (const LoadResult loaded = loadNoteFile(*path, editing, session); !loaded)
         return loaded.error();

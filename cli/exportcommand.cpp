@@ -246,7 +246,7 @@ int runExport(Arguments &args)
     // Only --delete writes the note file back; it stays locked until then.
     NoteFileSession session;
     if (options.kind == ExportKind::Items) {
-        DocumentSession editing;
+        DocumentSession editing{Locale::current(), {}, TreeDisplay::Hidden}; // no view: nothing is revealed
         if (const LoadResult loaded = loadNoteFile(options.input, editing, session); !loaded)
             return loaded.error();
         if (!options.deleteAfter)

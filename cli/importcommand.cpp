@@ -146,7 +146,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     if (operands.size() != 2)
         return usage(std::string(operands.size() < 2 ? kMissingFileName : kTooManyArguments));
 
-    DocumentSession editing;
+    DocumentSession editing{Locale::current(), {}, TreeDisplay::Hidden}; // no view: nothing is revealed
     NoteFileSession session; // the file stays locked until it is saved
     if (const LoadResult loaded = loadNoteFile(operands[0], editing, session); !loaded)
         return loaded.error();

@@ -121,7 +121,7 @@ int importNote(Arguments &args)
         return usage(kInputNoteKind);
     if (!bytes)
         return fail(fillIn(kCannotRead, {input}));
-    DocumentSession editing;
+    DocumentSession editing{Locale::current(), {}, TreeDisplay::Hidden}; // no view: nothing is revealed
     NoteFileSession session; // the file stays locked until it is saved
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();

@@ -2,7 +2,7 @@
 
 #include "core/settings/appsettings.h"
 #include "core/tree/editcommands.h"
-#include "desktop/commandids.h"
+#include "widgets/commandids.h"
 
 namespace lumarind {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/commandids.h"
+#include "widgets/commandids.h"
 
 #include <span>
 #include <string_view>

@@ -9,9 +9,9 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/lifecycle/passwordprompt.h"
 #include "core/platform/filesystem.h"
-#include "desktop/commandids.h"
 #include "desktop/exportitemsdialog.h"
 #include "desktop/lifecycledialogs.h"
+#include "widgets/commandids.h"
 #include "widgets/longtask.h"
 #include "widgets/waitcursor.h"
 

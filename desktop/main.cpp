@@ -1,12 +1,12 @@
 #include "core/lifecycle/handoff.h"
 #include "core/settings/appsettings.h"
 #include "desktop/mainframe.h"
-#include "desktop/singleinstance.h"
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/qsettingsstore.h"
 #include "widgets/qttranslation.h"
+#include "widgets/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,19 +8,20 @@
 #include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
 #include "desktop/exchangedialogs.h"
-#include "desktop/findcontroller.h"
 #include "desktop/lifecycledialogs.h"
-#include "desktop/notecontroller.h"
 #include "desktop/options/optionsdialog.h"
 #include "desktop/printcontroller.h"
-#include "desktop/treedialogs.h"
 #include "widgets/aboutdialog.h"
+#include "widgets/findcontroller.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/linkspane.h"
 #include "widgets/longtask.h"
+#include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
+#include "widgets/programcaption.h"
 #include "widgets/qtext.h"
+#include "widgets/treedialogs.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -121,6 +122,8 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
       m_editor(m_session.editor()), m_ui(ui ? std::move(ui) : std::make_unique<DesktopLifecycleUi>(this)),
       m_lifecycle(m_document, *m_ui, *this)
 {
+    // The shared widgets' message boxes and progress windows carry this program's caption.
+    setProgramCaption(QString::fromLatin1(kDesktopCaption));
     // New, Open and Reload start the history anew; Save marks the state to undo back to.
     m_lifecycle.setEditing(&m_session);
     m_lifecycle.setLinkBase(PartnerFolder::lookup(m_settings.partnerFolder, m_store));
@@ -304,10 +307,6 @@ void MainFrame::createPrinting()
     m_print->setFocusedNote([this]() -> const QTextDocument * {
         return QApplication::focusWidget() == m_notes->editor() ? m_notes->textDocument() : nullptr;
     });
-    m_print->setCommitNote([this] {
-        if (NoteItem *item = selectedItem())
-            storePendingEdits(*item);
-    });
     connect(m_print.get(), &PrintController::previewToggled, this, &MainFrame::updateCommandStates);
 }
 
@@ -486,6 +485,7 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
     activateWindow();
     if (absolutePath.empty())
         return;
+    commitPendingEdits();
     // A flow that waits in one of its dialogs holds on to the document; the handed-over
     // file is opened once that dialog has closed.
     if (QApplication::activeModalWidget() || longWorkRunning()) {
@@ -498,11 +498,13 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 
 void MainFrame::runCommand(int id)
 {
-    // The panes see each command first.
+    // The panes see each command first: their own commands work on what is typed there.
     if (m_noteController->runCommand(id)) {
         updateCommandStates();
         return;
     }
+    // Every other command, whichever menu, key or button starts it, sees the typed edits.
+    commitPendingEdits();
     if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
         return;
     if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
@@ -552,7 +554,6 @@ void MainFrame::runCommand(int id)
         return;
     case Undo:
     case Redo:
-        m_noteController->commit(m_editor.selection());
         stepHistory(id == Redo);
         return;
     case FocusTree:
@@ -603,8 +604,6 @@ void MainFrame::runTreeCommand(int id)
 {
     TreeNode *s = m_editor.selection();
     NoteItem *item = selectedItem();
-    // Typed edits come first: a command such as Clear Note then works on them.
-    m_noteController->commit(s);
     if (id >= PriorityFirst && id <= PriorityLast) {
         if (item)
             m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));
@@ -690,9 +689,6 @@ void MainFrame::runTreeCommand(int id)
             m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
             break;
         case Modify:
-            // The dialog edits the item with the note as the note pane holds it.
-            if (item)
-                storePendingEdits(*item);
             m_dialogs->modify();
             break;
         case ChangeIcon:
@@ -727,9 +723,14 @@ TreeNode *MainFrame::selectedNode()
     return m_editor.selection();
 }
 
-void MainFrame::storePendingEdits(NoteItem &item)
+void MainFrame::storePendingEdits(NoteItem &)
 {
-    m_noteController->commit(&item);
+    commitPendingEdits();
+}
+
+void MainFrame::commitPendingEdits()
+{
+    m_noteController->commit(m_editor.selection());
 }
 
 void MainFrame::resetFrame()

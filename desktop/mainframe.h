@@ -113,6 +113,9 @@ private:
     /// Writes the settings record; a refused write is told to the user.
     void storeSettings();
     void toggleElement(uint16_t bit);
+    /// Stores what is typed in the note and links panes into the selected item. Every
+    /// command and every flow of the lifecycle runs this first, so each works on the edits.
+    void commitPendingEdits();
     /// After a document command: the title follows the path (a save may have named an
     /// untitled document) and the modified mark.
     void documentChanged();

@@ -123,12 +123,6 @@ QAction *PrintController::previewAction(PreviewAction action) const
     return m_previewBar->findChild<QAction *>(QLatin1String(kNames[int(action)]));
 }
 
-void PrintController::commitNote()
-{
-    if (m_commitNote)
-        m_commitNote();
-}
-
 void PrintController::setContent(const RichText &text)
 {
     m_content = std::make_unique<QTextDocument>();
@@ -266,7 +260,6 @@ void PrintController::print()
             m_preview->updatePreview();
         return;
     }
-    commitNote();
     if (const QTextDocument *note = m_focusedNote ? m_focusedNote() : nullptr) {
         buildNote(*note);
     } else {
@@ -286,7 +279,6 @@ void PrintController::printNote()
 {
     if (previewShown())
         return;
-    commitNote();
     if (const QTextDocument *note = m_focusedNote ? m_focusedNote() : nullptr) {
         buildNote(*note);
     } else {
@@ -333,7 +325,6 @@ void PrintController::togglePreview()
 void PrintController::openPreview()
 {
     WaitCursor wait;
-    commitNote();
     if (const QTextDocument *note = m_focusedNote ? m_focusedNote() : nullptr)
         buildNote(*note);
     else

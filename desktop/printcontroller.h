@@ -45,8 +45,6 @@ public:
 
     /// The note editor's document while it has the focus, else nullptr.
     void setFocusedNote(std::function<const QTextDocument *()> source) { m_focusedNote = std::move(source); }
-    /// Stores the note pane's pending edits into the selected item.
-    void setCommitNote(std::function<void()> commit) { m_commitNote = std::move(commit); }
 
     /// Replaces the dialogs (tests script the answers).
     void setPrompts(std::unique_ptr<PrintPrompts> prompts) { m_prompts = std::move(prompts); }
@@ -79,7 +77,6 @@ signals:
     void previewToggled();
 
 private:
-    void commitNote();
     /// The list with the working options, in the list font.
     void buildList();
     void buildNote(const QTextDocument &note);
@@ -104,7 +101,6 @@ private:
     const TreeEditor &m_editor;
     std::unique_ptr<PrintPrompts> m_prompts;
     std::function<const QTextDocument *()> m_focusedNote;
-    std::function<void()> m_commitNote;
     PrintOptions m_options;
     QPrinter m_printer{QPrinter::HighResolution};
     std::unique_ptr<QTextDocument> m_content;

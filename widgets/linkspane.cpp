@@ -1,6 +1,7 @@
 #include "widgets/linkspane.h"
 
 #include "widgets/iconbundle.h"
+#include "widgets/programcaption.h"
 #include "widgets/qtext.h"
 #include "widgets/selectitemdialog.h"
 
@@ -54,9 +55,9 @@ public:
 
 const char *kFileFilter =
     QT_TRANSLATE_NOOP("lumarind::LinksPane", "Words Files (*.doc);;Excel Files (*.xls);;Text Files (*.txt);;"
-                                   "Pictures (*.bmp *.2bp *.jpg *.gif *.png);;"
-                                   "Web Files (*.html *.htm *.xml *.css *.asp *.aspx);;"
-                                   "Lumarind Files (*.lrx);;All Files (*)");
+                                             "Pictures (*.bmp *.2bp *.jpg *.gif *.png);;"
+                                             "Web Files (*.html *.htm *.xml *.css *.asp *.aspx);;"
+                                             "Lumarind Files (*.lrx);;All Files (*)");
 
 } // namespace
 
@@ -99,7 +100,7 @@ LinksPane::LinksPane(QWidget *parent) : QWidget(parent), m_list(new QListWidget(
         return dialog.exec() == QDialog::Accepted ? dialog.selectedItem() : nullptr;
     };
     m_dialogs.confirmDeleteAll = [this] {
-        return QMessageBox::question(this, tr("Desktop Lumarind"), tr("Are you sure to delete all links?"),
+        return QMessageBox::question(this, programCaption(), tr("Are you sure to delete all links?"),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
     };
     m_dialogs.open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
@@ -273,8 +274,7 @@ void LinksPane::addFileLink()
         return;
     const Text link = stripLinkBase(toText(chosen), m_partnerFolder);
     if (link.size() > size_t(kMaxLinkLength)) {
-        QMessageBox::warning(this, tr("Desktop Lumarind"),
-                             tr("The path of this file is too long for a link."));
+        QMessageBox::warning(this, programCaption(), tr("The path of this file is too long for a link."));
         return;
     }
     QListWidgetItem *row = appendRow(link);

@@ -1,5 +1,7 @@
 #include "widgets/longtask.h"
 
+#include "widgets/programcaption.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -44,7 +46,7 @@ void runLongWork(QWidget *window, const QString &label, const std::function<void
         if (!progress && !done && clock.elapsed() >= kProgressDelayMs) {
             // A busy bar: the writers and readers do not report how far they are.
             progress = std::make_unique<QProgressDialog>(label, QString(), 0, 0, window);
-            progress->setWindowTitle(QStringLiteral("Desktop Lumarind"));
+            progress->setWindowTitle(programCaption());
             progress->setWindowModality(Qt::WindowModal);
             progress->setMinimumDuration(0);
             progress->setAccessibleName(label);

@@ -2,6 +2,7 @@
 
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"
+#include "widgets/programcaption.h"
 #include "widgets/qtext.h"
 
 #include <QDialogButtonBox>
@@ -96,7 +97,7 @@ NoteItem *SelectItemDialog::selectedItem() const
 void SelectItemDialog::accept()
 {
     if (!selectedItem()) {
-        QMessageBox::warning(this, tr("Desktop Lumarind"),
+        QMessageBox::warning(this, programCaption(),
                              tr("List title cannot be linked. Please choose an item."));
         return;
     }

@@ -188,8 +188,12 @@ ItemExportResult runItemExport(TreeEditor &editor, const ItemExportRun &run, con
 {
     std::vector<const TreeNode *> deleteList;
     ItemExportResult count = exportToFile(editor.document(), run, targetPath, editor.selection(), deleteList);
-    if (count && *count > 0 && run.deleteAfter)
+    if (count && *count > 0 && run.deleteAfter) {
         editor.removeItems({deleteList.begin(), deleteList.end()});
+        // Without a session no history decides: the deletion marks the document, as the
+        // run on the document alone does.
+        editor.document().setModified(true);
+    }
     return count;
 }
 

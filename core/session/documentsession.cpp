@@ -4,8 +4,8 @@
 
 namespace lumarind {
 
-DocumentSession::DocumentSession(const Locale &locale, HistoryLimits limits)
-    : m_editor(m_document, locale), m_history(limits)
+DocumentSession::DocumentSession(const Locale &locale, HistoryLimits limits, TreeDisplay display)
+    : m_editor(m_document, locale, display), m_history(limits)
 {}
 
 DocumentSession::~DocumentSession()
@@ -29,7 +29,6 @@ void DocumentSession::removeObserver(DocumentObserver &observer)
 template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
 {
     std::unique_ptr<EditStep> step = m_history.newStep(m_document, m_editor.selection());
-    const bool wasModified = m_document.isModified();
     touch(*step);
     m_editor.setKeepRemoved(true);
     m_editor.setBeforeChildrenChange([&step](TreeNode &parent) { step->touchChildren(parent); });
@@ -45,11 +44,11 @@ template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touc
             step->apply(true, nullptr, m_observers);
         }
         m_history.push(std::move(step));
-        m_document.setModified(true);
     } else {
         m_history.giveBack(std::move(step));
-        m_document.setModified(wasModified);
     }
+    // A core function the command used may have marked the document: the history decides.
+    updateModified();
     return result;
 }
 
@@ -75,13 +74,14 @@ bool DocumentSession::redo()
 
 void DocumentSession::updateModified()
 {
-    m_document.setModified(!m_history.isAtSavedState());
+    // The one place that writes the flag while a session shows the document.
+    m_document.setModified(isModified());
 }
 
 void DocumentSession::markSaved()
 {
     m_history.markSaved();
-    m_document.setModified(false);
+    updateModified();
 }
 
 void DocumentSession::beginReplace()
@@ -96,6 +96,7 @@ void DocumentSession::endReplace()
     // A new document built from a text file starts modified: no undo makes it unmodified.
     if (m_document.isModified())
         m_history.markUnsaved();
+    updateModified();
     m_editor.documentReplaced();
     for (DocumentObserver *observer : m_observers)
         observer->documentReset();
@@ -305,25 +306,25 @@ void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
 bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
 {
     return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::setIcon(m_document, node, icon); });
+                  [&] { return AttributeCommands::setIcon(node, icon); });
 }
 
 bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
 {
     return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::setColour(m_document, node, colour); });
+                  [&] { return AttributeCommands::setColour(node, colour); });
 }
 
 bool DocumentSession::toggleShowIcon(TreeNode &node)
 {
     return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::toggleShowIcon(m_document, node); });
+                  [&] { return AttributeCommands::toggleShowIcon(node); });
 }
 
 bool DocumentSession::toggleItalic(TreeNode &node)
 {
     return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::toggleItalic(m_document, node); });
+                  [&] { return AttributeCommands::toggleItalic(node); });
 }
 
 bool DocumentSession::applyAttributes(TreeNode &node, const AttributeMask &mask)

@@ -31,7 +31,9 @@ namespace lumarind {
 /// directly. Expanding and collapsing are no steps either, but observers hear of them.
 class DocumentSession final : public DocumentEditing {
 public:
-    explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {});
+    /// display: whether a program shows the tree (see TreeDisplay).
+    explicit DocumentSession(const Locale &locale = Locale::current(), HistoryLimits limits = {},
+                             TreeDisplay display = TreeDisplay::Shown);
     ~DocumentSession() override;
     DocumentSession(const DocumentSession &) = delete;
     DocumentSession &operator=(const DocumentSession &) = delete;
@@ -54,6 +56,10 @@ public:
     void setHistoryLimits(HistoryLimits limits) { m_history.setLimits(limits); }
     /// The document was just saved: this state is the unmodified one from now on.
     void markSaved() override;
+    /// Whether the document differs from its saved state: the history is not at the point
+    /// where it was saved (or loaded). The document's own flag follows this after every
+    /// change, undo, redo, save and replacement; nothing else writes it.
+    bool isModified() const { return !m_history.isAtSavedState(); }
 
     // Replacing the document (New, Open, Reload, a text file imported as a new file). The
     // lifecycle calls these through its DocumentEditing port; others call them around
@@ -138,6 +144,7 @@ private:
     /// The node a new item goes under at level from the selection.
     TreeNode &insertParent(InsertLevel level);
     void commit(std::unique_ptr<EditStep> step);
+    /// Sets the document's modified flag from the history.
     void updateModified();
     void notifyExpansion(TreeNode &node);
     bool isInDocument(const TreeNode &node) const;

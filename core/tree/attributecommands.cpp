@@ -21,42 +21,38 @@ AttributeMask AttributeMask::startingFrom(const TreeNode &selection)
     return mask;
 }
 
-bool AttributeCommands::setIcon(NoteDocument &document, TreeNode &node, uint16_t icon)
+bool AttributeCommands::setIcon(TreeNode &node, uint16_t icon)
 {
     if (!node.isItem())
         return false;
     node.setIcon(icon);
-    document.setModified();
     return true;
 }
 
-bool AttributeCommands::setColour(NoteDocument &document, TreeNode &node, uint16_t colour)
+bool AttributeCommands::setColour(TreeNode &node, uint16_t colour)
 {
     NoteItem *item = asItem(&node);
     if (!item || colour >= kColourCount)
         return false;
     item->attributes().colour = colour;
-    document.setModified();
     return true;
 }
 
-bool AttributeCommands::toggleShowIcon(NoteDocument &document, TreeNode &node)
+bool AttributeCommands::toggleShowIcon(TreeNode &node)
 {
     NoteItem *item = asItem(&node);
     if (!item)
         return false;
     item->attributes().showIcon = !item->attributes().showIcon;
-    document.setModified();
     return true;
 }
 
-bool AttributeCommands::toggleItalic(NoteDocument &document, TreeNode &node)
+bool AttributeCommands::toggleItalic(TreeNode &node)
 {
     NoteItem *item = asItem(&node);
     if (!item)
         return false;
     item->attributes().italic = !item->attributes().italic;
-    document.setModified();
     return true;
 }
 
@@ -90,7 +86,6 @@ bool AttributeCommands::applyAttributes(NoteDocument &document, TreeNode &node, 
             item->recomputeProgress();
         }
     }
-    document.setModified();
     return true;
 }
 
@@ -113,7 +108,6 @@ bool AttributeCommands::applyItemDialog(NoteDocument &document, NoteItem &item,
     document.addCategory(a.category);
     item.setIcon(values.icon);
     item.recomputeProgress();
-    document.setModified();
     return true;
 }
 

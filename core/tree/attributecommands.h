@@ -40,16 +40,16 @@ struct ItemDialogValues {
 
 /// Attribute commands on single items and on the children of a node. None of them re-sorts
 /// anything. Each returns false when it changed nothing (wrong node kind, value out of
-/// range) and marks the document modified when it did.
+/// range). Whether the document is modified follows from its editing session's history.
 class AttributeCommands {
 public:
     static constexpr uint16_t kColourCount = 28;
 
-    static bool setIcon(NoteDocument &document, TreeNode &node, uint16_t icon);
+    static bool setIcon(TreeNode &node, uint16_t icon);
     /// Colour index 0-27; others are ignored.
-    static bool setColour(NoteDocument &document, TreeNode &node, uint16_t colour);
-    static bool toggleShowIcon(NoteDocument &document, TreeNode &node);
-    static bool toggleItalic(NoteDocument &document, TreeNode &node);
+    static bool setColour(TreeNode &node, uint16_t colour);
+    static bool toggleShowIcon(TreeNode &node);
+    static bool toggleItalic(TreeNode &node);
     /// Sets the ticked attributes on every direct child item of node, in order; a progress
     /// value also recomputes the automatic progress up the tree. Deeper descendants and the
     /// node itself stay as they are. Returns false when nothing was ticked.

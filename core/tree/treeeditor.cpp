@@ -39,7 +39,8 @@ void copyChildren(const TreeNode &source, TreeNode &copy)
 
 } // namespace
 
-TreeEditor::TreeEditor(NoteDocument &document, const Locale &locale) : m_document(document), m_locale(locale)
+TreeEditor::TreeEditor(NoteDocument &document, const Locale &locale, TreeDisplay display)
+    : m_document(document), m_locale(locale), m_display(display)
 {
     documentReplaced();
 }
@@ -93,11 +94,16 @@ void TreeEditor::forgetTree()
 void TreeEditor::documentReplaced()
 {
     forgetTree();
-    switchView(m_document.viewMode());
+    if (isShown())
+        switchView(m_document.viewMode());
 }
 
 void TreeEditor::switchView(uint16_t mode)
 {
+    if (!isShown()) {
+        m_document.setViewMode(mode);
+        return;
+    }
     if (TreeNode *s = selection())
         m_document.setCurrentItem(s->isItem() ? s : &m_document.root());
     TreeNode *current = m_document.currentItem();
@@ -235,7 +241,6 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
         parent = selected;
         index = 0;
     }
-    m_document.setModified();
     m_document.addCategory(item->attributes().category);
     auto *added = static_cast<NoteItem *>(parent->insertChild(std::move(item), index));
     ChildOrder::reapply(*parent, m_locale);
@@ -253,6 +258,8 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
 
 void TreeEditor::showRowsOf(TreeNode &parent)
 {
+    if (!isShown())
+        return;
     parent.setExpanded(true);
     m_rows.refreshChildren(parent);
 }
@@ -275,7 +282,6 @@ void TreeEditor::finishOn(TreeNode &node)
 
 void TreeEditor::itemModified(NoteItem &item)
 {
-    m_document.setModified();
     m_document.addCategory(item.attributes().category);
     if (m_view) {
         select(&item);
@@ -293,7 +299,6 @@ bool TreeEditor::rename(TreeNode &node, Text name)
 {
     if (name.empty() || node.kind() == NodeKind::GroupNode)
         return false;
-    m_document.setModified();
     if (node.kind() == NodeKind::ListTitle) {
         // The grouped view's title stands for the document's.
         m_document.root().setName(name);
@@ -343,7 +348,6 @@ bool TreeEditor::deleteItem(NoteItem &item, EditPrompts &prompts)
     std::unique_ptr<TreeNode> owned = parent->removeChild(&item);
     parent->recomputeProgress();
     forgetSubtree(item, parent);
-    m_document.setModified();
     if (m_view) {
         // The view still lists the removed items; the rebuild drops them while they exist.
         rebuildGroupedView();
@@ -415,8 +419,8 @@ void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
     recomputeAllProgress(m_document.root());
     if (m_keepRemoved)
         std::move(removed.begin(), removed.end(), std::back_inserter(m_removed));
-    m_document.setModified();
-    switchView(m_document.viewMode());
+    if (isShown())
+        switchView(m_document.viewMode());
 }
 
 bool TreeEditor::moveWithin(NoteItem &item, TreeNode &newParent, size_t index)
@@ -429,7 +433,6 @@ bool TreeEditor::moveWithin(NoteItem &item, TreeNode &newParent, size_t index)
     newParent.insertChild(std::move(owned), index);
     if (oldParent != &newParent)
         oldParent->recomputeProgress();
-    m_document.setModified();
     return true;
 }
 
@@ -479,7 +482,7 @@ bool TreeEditor::downALevel(NoteItem &item)
     moveWithin(item, *sibling, TreeNode::npos);
     if (ChildOrder::isSortingKey(sibling->childOrderKey()))
         ChildOrder::reapply(*sibling, m_locale);
-    else
+    else if (isShown())
         sibling->setExpanded(true);
     m_rows.refreshChildren(*parent);
     finishOn(item);
@@ -493,7 +496,6 @@ NoteItem *TreeEditor::createCopy(NoteItem &item)
         return nullptr;
     auto *copy =
         static_cast<NoteItem *>(parent->insertChild(item.cloneItem(), parent->indexOfChild(&item) + 1));
-    m_document.setModified();
     if (m_view) {
         m_view->placeItem(*copy);
         refreshGroupRows();
@@ -537,7 +539,6 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
         if (marked->hasChildren() && prompts.pasteChildren(*marked))
             copyChildren(*marked, *copy);
         pasted = static_cast<NoteItem *>(target.insertChild(std::move(copy)));
-        m_document.setModified();
     }
     if (target.isExpanded())
         showChildRows(*pasted, true);
@@ -574,7 +575,6 @@ bool TreeEditor::clearNote(TreeNode &node)
     if (!item)
         return false;
     item->clearNote();
-    m_document.setModified();
     return true;
 }
 
@@ -592,7 +592,6 @@ bool TreeEditor::orderChildrenBy(TreeNode &node, uint16_t key)
         ChildOrder::apply(node, key, m_locale);
         m_rows.refreshChildren(node);
     }
-    m_document.setModified();
     return true;
 }
 
@@ -608,7 +607,6 @@ bool TreeEditor::setAscending(TreeNode &node, bool ascending)
         ChildOrder::setAscending(node, ascending, m_locale);
         m_rows.refreshChildren(node);
     }
-    m_document.setModified();
     return true;
 }
 
@@ -617,7 +615,6 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
     if (priority < 1 || priority > 20)
         return false;
     item.attributes().priority = priority;
-    m_document.setModified();
     // The tree keeps its order in every view, so a parent ordered by priority re-sorts even
     // while a grouped view is shown.
     TreeNode *parent = item.parent();
@@ -638,7 +635,6 @@ NoteItem::StatusClick TreeEditor::statusClick(NoteItem &item)
 {
     NoteItem::StatusClick result = item.onStatusClick();
     if (result == NoteItem::StatusClick::Toggled) {
-        m_document.setModified();
         // The row may now be hidden; its children should not stay open under it.
         if (m_document.display().hideCompleted && item.isExpanded())
             m_rows.collapse(item);
@@ -649,7 +645,6 @@ NoteItem::StatusClick TreeEditor::statusClick(NoteItem &item)
 void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
 {
     item.choosePercent(std::min<uint16_t>(percent, 100));
-    m_document.setModified();
     if (m_document.display().hideCompleted && item.isExpanded())
         m_rows.collapse(item);
 }
@@ -680,6 +675,10 @@ void TreeEditor::finishRestore(std::span<TreeNode *const> changed, TreeNode *pre
 {
     TreeNode *keep = m_selectionBeforeRestore;
     m_selectionBeforeRestore = nullptr;
+    if (!isShown()) {
+        m_arrived.clear();
+        return;
+    }
     if (m_view) {
         select(keep);
         rebuildGroupedView();

@@ -18,6 +18,12 @@
 
 namespace lumarind {
 
+/// Whether a program shows the tree it edits. A shown tree has rows and reveals its current
+/// item as a tree control needs (the ancestors of the current item open on load); a tree
+/// edited without a view (the command line) keeps no rows, and loading or editing it leaves
+/// the expanded flags, the current item and the view settings as the file has them.
+enum class TreeDisplay : uint8_t { Shown, Hidden };
+
 /// Where a new item goes relative to the selection.
 enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
 
@@ -31,13 +37,15 @@ enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
 /// documentReplaced(). The document must outlive the editor.
 class TreeEditor {
 public:
-    explicit TreeEditor(NoteDocument &document, const Locale &locale = Locale::current());
+    explicit TreeEditor(NoteDocument &document, const Locale &locale = Locale::current(),
+                        TreeDisplay display = TreeDisplay::Shown);
     ~TreeEditor();
     TreeEditor(const TreeEditor &) = delete;
     TreeEditor &operator=(const TreeEditor &) = delete;
 
     NoteDocument &document() { return m_document; }
     const NoteDocument &document() const { return m_document; }
+    bool isShown() const { return m_display == TreeDisplay::Shown; }
     /// The filter of the document's display flags.
     ViewFilter filter() const { return ViewFilter(m_document.display()); }
     /// The grouped view shown, or nullptr in the default view.
@@ -171,6 +179,7 @@ private:
 
     NoteDocument &m_document;
     const Locale &m_locale;
+    const TreeDisplay m_display;
     std::unique_ptr<GroupedView> m_view;
     RowList m_rows;
     MoveCopyMark m_mark;

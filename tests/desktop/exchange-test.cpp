@@ -4,12 +4,12 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
-#include "desktop/commandids.h"
 #include "desktop/exchangedialogs.h"
 #include "desktop/exportitemsdialog.h"
 #include "desktop/exportoptionsdialog.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/commandids.h"
 #include "widgets/longtask.h"
 #endif
 
@@ -29,6 +29,7 @@
 
 using namespace lumarind;
 using namespace lumarind::cmd;
+using lumarind::test::ScriptedExchangeUi;
 using lumarind::test::ScriptedUi;
 
 namespace {
@@ -40,55 +41,6 @@ QByteArray contentsOf(const std::string &path)
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-/// Answers the export and import dialogs from queues and records how the file dialogs
-/// were set up. A dialog without a queued answer is cancelled.
-class ScriptedExchangeUi final : public ExchangeUi {
-public:
-    std::deque<std::optional<uint16_t>> options;
-    std::deque<std::function<std::optional<ItemExportRun>(const ListTitle &)>> items;
-    std::deque<std::optional<ChosenFile>> files;
-    std::vector<uint16_t> optionShownWith;
-    std::vector<bool> itemsRootSelected, itemsDeleteAfter;
-    std::vector<FileDialogSetup> fileDialogs;
-
-    std::optional<uint16_t> chooseReportOption(TextReport, uint16_t current) override
-    {
-        optionShownWith.push_back(current);
-        return take(options, {});
-    }
-    std::optional<ItemExportRun> chooseItems(const ListTitle &root, bool rootSelected,
-                                             bool deleteAfter) override
-    {
-        itemsRootSelected.push_back(rootSelected);
-        itemsDeleteAfter.push_back(deleteAfter);
-        if (items.empty())
-            return std::nullopt;
-        auto answer = std::move(items.front());
-        items.pop_front();
-        return answer(root);
-    }
-    std::optional<ChosenFile> chooseSaveFile(const FileDialogSetup &setup) override
-    {
-        fileDialogs.push_back(setup);
-        return take(files, {});
-    }
-    std::optional<ChosenFile> chooseOpenFile(const FileDialogSetup &setup) override
-    {
-        fileDialogs.push_back(setup);
-        return take(files, {});
-    }
-
-private:
-    template<typename T> T take(std::deque<T> &queue, T fallback)
-    {
-        if (queue.empty())
-            return fallback;
-        T answer = std::move(queue.front());
-        queue.pop_front();
-        return answer;
-    }
-};
 
 /// A frame over a copy of the example file, with scripted answers to every dialog.
 struct Fixture {

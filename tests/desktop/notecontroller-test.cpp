@@ -3,12 +3,12 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/inknotestream.h"
 #include "core/richnote/richnoteconverter.h"
-#include "desktop/commandids.h"
 #include "desktop/mainframe.h"
-#include "desktop/notecontroller.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/commandids.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/linkspane.h"
+#include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
 #endif
 

@@ -3,12 +3,12 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/richnoteconverter.h"
-#include "desktop/commandids.h"
 #include "desktop/mainframe.h"
 #include "desktop/printcontroller.h"
 #include "desktop/printlistdialog.h"
 #include "tests/desktop/scriptedui.h"
 #include "tests/support/testsupport.h"
+#include "widgets/commandids.h"
 #include "widgets/noteobjectimage.h"
 #endif
 
@@ -33,51 +33,6 @@ using namespace lumarind::cmd;
 using Action = PrintController::PreviewAction;
 
 namespace {
-
-/// Answers of the print dialogs, and what was asked.
-struct PrintAnswers {
-    std::optional<PrintOptions> listOptions;   ///< none = Cancel
-    std::optional<QMarginsF> pageSetupMargins; ///< in inches; none = Cancel
-    int listAsked = 0;
-    int printerAsked = 0;
-    int lastPageCount = 0;
-    std::optional<std::pair<int, int>> pageRange; ///< none = all pages
-};
-
-class ScriptedPrompts final : public PrintPrompts {
-public:
-    explicit ScriptedPrompts(PrintAnswers &answers) : m_answers(answers) {}
-    bool askListOptions(PrintOptions &options) override
-    {
-        ++m_answers.listAsked;
-        if (!m_answers.listOptions)
-            return false;
-        // What the dialog shows: the list options, not the margins.
-        options.allItems = m_answers.listOptions->allItems;
-        options.includeLinks = m_answers.listOptions->includeLinks;
-        options.includeNotes = m_answers.listOptions->includeNotes;
-        options.indentChoice = m_answers.listOptions->indentChoice;
-        return true;
-    }
-    bool askPrinter(QPrinter &printer, int pageCount) override
-    {
-        ++m_answers.printerAsked;
-        m_answers.lastPageCount = pageCount;
-        printer.setPrintRange(m_answers.pageRange ? QPrinter::PageRange : QPrinter::AllPages);
-        if (m_answers.pageRange)
-            printer.setFromTo(m_answers.pageRange->first, m_answers.pageRange->second);
-        return true;
-    }
-    bool askPageSetup(QPrinter &printer) override
-    {
-        if (!m_answers.pageSetupMargins)
-            return false;
-        return printer.setPageMargins(*m_answers.pageSetupMargins, QPageLayout::Inch);
-    }
-
-private:
-    PrintAnswers &m_answers;
-};
 
 QString run(const QString &program, const QStringList &arguments)
 {
@@ -177,7 +132,7 @@ PrintOptions listOptions(uint8_t allItems, uint8_t links, uint8_t notes, uint16_
 struct Fixture {
     MemorySettingsStore store;
     AppSettings settings;
-    PrintAnswers answers;
+    test::PrintAnswers answers;
     std::unique_ptr<MainFrame> frame;
     QString pdf;
 
@@ -186,7 +141,7 @@ struct Fixture {
         settings.load(store);
         frame = std::make_unique<MainFrame>(settings, store, std::make_unique<test::ScriptedUi>());
         frame->startUp({});
-        frame->printing().setPrompts(std::make_unique<ScriptedPrompts>(answers));
+        frame->printing().setPrompts(std::make_unique<test::ScriptedPrintPrompts>(answers));
         QPrinter &printer = frame->printing().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

@@ -1,5 +1,5 @@
-#include "desktop/singleinstance.h"
 #include "widgets/qsettingsstore.h"
+#include "widgets/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

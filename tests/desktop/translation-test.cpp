@@ -2,10 +2,10 @@
 #ifndef Q_MOC_RUN
 #include "core/platform/memorysettingsstore.h"
 #include "core/platform/translation.h"
-#include "desktop/commandids.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
+#include "widgets/commandids.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/qttranslation.h"
 #endif

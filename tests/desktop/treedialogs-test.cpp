@@ -1,7 +1,6 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/platform/memorysettingsstore.h"
-#include "desktop/commandids.h"
 #include "desktop/commandstate.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
@@ -9,6 +8,7 @@
 #include "widgets/applyattributesdialog.h"
 #include "widgets/colourcombobox.h"
 #include "widgets/colourpopup.h"
+#include "widgets/commandids.h"
 #include "widgets/iconbundle.h"
 #include "widgets/iconpicker.h"
 #include "widgets/itemdialog.h"

@@ -1,3 +1,4 @@
+#include "core/session/documentsession.h"
 #include "core/tree/attributecommands.h"
 #include "tests/support/testsupport.h"
 
@@ -8,19 +9,23 @@ namespace {
 
 TEST(AttributeCommands, ApplyChangesOnlyDirectChildren)
 {
-    NoteDocument document;
+    // Through a session, whose history marks the document modified.
+    DocumentSession session;
+    NoteDocument &document = session.document();
+    session.beginReplace();
     auto items = test::buildOutline(document, "p\n  a\n    deep\n  b");
+    session.endReplace();
     NoteItem *p = items[0];
     p->attributes().autoUpdate = true;
     AttributeMask mask = AttributeMask::startingFrom(*p);
-    EXPECT_FALSE(AttributeCommands::applyAttributes(document, *p, mask)) << "nothing ticked";
+    EXPECT_FALSE(session.applyAttributes(*p, mask)) << "nothing ticked";
     mask.fields =
         AttributeMask::Priority | AttributeMask::Category | AttributeMask::Progress | AttributeMask::Italic;
     mask.priority = 2;
     mask.category = u"Home";
     mask.percent = 100;
     mask.italic = true;
-    ASSERT_TRUE(AttributeCommands::applyAttributes(document, *p, mask));
+    ASSERT_TRUE(session.applyAttributes(*p, mask));
     for (NoteItem *child : {items[1], items[3]}) {
         EXPECT_EQ(child->attributes().priority, 2);
         EXPECT_EQ(child->attributes().category, u"Home");
@@ -39,13 +44,13 @@ TEST(AttributeCommands, SingleItemCommandsRefuseOtherNodes)
 {
     NoteDocument document;
     NoteItem *item = test::buildOutline(document, "a")[0];
-    EXPECT_FALSE(AttributeCommands::toggleShowIcon(document, document.root()));
-    EXPECT_FALSE(AttributeCommands::setColour(document, *item, 28));
-    EXPECT_TRUE(AttributeCommands::setColour(document, *item, 27));
+    EXPECT_FALSE(AttributeCommands::toggleShowIcon(document.root()));
+    EXPECT_FALSE(AttributeCommands::setColour(*item, 28));
+    EXPECT_TRUE(AttributeCommands::setColour(*item, 27));
     EXPECT_EQ(item->attributes().colour, 27);
-    EXPECT_TRUE(AttributeCommands::toggleItalic(document, *item));
+    EXPECT_TRUE(AttributeCommands::toggleItalic(*item));
     EXPECT_TRUE(item->attributes().italic);
-    EXPECT_TRUE(AttributeCommands::setIcon(document, *item, 900));
+    EXPECT_TRUE(AttributeCommands::setIcon(*item, 900));
     EXPECT_EQ(item->icon(), 900);
     AttributeMask defaults = AttributeMask::startingFrom(document.root());
     EXPECT_EQ(defaults.priority, 10);

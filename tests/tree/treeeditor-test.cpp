@@ -1,4 +1,5 @@
 #include "core/model/treewalk.h"
+#include "core/session/documentsession.h"
 #include "core/tree/treeeditor.h"
 #include "tests/support/testsupport.h"
 
@@ -35,10 +36,11 @@ protected:
         items = buildOutline(document, outline);
         editor.documentReplaced();
     }
-    NoteItem *item(std::string_view name)
+    NoteItem *item(std::string_view name) { return findItem(document, name); }
+    static NoteItem *findItem(NoteDocument &in, std::string_view name)
     {
         NoteItem *found = nullptr;
-        forEachPreOrder(document.root(), [&](TreeNode *n) {
+        forEachPreOrder(in.root(), [&](TreeNode *n) {
             if (toUtf8(n->name()) == name)
                 found = asItem(n);
             return found == nullptr;
@@ -71,16 +73,23 @@ TEST_F(TreeEditorTest, InsertPlacesByLevel)
         {"", InsertLevel::Same, "a\n  a1\nb\nnew\n"},
     };
     for (const Case &c : cases) {
-        build("a\n  a1\nb");
-        editor.select(*c.select ? static_cast<TreeNode *>(item(c.select)) : &document.root());
+        // Through a session: the history, not the editor, marks the document modified.
+        DocumentSession session(locale());
+        NoteDocument &doc = session.document();
+        TreeEditor &edit = session.editor();
+        session.beginReplace();
+        doc.setRoot(std::make_unique<ListTitle>(u"T"));
+        items = buildOutline(doc, "a\n  a1\nb");
+        session.endReplace();
+        edit.select(*c.select ? static_cast<TreeNode *>(findItem(doc, c.select)) : &doc.root());
         InsertLevel level = c.level;
-        auto fresh = editor.newItem(level);
+        auto fresh = edit.newItem(level);
         fresh->setName(u"new");
-        NoteItem *added = editor.insertItem(std::move(fresh), level);
-        EXPECT_EQ(outlineOf(document.root()), c.expected) << c.select << " level " << int(c.level);
-        EXPECT_EQ(editor.selection(), added);
-        EXPECT_TRUE(editor.rows().contains(added));
-        EXPECT_TRUE(document.isModified());
+        NoteItem *added = session.insertItem(std::move(fresh), level);
+        EXPECT_EQ(outlineOf(doc.root()), c.expected) << c.select << " level " << int(c.level);
+        EXPECT_EQ(edit.selection(), added);
+        EXPECT_TRUE(edit.rows().contains(added));
+        EXPECT_TRUE(doc.isModified());
     }
 }
 

@@ -1,10 +1,10 @@
-#include "desktop/notecontroller.h"
+#include "widgets/notecontroller.h"
 
-#include "desktop/commandids.h"
-#include "desktop/lifecycledialogs.h"
+#include "widgets/commandids.h"
 #include "widgets/filedialog.h"
 #include "widgets/linkspane.h"
 #include "widgets/notepane.h"
+#include "widgets/programcaption.h"
 #include "widgets/waitcursor.h"
 
 #include <QAction>
@@ -305,7 +305,7 @@ void NoteController::showError(const QString &text) const
     if (m_report)
         m_report(text);
     else
-        QMessageBox::critical(m_window, QString::fromUtf8(kDesktopCaption), text);
+        QMessageBox::critical(m_window, programCaption(), text);
 }
 
 } // namespace lumarind

@@ -1,4 +1,4 @@
-#include "desktop/singleinstance.h"
+#include "widgets/singleinstance.h"
 
 #include "core/platform/filesystem.h"
 

@@ -13,7 +13,7 @@ namespace lumarind {
 
 class ItemTreeView;
 
-/// The desktop's dialogs of tree editing and attributes: the "Item..." dialog of Add Sibling,
+/// The dialogs of tree editing and attributes: the "Item..." dialog of Add Sibling,
 /// Add Child and Modify, Change Icon, the colour popup of Change Colour and Apply
 /// Attributes. Each runs on the tree's selection and hands what the user chose to the
 /// editing session, so that one OK is one step to undo. Each returns true when the document

@@ -19,7 +19,7 @@ class ItemTreeView;
 class LifecycleUi;
 class NoteItem;
 
-/// Find Item and Find Results of the desktop program: the Find dialog, the search through
+/// Find Item and Find Results of a program: the Find dialog, the search through
 /// the editor (which keeps the criteria and the results, and drops results whose items
 /// leave the tree), and the modeless results window, kept in step with the results.
 class FindController final : public QObject, private DocumentObserver {

@@ -9,7 +9,7 @@ class QLocalServer;
 
 namespace lumarind {
 
-/// The rule that only one desktop program runs per user (option Inst1). The first instance
+/// The rule that only one instance of a program runs per user (option Inst1). The first instance
 /// listens on a local socket; a later one hands it its command line and ends.
 ///
 /// Wire form: a 32-bit little-endian byte count, then the HandOff bytes. The first

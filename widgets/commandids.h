@@ -2,7 +2,7 @@
 
 namespace lumarind::cmd {
 
-/// The desktop program's command numbers. Menus, toolbar, accelerators and context menus
+/// The programs' command numbers. Menus, toolbar, accelerators and context menus
 /// all refer to commands by these numbers, so one table describes each command once.
 enum CommandId : int {
     // File

@@ -1,4 +1,4 @@
-#include "desktop/findcontroller.h"
+#include "widgets/findcontroller.h"
 
 #include "core/lifecycle/lifecycleports.h"
 #include "core/session/documentsession.h"

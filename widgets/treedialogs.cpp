@@ -1,11 +1,11 @@
-#include "desktop/treedialogs.h"
+#include "widgets/treedialogs.h"
 
-#include "desktop/lifecycledialogs.h"
 #include "widgets/applyattributesdialog.h"
 #include "widgets/colourpopup.h"
 #include "widgets/iconpicker.h"
 #include "widgets/itemdialog.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/programcaption.h"
 
 #include <QCursor>
 
@@ -53,7 +53,7 @@ ItemDialogSetup TreeDialogs::setupFor(const NoteItem &item) const
     setup.icon = item.icon();
     setup.attributes = item.attributes();
     setup.categories = m_session.document().categories();
-    setup.messageCaption = QString::fromLatin1(kDesktopCaption);
+    setup.messageCaption = programCaption();
     return setup;
 }
 
