@@ -1,5 +1,5 @@
 #include "cli/commandsupport.h"
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
 #include "core/platform/filesystem.h"
 
 #include <cstdio>

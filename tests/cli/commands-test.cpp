@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
+#include "cli/jsonformwriter.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"

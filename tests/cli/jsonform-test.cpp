@@ -1,4 +1,5 @@
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
+#include "cli/jsonformwriter.h"
 #include "core/notefile/notefile.h"
 #include "tests/support/testsupport.h"
 
