@@ -23,7 +23,17 @@ struct JsonFormError {
 /// "currentItem"; they need not be positions but must be unique. Every value is checked
 /// against what a note file can hold, and unknown or repeated fields are refused. On failure
 /// the document is left untouched.
+///
+/// The tree must fit into the memory the system has available (its MemAvailable): an item
+/// takes a few bytes of JSON but some hundred in memory, so a text under the input limit can
+/// describe more items than the machine holds. Past that the text is refused, naming the
+/// item where reading stopped.
 Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document);
+/// As above with an explicit bound, in bytes, on the memory the tree may take.
+Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document, size_t memoryLimit);
+/// The memory the system can give this process now (MemAvailable in /proc/meminfo), or
+/// SIZE_MAX when it does not say.
+size_t availableMemory();
 
 /// The most JSON text build reads (far above what the largest note files need).
 constexpr size_t kMaxJsonFormBytes = size_t(1) << 30;
