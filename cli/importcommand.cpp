@@ -105,10 +105,8 @@ int importText(const std::vector<std::string> &rest)
             return fail(exchangetexts::kImportTooLarge);
         }
     }
-    // A file read in the wrong encoding often yields one line and no item: say so rather
-    // than write an empty note file as if all went well.
-    if (document.itemCount() == 0)
-        return failWithPrefix(fillIn(kNoItemsImported, {input}));
+    // A file of only a title line is an outline still to be filled in: it is written with no
+    // items, like any other count.
     if (!writeDocument(document, target))
         return saveFailed();
     std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
@@ -173,6 +171,9 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait);
         if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
+        if (!opened && opened.error() == FileError::NotFound)
+            return fail(loadFailureMessage(ReadError::NotFound, operands[1]),
+                        static_cast<int>(ReadError::NotFound));
         if (opened)
             otherBytes = other.readAll();
     }
