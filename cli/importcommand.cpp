@@ -3,7 +3,7 @@
 #include "core/exchange/notefileimport.h"
 #include "core/exchange/textimport.h"
 #include "core/lifecycle/lifecycletexts.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 
 #include <charconv>
@@ -151,13 +151,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     NoteDocument &document = editing.document();
     TreeNode *target = &document.root();
     if (under && *under > 0) {
-        uint32_t position = 0;
-        forEachPreOrder(document.root(), [&](TreeNode *node) {
-            if (node->isItem() && ++position == *under)
-                target = node;
-            return position < *under;
-        });
-        if (position < *under)
+        target = itemWithNumber(document.root(), *under);
+        if (!target)
             return usage(fillIn(kNoItemWithId, {std::to_string(*under)}));
     }
     CommandLinePrompt prompt(std::move(password));

@@ -1,7 +1,7 @@
 #include "cli/jsonformwriter.h"
 
 #include "cli/base64.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/richnote/noteplaintext.h"
 
 #include <unordered_map>
@@ -105,10 +105,8 @@ bool writeJsonForm(const NoteDocument &document, uint32_t fileVersion, JsonWrite
 {
     // Ids are pre-order positions; links may point forward, so number everything first.
     std::unordered_map<ItemHandle, uint32_t> ids;
-    uint32_t position = 0;
-    forEachPreOrder(document.root(), [&](const TreeNode *node) {
-        if (const NoteItem *item = asItem(node))
-            ids.emplace(item->handle(), ++position);
+    forEachNumberedItem(document.root(), [&](const NoteItem *item, size_t number) {
+        ids.emplace(item->handle(), uint32_t(number));
     });
     const NoteItem *current = asItem(document.currentItem());
     auto currentId = current ? ids.find(current->handle()) : ids.end();
@@ -184,7 +182,6 @@ bool writeJsonForm(const NoteDocument &document, uint32_t fileVersion, JsonWrite
         bool any;
     };
     std::vector<Frame> stack{{&title, 0, false}};
-    uint32_t id = 0;
     bool ok = true;
     while (!stack.empty() && ok) {
         Frame &top = stack.back();
@@ -204,7 +201,7 @@ bool writeJsonForm(const NoteDocument &document, uint32_t fileVersion, JsonWrite
             out.raw(",");
         top.any = true;
         out.newline(stack.size() + 1);
-        writeItemLine(out, *item, ++id, document.noteKind(), ids);
+        writeItemLine(out, *item, ids.at(item->handle()), document.noteKind(), ids);
         stack.push_back({item, 0, false});
         ok = out.flushIfFull();
     }

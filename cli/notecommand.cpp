@@ -1,6 +1,6 @@
 // lumarind note export|import: one item's note to or from an RTF, text or ink note file.
 #include "cli/commandsupport.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/singlenotefile.h"
 
@@ -43,20 +43,9 @@ std::string conversionMessage(ConversionError error)
     return std::string(kNotConvertible);
 }
 
-// The item at a 1-based position in pre-order, or nullptr.
 NoteItem *itemAt(NoteDocument &document, size_t position)
 {
-    NoteItem *found = nullptr;
-    size_t index = 0;
-    forEachPreOrder(document.root(), [&](TreeNode *node) {
-        NoteItem *item = asItem(node);
-        if (item && ++index == position) {
-            found = item;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return itemWithNumber(document.root(), position);
 }
 
 struct NoteCommandLine {

@@ -140,14 +140,14 @@ TEST_F(Commands, UsageErrorsExitWith64)
 TEST_F(Commands, BuildWritesNothingWhenTheJsonIsRefused)
 {
     const std::string json = m_dir.file("in.json");
-    writeFileBytes(json, R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 0}]})");
+    writeFileBytes(json, R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 65536}]})");
     const std::string existing = writeSample("existing.lrx");
     const std::string before = readFileBytes(existing);
     const std::string fresh = m_dir.file("fresh.lrx");
     for (const std::string &target : {existing, fresh}) {
         const Outcome result = run(runBuild, {json, "-o", target});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "lumarind: " + json + ": items[0].priority: out of range (1-20)\n");
+        EXPECT_EQ(result.err, "lumarind: " + json + ": items[0].priority: out of range (0-65535)\n");
     }
     EXPECT_EQ(readFileBytes(existing), before);
     EXPECT_FALSE(fileExists(fresh));
