@@ -114,9 +114,8 @@ void BM_Build(benchmark::State &state)
         resetPeak();
         {
             Result<InputStream, FileError> in = InputStream::open(f.jsonPath);
-            std::optional<cli::JsonFormInput> json = in ? cli::readJsonFormInput(*in) : std::nullopt;
             NoteDocument document;
-            if (!json || !cli::readJsonForm(json->text, document) || !writeDocument(document, out))
+            if (!in || !cli::readJsonForm(*in, document) || !writeDocument(document, out))
                 state.SkipWithError("build failed");
         }
         peak = std::max(peak, double(statusField("VmHWM:") - before) / double(f.jsonBytes));
@@ -152,13 +151,12 @@ void BM_Dump(benchmark::State &state)
 void BM_ReadJsonForm(benchmark::State &state)
 {
     const Fixture &f = fixture(size_t(state.range(0)));
-    Result<InputStream, FileError> in = InputStream::open(f.jsonPath);
-    std::optional<cli::JsonFormInput> json = in ? cli::readJsonFormInput(*in) : std::nullopt;
+    Result<std::string, FileError> json = readWholeFile(f.jsonPath);
     if (!json)
         state.SkipWithError("read failed");
     for (auto _ : state) {
         NoteDocument document;
-        if (!cli::readJsonForm(json->text, document))
+        if (!cli::readJsonForm(*json, document))
             state.SkipWithError("build failed");
         state.PauseTiming();
         document.clear();

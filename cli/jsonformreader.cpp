@@ -120,6 +120,9 @@ bool hasInnerZeroUnit(const std::vector<uint8_t> &bytes)
 class FormReader {
 public:
     FormReader(std::string_view json, size_t memoryLimit) : m_json(json), m_memoryLimit(memoryLimit) {}
+    FormReader(JsonReader::Source source, size_t memoryLimit)
+        : m_json(std::move(source)), m_memoryLimit(memoryLimit)
+    {}
 
     bool read();
     void install(NoteDocument &document);
@@ -815,31 +818,29 @@ Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document
     return {};
 }
 
-std::optional<JsonFormInput> readJsonFormInput(InputStream &in, size_t limit)
+Status<JsonFormError> readJsonForm(InputStream &in, NoteDocument &document, size_t limit)
 {
-    JsonFormInput input;
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-        const Result<size_t, FileError> got = in.readSome(buffer.data(), buffer.size());
-        if (!got)
+    size_t total = 0;
+    JsonFormError::Cause cause = JsonFormError::Cause::Text;
+    // One byte beyond the limit tells an input that goes on from one that ends there.
+    JsonReader::Source source = [&](char *buffer, size_t n) -> std::optional<size_t> {
+        const Result<size_t, FileError> got = in.readSome(buffer, std::min(n, limit - total + 1));
+        if (!got) {
+            cause = JsonFormError::Cause::InputUnreadable;
             return std::nullopt;
-        const size_t n = *got;
-        if (n == 0)
-            return input;
-        if (input.text.size() + n > limit) {
-            input.tooLarge = true;
-            return input;
         }
-        input.text.append(buffer.data(), n);
-        std::string_view text(input.text);
-        if (text.size() < 3 && text[0] == '\xEF')
-            continue; // a byte order mark may still be coming
-        if (text.starts_with("\xEF\xBB\xBF"))
-            text.remove_prefix(3);
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        if (first != std::string_view::npos && text[first] != '{')
-            return input;
-    }
+        total += *got;
+        if (total > limit) {
+            cause = JsonFormError::Cause::InputTooLarge;
+            return std::nullopt;
+        }
+        return *got;
+    };
+    FormReader reader(std::move(source), availableMemory());
+    if (!reader.read())
+        return Failure(JsonFormError{reader.error(), cause});
+    reader.install(document);
+    return {};
 }
 
 } // namespace lumarind::cli

@@ -16,6 +16,11 @@ namespace lumarind::cli {
 /// the field and the reason ("items[3].priority: must be an integer").
 struct JsonFormError {
     std::string message;
+    enum class Cause {
+        Text,           ///< the text was refused (message says why)
+        InputTooLarge,  ///< a streamed input went on beyond its limit
+        InputUnreadable ///< a streamed input could not be read
+    } cause = Cause::Text;
 };
 
 /// Builds a document from its JSON form. Missing fields take the values of a new item or
@@ -38,13 +43,10 @@ size_t availableMemory();
 /// The most JSON text build reads (far above what the largest note files need).
 constexpr size_t kMaxJsonFormBytes = size_t(1) << 30;
 
-/// Reads a JSON form from a stream (a file, a pipe, a device), at most limit bytes.
-/// Reading stops early when the first character shows the text cannot be a JSON object, so
-/// an endless stream of anything else ends at once; readJsonForm then refuses what was read.
-struct JsonFormInput {
-    std::string text;
-    bool tooLarge = false; ///< the input went on beyond limit
-};
-std::optional<JsonFormInput> readJsonFormInput(InputStream &in, size_t limit = kMaxJsonFormBytes);
+/// Builds a document from a JSON form read from a stream (a file, a pipe, a device), a
+/// window at a time, so that the text is never in memory as a whole; at most limit bytes.
+/// Reading stops at the first fault, so an endless stream that is not the JSON form ends at
+/// once.
+Status<JsonFormError> readJsonForm(InputStream &in, NoteDocument &document, size_t limit = kMaxJsonFormBytes);
 
 } // namespace lumarind::cli

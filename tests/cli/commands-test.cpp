@@ -140,7 +140,8 @@ TEST_F(Commands, UsageErrorsExitWith64)
 TEST_F(Commands, BuildWritesNothingWhenTheJsonIsRefused)
 {
     const std::string json = m_dir.file("in.json");
-    writeFileBytes(json, R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 65536}]})");
+    writeFileBytes(json,
+                   R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 65536}]})");
     const std::string existing = writeSample("existing.lrx");
     const std::string before = readFileBytes(existing);
     const std::string fresh = m_dir.file("fresh.lrx");
@@ -182,13 +183,13 @@ TEST_F(Commands, BuildOfAnEndlessInputEndsWithAMessage)
     }
     close(fds[1]);
     InputStream pipeEnd = InputStream::borrow(fds[0]);
-    const std::optional<JsonFormInput> input = readJsonFormInput(pipeEnd, 1 << 20);
+    NoteDocument document;
+    const auto built = readJsonForm(pipeEnd, document, 1 << 20);
     close(fds[0]);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
-    ASSERT_TRUE(input);
-    EXPECT_TRUE(input->tooLarge);
-    EXPECT_LE(input->text.size(), size_t(1) << 20);
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error().cause, JsonFormError::Cause::InputTooLarge);
 }
 
 TEST(CommandBoundary, AnExceptionEndsTheCommandNotTheProcess)
