@@ -1,6 +1,6 @@
 // The JSON form of large outlines: build (JSON text to note file) and dump (note file to
-// JSON text), over generated outlines of 100,000 and 1,000,000 items in which one item in
-// three has a note of about a kilobyte.
+// JSON text), over generated outlines of 100,000 items in which one item in three has a note
+// of about a kilobyte, and of 1,000,000 items.
 //
 // Counters: bytes_per_second is JSON per second for both directions (what build reads, what
 // dump writes); peak_per_json is the most memory the build held at once (the growth of the
@@ -57,23 +57,23 @@ struct Fixture {
     }
 };
 
-const Fixture &fixture(size_t items)
+const Fixture &fixture(size_t items, bool notes)
 {
-    static std::map<size_t, Fixture> made;
-    auto found = made.find(items);
+    static std::map<std::pair<size_t, bool>, Fixture> made;
+    auto found = made.find({items, notes});
     if (found != made.end())
         return found->second;
-    Fixture &f = made[items];
+    Fixture &f = made[{items, notes}];
     {
-        std::unique_ptr<NoteDocument> document = bench::generateDocument({items, true});
+        std::unique_ptr<NoteDocument> document = bench::generateDocument({items, notes});
         std::mt19937 random(7);
         forEachPreOrder(document->root(), [&](TreeNode *node) {
             NoteItem *item = asItem(node);
             if (item && item->noteLength())
                 item->setPlainNoteText(noteText(random));
         });
-        f.notePath = tempPath(std::to_string(items) + ".lrx");
-        f.jsonPath = tempPath(std::to_string(items) + ".json");
+        f.notePath = tempPath(std::to_string(items) + (notes ? "n" : "") + ".lrx");
+        f.jsonPath = tempPath(std::to_string(items) + (notes ? "n" : "") + ".json");
         (void)writeDocument(*document, f.notePath);
         NoteDocument loaded;
         (void)readDocument(f.notePath, loaded);
@@ -105,7 +105,7 @@ void resetPeak()
 // The whole build command: the JSON file read, checked and built, the note file written.
 void BM_Build(benchmark::State &state)
 {
-    const Fixture &f = fixture(size_t(state.range(0)));
+    const Fixture &f = fixture(size_t(state.range(0)), state.range(1) != 0);
     const std::string out = tempPath("built.lrx");
     double peak = 0;
     for (auto _ : state) {
@@ -129,7 +129,7 @@ void BM_Build(benchmark::State &state)
 // The whole dump command: the note file read, its JSON form written to a file.
 void BM_Dump(benchmark::State &state)
 {
-    const Fixture &f = fixture(size_t(state.range(0)));
+    const Fixture &f = fixture(size_t(state.range(0)), state.range(1) != 0);
     const std::string out = tempPath("dumped.json");
     for (auto _ : state) {
         NoteDocument document;
@@ -150,7 +150,7 @@ void BM_Dump(benchmark::State &state)
 // Only the JSON side of each: text in memory to document, document to text in memory.
 void BM_ReadJsonForm(benchmark::State &state)
 {
-    const Fixture &f = fixture(size_t(state.range(0)));
+    const Fixture &f = fixture(size_t(state.range(0)), state.range(1) != 0);
     Result<std::string, FileError> json = readWholeFile(f.jsonPath);
     if (!json)
         state.SkipWithError("read failed");
@@ -167,7 +167,7 @@ void BM_ReadJsonForm(benchmark::State &state)
 
 void BM_WriteJsonForm(benchmark::State &state)
 {
-    const Fixture &f = fixture(size_t(state.range(0)));
+    const Fixture &f = fixture(size_t(state.range(0)), state.range(1) != 0);
     NoteDocument document;
     const ReadResult read = readDocument(f.notePath, document);
     if (!read)
@@ -186,7 +186,10 @@ void BM_WriteJsonForm(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReadJsonForm)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteJsonForm)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Build)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Dump)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: items, and whether one item in three has a note of about a kilobyte. The
+// million-item outline has no notes: with them its JSON form would be above the 1 GiB that
+// build reads.
+BENCHMARK(BM_ReadJsonForm)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJsonForm)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build)->Args({100000, 1})->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Dump)->Args({100000, 1})->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);

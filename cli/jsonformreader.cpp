@@ -169,6 +169,7 @@ private:
 
     JsonReader m_json;
     std::string m_error;
+    size_t m_fieldHint = 0;
     // The memory the tree may take, and an estimate of what it takes so far.
     size_t m_memoryLimit;
     size_t m_memoryUsed = 0;
@@ -237,9 +238,12 @@ template<size_t N> int FormReader::fieldOf(Token token, const std::string_view (
         return kRefused;
     }
     const TextView key = m_json.text();
-    for (size_t i = 0; i < N; ++i) {
+    // Fields mostly come in the order dump writes them: the search starts after the last one.
+    for (size_t k = 0; k < N; ++k) {
+        const size_t i = (m_fieldHint + k) % N;
         if (!std::equal(names[i].begin(), names[i].end(), key.begin(), key.end()))
             continue;
+        m_fieldHint = i + 1;
         if (seen & (1u << i)) {
             fail(names[i], "given twice");
             return kRefused;
@@ -675,16 +679,12 @@ bool FormReader::readItemField(NoteItem &item, int field)
     case ItemDueDate:
         return readDate(key, a.dueDate);
     case ItemNote: {
-        if (!readText(key, text))
-            return false;
-        std::string ascii;
-        ascii.reserve(text.size());
-        for (char16_t c : text) {
-            if (c >= 0x80)
-                return fail(key, "must be base64");
-            ascii.push_back(static_cast<char>(c));
-        }
-        std::optional<std::vector<uint8_t>> bytes = base64Decode(ascii);
+        const Token token = m_json.next();
+        if (token == Token::Error)
+            return jsonFault();
+        if (token != Token::String)
+            return fail(key, "must be a string");
+        std::optional<std::vector<uint8_t>> bytes = base64Decode(TextView(m_json.text()));
         if (!bytes)
             return fail(key, "must be base64");
         m_memoryUsed += bytes->size();
