@@ -306,6 +306,32 @@ TEST_F(Commands, DumpThenBuildThroughFilesKeepsTheBytes)
     EXPECT_EQ(readFileBytes(rebuilt), readFileBytes(sample));
 }
 
+// Texts longer than the dialogs allow and values outside the ranges the programs use are
+// what a file may hold: they go through dump and build unchanged. The name of three million
+// characters spans several of the windows build reads its input in.
+TEST_F(Commands, DumpThenBuildKeepsLongTextsAndUnusualValues)
+{
+    NoteDocument document;
+    document.setNoteKind(NoteKind::Plain);
+    document.root().setName(Text(10000, u't'));
+    auto item = std::make_unique<NoteItem>(Text(3000000, u'n'));
+    item->setChildOrderKey(9);
+    item->attributes().category = Text(10000, u'c');
+    item->attributes().colour = 200;
+    item->attributes().dueDate = {2026, 1, 4, 1, 24, 0, 0, 0};
+    item->links() = {Text(10000, u'l')};
+    document.root().appendLoadedChild(std::move(item));
+    const std::string file = m_dir.file("unusual.lrx");
+    ASSERT_TRUE(writeDocument(document, file));
+
+    const std::string json = m_dir.file("unusual.json");
+    const std::string rebuilt = m_dir.file("rebuilt.lrx");
+    ASSERT_EQ(run(runDump, {file, "-o", json}).status, 0);
+    const Outcome built = run(runBuild, {json, "-o", rebuilt});
+    ASSERT_EQ(built.status, 0) << built.err.substr(0, 200);
+    EXPECT_EQ(readFileBytes(rebuilt), readFileBytes(file));
+}
+
 TEST(Examples, TheWelcomeFileIsBuiltFromItsJsonForm)
 {
     const std::string examples = LUMARIND_SOURCE_DIR "/examples/";
