@@ -1,5 +1,5 @@
 #include "cli/commandsupport.h"
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
 #include "core/platform/filesystem.h"
 
 #include <cstdio>
@@ -15,34 +15,39 @@ int runBuild(Arguments &args)
         return usageError("build", clitexts::kNoteFileToWriteMissing);
     const std::string &input = line->operands[0];
 
-    std::optional<JsonFormInput> json;
+    // The text is read a window at a time as the document is built from it, so the whole
+    // text is checked before the note file is touched, in little more memory than the
+    // document takes.
+    NoteDocument document;
+    Status<JsonFormError> built;
     if (input == "-") {
         InputStream in = InputStream::standardInput();
-        json = readJsonFormInput(in);
+        built = readJsonForm(in, document);
     } else {
         Result<InputStream, FileError> in = InputStream::open(input);
         if (!in && in.error() == FileError::NotFound) {
             printMessage(loadFailureMessage(ReadError::NotFound, input));
             return static_cast<int>(ReadError::NotFound);
         }
-        if (in)
-            json = readJsonFormInput(*in);
+        if (!in) {
+            printMessage(loadFailureMessage(ReadError::Failed, input));
+            return kExitFailure;
+        }
+        built = readJsonForm(*in, document);
     }
-    if (!json) {
-        printMessage(loadFailureMessage(ReadError::Failed, input));
-        return kExitFailure;
-    }
-    if (json->tooLarge) {
-        printError(
-            clitexts::fillIn(clitexts::kJsonTooLong, {input, std::to_string(kMaxJsonFormBytes >> 20)}));
-        return kExitFailure;
-    }
-
-    NoteDocument document;
-    auto built = readJsonForm(json->text, document);
     if (!built) {
-        // Nothing is written: the whole text is checked before the note file is touched.
-        printError(clitexts::fillIn(clitexts::kJsonError, {input, built.error().message}));
+        switch (built.error().cause) {
+        case JsonFormError::Cause::InputUnreadable:
+            printMessage(loadFailureMessage(ReadError::Failed, input));
+            break;
+        case JsonFormError::Cause::InputTooLarge:
+            printError(
+                clitexts::fillIn(clitexts::kJsonTooLong, {input, std::to_string(kMaxJsonFormBytes >> 20)}));
+            break;
+        case JsonFormError::Cause::Text:
+            printError(clitexts::fillIn(clitexts::kJsonError, {input, built.error().message}));
+            break;
+        }
         return kExitFailure;
     }
     return writeDocument(document, *line->output) ? 0 : saveFailed();

@@ -2,6 +2,7 @@
 // task or appointment in the calendar folder.
 #include "cli/commandsupport.h"
 #include "core/calendar/calendarfolder.h"
+#include "core/model/itemnumbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,7 @@ int runCalendar(Arguments &args)
     NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
         return loaded.error();
-    const NoteItem *item = itemAtPosition(document, *position);
+    const NoteItem *item = itemWithNumber(document.root(), *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], line->operands[0]}));
 

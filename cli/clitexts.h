@@ -153,8 +153,6 @@ constexpr std::string_view kPlainOrRich = "--plain and --rich exclude each other
 constexpr std::string_view kUnknownImportOption = "unknown option '%s' for import %s";
 constexpr std::string_view kTextIsNoteFile = "the note file must not be the text file itself";
 constexpr std::string_view kTargetExists = "'%s' already exists; choose the note file with -o";
-constexpr std::string_view kNoItemsImported =
-    "'%s' holds no items (only the list title); nothing was written";
 constexpr std::string_view kItemsImported = "%s item(s) imported into %s\n";
 constexpr std::string_view kUnderTakesId = "--under takes an item id (0 = the list title)";
 constexpr std::string_view kPasswordNeedsValue =

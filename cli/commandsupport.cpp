@@ -70,21 +70,6 @@ int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
     return saveFailed();
 }
 
-NoteItem *itemAtPosition(NoteDocument &document, size_t position)
-{
-    NoteItem *found = nullptr;
-    size_t index = 0;
-    forEachPreOrder(document.root(), [&](TreeNode *node) {
-        NoteItem *item = asItem(node);
-        if (item && ++index == position) {
-            found = item;
-            return false;
-        }
-        return true;
-    });
-    return found;
-}
-
 std::optional<size_t> parseItemId(const std::string &text)
 {
     size_t value = 0;

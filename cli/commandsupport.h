@@ -41,8 +41,6 @@ LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteF
 /// Returns 0 or kExitFailure.
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document);
 
-/// The item at a 1-based position in pre-order (the ids of the JSON form), or nullptr.
-NoteItem *itemAtPosition(NoteDocument &document, size_t position);
 /// An item id as given on the command line: a positive decimal number; nullopt otherwise.
 std::optional<size_t> parseItemId(const std::string &text);
 

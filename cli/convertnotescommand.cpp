@@ -1,6 +1,6 @@
 // lumarind convert-notes: Convert Notes over a whole note file, rich to plain or plain to rich.
 #include "cli/commandsupport.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/richnote/noteconversion.h"
 
 #include <cstdio>
@@ -18,20 +18,9 @@ int usage(std::string_view message)
     return kExitUsage;
 }
 
-// 1-based pre-order position of an item, as the other commands number items.
 size_t positionOf(const NoteDocument &document, const NoteItem *target)
 {
-    size_t index = 0, found = 0;
-    forEachPreOrder(document.root(), [&](const TreeNode *node) {
-        if (node->isItem())
-            ++index;
-        if (node == target) {
-            found = index;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return numberOfItem(document.root(), target);
 }
 
 // Names the items whose drawings and voice recordings plain text drops, on stderr.

@@ -1,5 +1,5 @@
 #include "cli/commandsupport.h"
-#include "cli/jsonform.h"
+#include "cli/jsonformwriter.h"
 #include "core/platform/filesystem.h"
 
 #include <memory>

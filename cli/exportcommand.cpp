@@ -3,7 +3,7 @@
 #include "core/exchange/itemexport.h"
 #include "core/exchange/textexport.h"
 #include "core/exchange/xmlexport.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/tree/groupedview.h"
 
 #include <charconv>
@@ -199,10 +199,7 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
 {
     NoteDocument &document = editing.document();
     std::vector<TreeNode *> byId;
-    forEachPreOrder(document.root(), [&](TreeNode *node) {
-        if (node->isItem())
-            byId.push_back(node);
-    });
+    forEachNumberedItem(document.root(), [&](NoteItem *item, size_t) { byId.push_back(item); });
     ItemExportRun run;
     run.choice = static_cast<ItemExportChoice>(*options.mode);
     run.deleteAfter = options.deleteAfter;

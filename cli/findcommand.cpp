@@ -1,6 +1,6 @@
 #include "cli/commandsupport.h"
 #include "cli/textoutput.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/tree/itemfinder.h"
 
 #include <charconv>
@@ -127,11 +127,9 @@ int runFind(Arguments &args)
     ids.reserve(results.size());
     for (const NoteItem *item : results)
         ids.emplace(item, 0);
-    size_t position = 0;
-    forEachPreOrder(document.root(), [&](const TreeNode *node) {
-        ++position;
-        if (auto it = ids.find(node); it != ids.end())
-            it->second = position;
+    forEachNumberedItem(document.root(), [&](const NoteItem *item, size_t number) {
+        if (auto it = ids.find(item); it != ids.end())
+            it->second = number;
     });
     TextOutput out;
     for (const NoteItem *item : results)

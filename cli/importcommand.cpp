@@ -3,7 +3,7 @@
 #include "core/exchange/notefileimport.h"
 #include "core/exchange/textimport.h"
 #include "core/lifecycle/lifecycletexts.h"
-#include "core/model/treewalk.h"
+#include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 
 #include <charconv>
@@ -105,10 +105,8 @@ int importText(const std::vector<std::string> &rest)
             return fail(exchangetexts::kImportTooLarge);
         }
     }
-    // A file read in the wrong encoding often yields one line and no item: say so rather
-    // than write an empty note file as if all went well.
-    if (document.itemCount() == 0)
-        return failWithPrefix(fillIn(kNoItemsImported, {input}));
+    // A file of only a title line is an outline still to be filled in: it is written with no
+    // items, like any other count.
     if (!writeDocument(document, target))
         return saveFailed();
     std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
@@ -153,13 +151,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     NoteDocument &document = editing.document();
     TreeNode *target = &document.root();
     if (under && *under > 0) {
-        uint32_t position = 0;
-        forEachPreOrder(document.root(), [&](TreeNode *node) {
-            if (node->isItem() && ++position == *under)
-                target = node;
-            return position < *under;
-        });
-        if (position < *under)
+        target = itemWithNumber(document.root(), *under);
+        if (!target)
             return usage(fillIn(kNoItemWithId, {std::to_string(*under)}));
     }
     CommandLinePrompt prompt(std::move(password));
@@ -173,6 +166,9 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait);
         if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
+        if (!opened && opened.error() == FileError::NotFound)
+            return fail(loadFailureMessage(ReadError::NotFound, operands[1]),
+                        static_cast<int>(ReadError::NotFound));
         if (opened)
             otherBytes = other.readAll();
     }

@@ -1,8 +1,31 @@
 #include "cli/jsonreader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace lumarind::cli {
+
+namespace {
+
+// A streamed text is read a megabyte at a time.
+constexpr size_t kChunk = size_t(1) << 20;
+
+// Bytes that stand for themselves inside a string: printable ASCII but the quote and the
+// backslash. Runs of them are copied at once.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+bool isNumberByte(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+} // namespace
 
 JsonReader::JsonReader(std::string_view json) : m_in(json)
 {
@@ -11,13 +34,64 @@ JsonReader::JsonReader(std::string_view json) : m_in(json)
         m_pos = 3;
 }
 
+JsonReader::JsonReader(Source source) : m_source(std::move(source))
+{
+    lookAhead(3);
+    if (m_in.starts_with("\xEF\xBB\xBF"))
+        m_pos = 3;
+}
+
+bool JsonReader::refill(size_t keepFrom)
+{
+    if (!m_source || m_sourceDone)
+        return false;
+    const std::string_view dropped = m_in.substr(0, keepFrom);
+    const size_t lastLine = dropped.rfind('\n');
+    if (lastLine == std::string_view::npos) {
+        m_droppedColumns += dropped.size();
+    } else {
+        m_droppedLines += size_t(std::count(dropped.begin(), dropped.end(), '\n'));
+        m_droppedColumns = dropped.size() - lastLine - 1;
+    }
+    const size_t keep = m_in.size() - keepFrom;
+    const size_t want = std::max(kChunk, keep); // a long token at least doubles the window
+    if (keep + want > m_windowCapacity) {
+        auto larger = std::make_unique_for_overwrite<char[]>(keep + want);
+        if (keep)
+            std::memcpy(larger.get(), m_in.data() + keepFrom, keep);
+        m_window = std::move(larger);
+        m_windowCapacity = keep + want;
+    } else if (keep) {
+        std::memmove(m_window.get(), m_in.data() + keepFrom, keep);
+    }
+    m_pos -= std::min(m_pos, keepFrom);
+    const std::optional<size_t> got = m_source(m_window.get() + keep, want);
+    m_in = std::string_view(m_window.get(), keep + got.value_or(0));
+    if (!got || *got == 0) {
+        m_sourceDone = true;
+        m_sourceFailed = !got;
+        return false;
+    }
+    return true;
+}
+
+void JsonReader::lookAhead(size_t n)
+{
+    while (m_in.size() - std::min(m_pos, m_in.size()) < n && refill(m_pos)) {
+    }
+}
+
 void JsonReader::skipWhitespace()
 {
-    while (m_pos < m_in.size()) {
-        char c = m_in[m_pos];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            break;
-        ++m_pos;
+    for (;;) {
+        while (m_pos < m_in.size()) {
+            char c = m_in[m_pos];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                return;
+            ++m_pos;
+        }
+        if (!refill(m_pos))
+            return;
     }
 }
 
@@ -26,10 +100,12 @@ JsonReader::Token JsonReader::fail(std::string_view reason)
     if (m_expect == Expect::Failed)
         return Token::Error;
     const std::string_view before = m_in.substr(0, std::min(m_pos, m_in.size()));
-    const size_t line = 1 + std::count(before.begin(), before.end(), '\n');
+    const size_t line = 1 + m_droppedLines + size_t(std::count(before.begin(), before.end(), '\n'));
     const size_t lineStart = before.rfind('\n');
-    const size_t column =
-        1 + (lineStart == std::string_view::npos ? before.size() : before.size() - lineStart - 1);
+    const size_t column = 1 + (lineStart == std::string_view::npos ? m_droppedColumns + before.size()
+                                                                   : before.size() - lineStart - 1);
+    if (m_sourceFailed)
+        reason = "the text could not be read";
     m_error =
         "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + std::string(reason);
     m_expect = Expect::Failed;
@@ -133,6 +209,7 @@ JsonReader::Token JsonReader::readValue()
 
 JsonReader::Token JsonReader::readLiteral(std::string_view word, Token token)
 {
+    lookAhead(word.size());
     if (m_in.substr(m_pos, word.size()) != word)
         return fail("expected a value");
     m_pos += word.size();
@@ -142,6 +219,14 @@ JsonReader::Token JsonReader::readLiteral(std::string_view word, Token token)
 
 JsonReader::Token JsonReader::readNumber()
 {
+    // The whole number into the window first: it ends at a byte that cannot continue it.
+    for (;;) {
+        size_t end = m_pos;
+        while (end < m_in.size() && isNumberByte(m_in[end]))
+            ++end;
+        if (end < m_in.size() || !refill(m_pos))
+            break;
+    }
     auto isDigit = [this](size_t at) { return at < m_in.size() && m_in[at] >= '0' && m_in[at] <= '9'; };
     const size_t start = m_pos;
     size_t p = m_pos;
@@ -206,9 +291,22 @@ bool JsonReader::readString()
     m_text.clear();
     ++m_pos; // the opening quote
     while (true) {
-        if (m_pos >= m_in.size()) {
+        if (m_pos >= m_in.size() && !refill(m_pos)) {
             fail("unterminated string");
             return false;
+        }
+        // What the string holds is in m_text as it goes, so the window need not keep it.
+        size_t end = m_pos;
+        while (end < m_in.size() && kPlainInString[static_cast<unsigned char>(m_in[end])])
+            ++end;
+        if (end > m_pos) {
+            const size_t at = m_text.size();
+            m_text.resize(at + (end - m_pos));
+            std::copy(reinterpret_cast<const unsigned char *>(m_in.data()) + m_pos,
+                      reinterpret_cast<const unsigned char *>(m_in.data()) + end,
+                      m_text.begin() + ptrdiff_t(at));
+            m_pos = end;
+            continue;
         }
         const unsigned char c = static_cast<unsigned char>(m_in[m_pos]);
         if (c == '"') {
@@ -216,16 +314,16 @@ bool JsonReader::readString()
             return true;
         }
         if (c == '\\') {
+            lookAhead(6);
             if (!readEscape())
                 return false;
         } else if (c < 0x20) {
             fail("control character in a string (write it as an escape)");
             return false;
-        } else if (c < 0x80) {
-            m_text.push_back(c);
-            ++m_pos;
-        } else if (!readUtf8Sequence()) {
-            return false;
+        } else {
+            lookAhead(4);
+            if (!readUtf8Sequence())
+                return false;
         }
     }
 }

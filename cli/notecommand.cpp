@@ -1,5 +1,6 @@
 // lumarind note export|import: one item's note to or from an RTF, text or ink note file.
 #include "cli/commandsupport.h"
+#include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/singlenotefile.h"
 
@@ -88,7 +89,7 @@ int exportNote(Arguments &args)
     NoteDocument document;
     if (const LoadResult loaded = loadNoteFile(line->operands[0], document); !loaded)
         return loaded.error();
-    NoteItem *item = itemAtPosition(document, *position);
+    NoteItem *item = itemWithNumber(document.root(), *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], line->operands[0]}));
     auto bytes = SingleNoteFile::exportNote(*item, document.noteKind(), *format);
@@ -126,7 +127,7 @@ int importNote(Arguments &args)
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
-    NoteItem *item = itemAtPosition(document, *position);
+    NoteItem *item = itemWithNumber(document.root(), *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], path}));
     auto note = SingleNoteFile::importNote(*bytes, *format, document.noteKind());

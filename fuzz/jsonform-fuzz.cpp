@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the JSON form reader (and the JSON pull parser under it). A text
 // that builds a document must write back as JSON that builds the same document: the same
 // JSON again and the same note file.
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
+#include "cli/jsonformwriter.h"
 #include "core/notefile/notefile.h"
 
 #include <cstddef>

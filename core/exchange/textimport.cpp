@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 namespace lumarind {
 
@@ -30,27 +32,131 @@ bool isLineBreak(char16_t c)
 
 enum class Encoding { Ansi, Utf16Le, Utf16Be };
 
-// UTF-16 written without a byte-order mark shows by its zero bytes: ANSI text has none
-// (it ends at the first), while the line breaks and indentation of UTF-16 text put a zero
-// into one byte of nearly every pair, always the same one. A single zero, say an ANSI file
-// ending in one, is not taken for UTF-16.
-Encoding guessEncoding(std::string_view bytes)
+// UTF-16 written without a byte-order mark often shows by its zero bytes: ANSI text has
+// none (it ends at the first), while the line breaks and indentation of UTF-16 text put a
+// zero into one byte of nearly every pair. A single zero, say an ANSI file ending in one, is
+// not taken for UTF-16.
+bool zerosShowUtf16(std::string_view sample)
 {
-    const size_t sample = std::min<size_t>(bytes.size(), 1 << 16) & ~size_t(1);
     size_t evenZeros = 0, oddZeros = 0;
-    for (size_t i = 0; i < sample; i += 2) {
-        evenZeros += bytes[i] == '\0';
-        oddZeros += bytes[i + 1] == '\0';
+    for (size_t i = 0; i + 1 < sample.size(); i += 2) {
+        evenZeros += sample[i] == '\0';
+        oddZeros += sample[i + 1] == '\0';
     }
-    const size_t pairs = sample / 2;
+    const size_t pairs = sample.size() / 2;
     auto clearly = [pairs](size_t some, size_t other) {
         return some >= 2 && some * 16 >= pairs && other * 4 <= some;
     };
-    if (clearly(oddZeros, evenZeros))
-        return Encoding::Utf16Le;
-    if (clearly(evenZeros, oddZeros))
-        return Encoding::Utf16Be;
-    return Encoding::Ansi;
+    return clearly(oddZeros, evenZeros) || clearly(evenZeros, oddZeros);
+}
+
+/// How plausible one reading of the bytes is as text.
+struct Reading {
+    bool possible = true;      ///< no character that text does not hold (controls, unassigned...)
+    size_t characters = 0;     ///< characters other than white space
+    size_t wordy = 0;          ///< of those, letters, marks, digits and pictographs (emoji)
+    size_t scriptSwitches = 0; ///< changes of writing system between neighbouring letters
+    size_t evidence = 0;       ///< characters below U+0100 and surrogate pairs: what UTF-16 text
+                               ///< of Western languages or with emoji is made of
+
+    /// wordy / characters compared without division.
+    bool wordierThan(const Reading &other) const
+    {
+        return uint64_t(wordy) * other.characters > uint64_t(other.wordy) * characters;
+    }
+
+    void add(char32_t c, bool wholePair)
+    {
+        if (c == u'\t' || c == u'\r' || c == u'\n' || u_isUWhiteSpace(c))
+            return;
+        ++characters;
+        const uint32_t category = U_GET_GC_MASK(c);
+        if ((category & (U_GC_CC_MASK | U_GC_CN_MASK | U_GC_CO_MASK | U_GC_CS_MASK)) || c == 0xFFFD)
+            possible = false;
+        if (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK | U_GC_SO_MASK))
+            ++wordy;
+        if (c < 0x100 || wholePair)
+            ++evidence;
+        if (category & U_GC_L_MASK) {
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(UChar32(c), &status);
+            if (U_SUCCESS(status) && script != USCRIPT_COMMON && script != USCRIPT_INHERITED) {
+                scriptSwitches += m_script != USCRIPT_INVALID_CODE && script != m_script;
+                m_script = script;
+            }
+        }
+    }
+
+private:
+    UScriptCode m_script = USCRIPT_INVALID_CODE;
+};
+
+Reading readUtf16(std::string_view sample, bool littleEndian)
+{
+    Reading reading;
+    if (sample.size() % 2)
+        reading.possible = false;
+    auto unitAt = [&](size_t i) {
+        const auto first = static_cast<unsigned char>(sample[i]),
+                   second = static_cast<unsigned char>(sample[i + 1]);
+        return static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+    };
+    for (size_t i = 0; i + 1 < sample.size(); i += 2) {
+        const char16_t unit = unitAt(i);
+        if (unit == 0)
+            break; // the text ends here
+        if (U16_IS_LEAD(unit) && i + 3 < sample.size() && U16_IS_TRAIL(unitAt(i + 2))) {
+            reading.add(U16_GET_SUPPLEMENTARY(unit, unitAt(i + 2)), true);
+            i += 2;
+        } else {
+            reading.add(unit, false); // a lone surrogate is impossible
+        }
+    }
+    return reading;
+}
+
+Reading readAnsi(std::string_view sample)
+{
+    Reading reading;
+    const Text text = CodePage::ansi().decode(sample.substr(0, sample.find('\0')));
+    for (size_t i = 0; i < text.size();) {
+        const std::optional<char32_t> c = nextUtf16CodePoint(text, i);
+        if (!c)
+            ++i;
+        reading.add(c.value_or(0xFFFD), false);
+    }
+    return reading;
+}
+
+// Without zero bytes (text all in Chinese, say, or emoji) the guess compares readings: a
+// UTF-16 reading counts only when it holds nothing but characters that text is made of, and
+// it wins over the code page when more of its characters are letters, digits or pictographs
+// (read in a code page, UTF-16 bytes give a mix of letters and punctuation). Between the two
+// byte orders, fewer switches of writing system and more evidence decide. Text of ASCII
+// characters alone is the code page's: read as UTF-16 it would give Chinese.
+Encoding guessEncoding(std::string_view bytes)
+{
+    const std::string_view sample = bytes.substr(0, std::min<size_t>(bytes.size(), 1 << 16));
+    const Reading le = readUtf16(sample, true), be = readUtf16(sample, false);
+    auto better = [](const Reading &a, const Reading &b) {
+        if (a.possible != b.possible)
+            return a.possible;
+        if (a.wordierThan(b) || b.wordierThan(a))
+            return a.wordierThan(b);
+        if (a.scriptSwitches != b.scriptSwitches)
+            return a.scriptSwitches < b.scriptSwitches;
+        return a.evidence >= b.evidence;
+    };
+    const bool littleFirst = better(le, be);
+    const Reading &utf16 = littleFirst ? le : be;
+    const Encoding order = littleFirst ? Encoding::Utf16Le : Encoding::Utf16Be;
+    if (zerosShowUtf16(sample))
+        return order;
+    if (std::all_of(sample.begin(), sample.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Encoding::Ansi;
+    const Reading ansi = readAnsi(sample);
+    return utf16.possible && utf16.characters > 0 && utf16.wordierThan(ansi) ? order : Encoding::Ansi;
 }
 
 Text decodeText(std::string_view bytes, bool &readFailed)

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/commandsupport.h"
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
+#include "cli/jsonformwriter.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"
@@ -139,14 +140,15 @@ TEST_F(Commands, UsageErrorsExitWith64)
 TEST_F(Commands, BuildWritesNothingWhenTheJsonIsRefused)
 {
     const std::string json = m_dir.file("in.json");
-    writeFileBytes(json, R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 0}]})");
+    writeFileBytes(json,
+                   R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"priority": 65536}]})");
     const std::string existing = writeSample("existing.lrx");
     const std::string before = readFileBytes(existing);
     const std::string fresh = m_dir.file("fresh.lrx");
     for (const std::string &target : {existing, fresh}) {
         const Outcome result = run(runBuild, {json, "-o", target});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "lumarind: " + json + ": items[0].priority: out of range (1-20)\n");
+        EXPECT_EQ(result.err, "lumarind: " + json + ": items[0].priority: out of range (0-65535)\n");
     }
     EXPECT_EQ(readFileBytes(existing), before);
     EXPECT_FALSE(fileExists(fresh));
@@ -181,13 +183,13 @@ TEST_F(Commands, BuildOfAnEndlessInputEndsWithAMessage)
     }
     close(fds[1]);
     InputStream pipeEnd = InputStream::borrow(fds[0]);
-    const std::optional<JsonFormInput> input = readJsonFormInput(pipeEnd, 1 << 20);
+    NoteDocument document;
+    const auto built = readJsonForm(pipeEnd, document, 1 << 20);
     close(fds[0]);
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
-    ASSERT_TRUE(input);
-    EXPECT_TRUE(input->tooLarge);
-    EXPECT_LE(input->text.size(), size_t(1) << 20);
+    ASSERT_FALSE(built);
+    EXPECT_EQ(built.error().cause, JsonFormError::Cause::InputTooLarge);
 }
 
 TEST(CommandBoundary, AnExceptionEndsTheCommandNotTheProcess)
@@ -302,6 +304,32 @@ TEST_F(Commands, DumpThenBuildThroughFilesKeepsTheBytes)
     const Outcome built = run(runBuild, {json, "-o", rebuilt});
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(readFileBytes(rebuilt), readFileBytes(sample));
+}
+
+// Texts longer than the dialogs allow and values outside the ranges the programs use are
+// what a file may hold: they go through dump and build unchanged. The name of three million
+// characters spans several of the windows build reads its input in.
+TEST_F(Commands, DumpThenBuildKeepsLongTextsAndUnusualValues)
+{
+    NoteDocument document;
+    document.setNoteKind(NoteKind::Plain);
+    document.root().setName(Text(10000, u't'));
+    auto item = std::make_unique<NoteItem>(Text(3000000, u'n'));
+    item->setChildOrderKey(9);
+    item->attributes().category = Text(10000, u'c');
+    item->attributes().colour = 200;
+    item->attributes().dueDate = {2026, 1, 4, 1, 24, 0, 0, 0};
+    item->links() = {Text(10000, u'l')};
+    document.root().appendLoadedChild(std::move(item));
+    const std::string file = m_dir.file("unusual.lrx");
+    ASSERT_TRUE(writeDocument(document, file));
+
+    const std::string json = m_dir.file("unusual.json");
+    const std::string rebuilt = m_dir.file("rebuilt.lrx");
+    ASSERT_EQ(run(runDump, {file, "-o", json}).status, 0);
+    const Outcome built = run(runBuild, {json, "-o", rebuilt});
+    ASSERT_EQ(built.status, 0) << built.err.substr(0, 200);
+    EXPECT_EQ(readFileBytes(rebuilt), readFileBytes(file));
 }
 
 TEST(Examples, TheWelcomeFileIsBuiltFromItsJsonForm)

@@ -1,4 +1,5 @@
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
+#include "cli/jsonformwriter.h"
 #include "core/notefile/notefile.h"
 #include "tests/support/testsupport.h"
 
@@ -188,6 +189,121 @@ TEST(JsonForm, AutomaticProgressFollowsTheChildren)
     EXPECT_EQ(built.root().children()[0]->percentComplete(), 50);
 }
 
+// Files that other programs (or older versions) wrote may hold texts longer than the
+// programs' dialogs allow and values outside the ranges the programs use; the reader loads
+// them, so dump and build must carry them through unchanged.
+struct UnusualFile {
+    const char *name;
+    void (*fill)(NoteDocument &);
+};
+
+const UnusualFile kUnusualFiles[] = {
+    {"LongTexts",
+     [](NoteDocument &document) {
+         const Text longText(10000, u'x');
+         document.setPassword(Text(40, u'p'));
+         document.root().setName(longText + u"title");
+         NoteItem &item = *buildOutline(document, "A\n  B")[1];
+         item.setName(longText + u"name");
+         item.attributes().category = longText + u"category";
+         item.attributes().durationText = Text(300, u'3');
+         item.links() = {longText + u"link"};
+     }},
+    {"UnusualValues",
+     [](NoteDocument &document) {
+         document.setViewMode(9);
+         document.setViewOrderKey(40);
+         document.root().setChildOrderKey(65535);
+         NoteItem &item = *buildOutline(document, "A\n  B")[1];
+         item.setChildOrderKey(9);
+         item.setIcon(65535);
+         ItemAttributes &a = item.attributes();
+         a.colour = 200;
+         a.priority = 0;
+         a.percentComplete = 300;
+         a.statusType = 7;
+         a.created = makeTime(2024, 13, 9, 40, 24, 60, 61, 1000);
+         a.dueDate = makeTime(65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535);
+     }},
+};
+
+class JsonFormUnusualFile : public testing::TestWithParam<UnusualFile> {};
+
+TEST_P(JsonFormUnusualFile, GoesThroughDumpAndBuildUnchanged)
+{
+    NoteDocument original;
+    original.newDocument("", NoteKind::Plain);
+    GetParam().fill(original);
+    const std::string file = serializeDocument(original);
+
+    NoteDocument loaded;
+    ASSERT_TRUE(readDocumentFromBytes(file, loaded));
+    NoteDocument built;
+    auto result = readJsonForm(jsonFormText(loaded, 501), built);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(serializeDocument(built), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JsonFormUnusualFile, testing::ValuesIn(kUnusualFiles),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+// A zero character would end a plain note for the note pane and for find: it is dropped, as
+// note import drops it, whether the note kind comes before or after the items. Rich notes
+// are binary and keep their zeros.
+TEST(JsonForm, DropsZeroCharactersFromPlainNotesOnly)
+{
+    // "a", 0, "b", 0 (the terminator) in UTF-16LE.
+    const std::string item = R"({"note": "YQAAAGIAAAA="})";
+    for (const std::string kind : {"plain", "rich"}) {
+        for (const bool kindFirst : {true, false}) {
+            const std::string field = R"("noteKind": ")" + kind + "\"";
+            const std::string json = R"({"format": "lumarind-json", "formatVersion": 1, )" +
+                                     (kindFirst ? field + ", " : "") + R"("items": [)" + item + "]" +
+                                     (kindFirst ? "" : ", " + field) + "}";
+            NoteDocument built;
+            auto result = readJsonForm(json, built);
+            ASSERT_TRUE(result) << result.error().message;
+            const NoteItem &note = *asItem(built.root().children()[0].get());
+            if (kind == "plain")
+                EXPECT_EQ(note.note(), (std::vector<uint8_t>{'a', 0, 'b', 0, 0, 0})) << json;
+            else
+                EXPECT_EQ(note.note(), (std::vector<uint8_t>{'a', 0, 0, 0, 'b', 0, 0, 0})) << json;
+        }
+    }
+}
+
+// An unknown field of a megabyte is named in a message of a line, not of a megabyte.
+TEST(JsonForm, EchoesOnlyTheStartOfAnUnknownField)
+{
+    const std::string key = "\xC3\xA9" + std::string(1 << 20, 'k');
+    NoteDocument built;
+    auto result = readJsonForm(
+        R"({"format": "lumarind-json", "formatVersion": 1, "items": [{")" + key + R"(": 1}]})", built);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "items[0]." + key.substr(0, 58) + "...: unknown field");
+}
+
+// Empty items cost three bytes of JSON each but some hundred bytes in memory: past the
+// memory the reader may use it stops with a message, at the item where it stopped.
+TEST(JsonForm, RefusesMoreItemsThanTheMemoryHolds)
+{
+    std::string json = R"({"format": "lumarind-json", "formatVersion": 1, "items": [{})";
+    for (int i = 0; i < 9999; ++i)
+        json += ",{}";
+    json += "]}";
+    NoteDocument built;
+    buildOutline(built, "Kept");
+    auto refused = readJsonForm(json, built, 1 << 20);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message.starts_with("items[")) << refused.error().message;
+    EXPECT_NE(refused.error().message.find("too many items"), std::string::npos) << refused.error().message;
+    EXPECT_EQ(outlineOf(built.root()), "Kept\n");
+
+    auto read = readJsonForm(json, built, 64 << 20);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(built.itemCount(), 10000u);
+}
+
 struct Rejection {
     const char *name;
     std::string json;
@@ -228,11 +344,7 @@ const Rejection kRejections[] = {
      "formatVersion: unsupported version 2"},
     {"UnknownTopField", withTop(R"("viewmode": 1)"), "viewmode: unknown field"},
     {"RepeatedTopField", withTop(R"("viewMode": 1, "viewMode": 1)"), "viewMode: given twice"},
-    {"ViewMode", withTop(R"("viewMode": 4)"), "viewMode: out of range (0-3)"},
-    {"ViewOrderKey", withTop(R"("viewOrderKey": 7)"), "viewOrderKey: out of range (0-5 or 15)"},
-    {"HideStatusMask", withTop(R"("hideStatusMask": 8)"), "hideStatusMask: only the bits 16, 32 and 64"},
     {"NoteKind", withTop(R"("noteKind": "html")"), "noteKind: must be \"plain\" or \"rich\""},
-    {"LongPassword", withTop(R"("password": "0123456789abcdef")"), "password: longer than 15 characters"},
     {"FlagAsNumber", withTop(R"("hideCompleted": 1)"), "hideCompleted: must be true or false"},
     {"CategoriesNotStrings", withTop(R"("categories": ["a", 2])"), "categories[1]: must be a string"},
     {"CurrentItemUnknown", withTop(R"("currentItem": 3)"), "currentItem: no item has id 3"},
@@ -245,31 +357,16 @@ const Rejection kRejections[] = {
      "items[0].children[0].children[0]: must be an item object"},
     {"UnknownItemField", withItem(R"("priorty": 3)"), "items[0].children[0].priorty: unknown field"},
     {"RepeatedItemField", withItem(R"("name": "a", "name": "b")"), "items[0].children[0].name: given twice"},
-    {"PriorityLow", withItem(R"("priority": 0)"), "items[0].children[0].priority: out of range (1-20)"},
-    {"PriorityHigh", withItem(R"("priority": 21)"), "items[0].children[0].priority: out of range (1-20)"},
     {"PriorityFraction", withItem(R"("priority": 1.5)"), "items[0].children[0].priority: must be an integer"},
     {"PriorityString", withItem(R"("priority": "5")"), "items[0].children[0].priority: must be an integer"},
     {"PriorityHuge", withItem(R"("priority": 99999999999999999999)"),
      "items[0].children[0].priority: out of range"},
     {"Icon", withItem(R"("icon": 65536)"), "items[0].children[0].icon: out of range (0-65535)"},
-    {"Colour", withItem(R"("colour": 28)"), "items[0].children[0].colour: out of range (0-27)"},
-    {"Percent", withItem(R"("percentComplete": 101)"),
-     "items[0].children[0].percentComplete: out of range (0-100)"},
-    {"StatusType", withItem(R"("statusType": 3)"), "items[0].children[0].statusType: out of range (0-2)"},
-    {"DurationUnit", withItem(R"("durationUnit": 5)"),
-     "items[0].children[0].durationUnit: out of range (0-4)"},
-    {"DurationText", withItem(R"("durationText": "12345678")"),
-     "items[0].children[0].durationText: longer than 7"},
-    {"ChildOrderKey", withItem(R"("childOrderKey": 14)"), "items[0].children[0].childOrderKey: out of range"},
     {"Expanded", withItem(R"("expanded": null)"), "items[0].children[0].expanded: must be true or false"},
     {"DateTooShort", withItem(R"("created": [2024, 1, 1, 1, 0, 0, 0])"),
      "items[0].children[0].created: must be an array of 8"},
     {"DateTooLong", withItem(R"("dueDate": [2024, 1, 1, 1, 0, 0, 0, 0, 0])"),
      "items[0].children[0].dueDate: must be an array of 8"},
-    {"DateMonth", withItem(R"("dueDate": [2024, 13, 1, 1, 0, 0, 0, 0])"),
-     "items[0].children[0].dueDate[1]: out of range (0-12)"},
-    {"DateMillisecond", withItem(R"("created": [2024, 1, 1, 1, 0, 0, 0, 1000])"),
-     "items[0].children[0].created[7]: out of range (0-999)"},
     {"DateNotArray", withItem(R"("created": "2024-01-01")"),
      "items[0].children[0].created: must be an array of 8"},
     {"NoteNotBase64", withItem(R"("note": "abc")"), "items[0].children[0].note: must be base64"},
@@ -284,16 +381,26 @@ const Rejection kRejections[] = {
      "items[0].id: out of range (1-4294967295)"},
     {"IdTwice", R"({"format": "lumarind-json", "formatVersion": 1, "items": [{"id": 4}, {"id": 4}]})",
      "items[1].id: id 4 is given to two items"},
-    {"LongTitle", withTop(R"("title": {"name": ")" + std::string(97, 't') + "\"}"),
-     "title.name: longer than 96"},
-    {"LongName", withItem(R"("name": ")" + std::string(96, 'n') + "\""),
-     "items[0].children[0].name: longer than 95"},
-    {"LongCategory", withItem(R"("category": ")" + std::string(65, 'c') + "\""),
-     "items[0].children[0].category: longer than 64"},
-    {"LongListedCategory", withTop(R"("categories": ["a", ")" + std::string(65, 'c') + "\"]"),
-     "categories[1]: longer than 64"},
-    {"LongLink", withItem(R"("links": ["a", ")" + std::string(260, 'l') + "\"]"),
-     "items[0].children[0].links[1]: longer than 259"},
+    // Numbers are held to what their field in a note file holds.
+    {"ViewMode", withTop(R"("viewMode": 65536)"), "viewMode: out of range (0-65535)"},
+    {"HideStatusMask", withTop(R"("hideStatusMask": 4294967296)"),
+     "hideStatusMask: out of range (0-4294967295)"},
+    {"PriorityNegative", withItem(R"("priority": -1)"),
+     "items[0].children[0].priority: out of range (0-65535)"},
+    {"Colour", withItem(R"("colour": 65536)"), "items[0].children[0].colour: out of range (0-65535)"},
+    {"ChildOrderKey", withItem(R"("childOrderKey": 70000)"),
+     "items[0].children[0].childOrderKey: out of range (0-65535)"},
+    {"DateHour", withItem(R"("dueDate": [2024, 1, 1, 1, 65536, 0, 0, 0])"),
+     "items[0].children[0].dueDate[4]: out of range (0-65535)"},
+    // A zero character would cut a name short wherever it is shown or compared.
+    {"ZeroInTitle", withTop(R"("title": {"name": "a\u0000b"})"),
+     "title.name: must not hold a zero character"},
+    {"ZeroInName", withItem(R"("name": "\u0000")"),
+     "items[0].children[0].name: must not hold a zero character"},
+    {"ZeroInCategory", withItem(R"("category": "x\u0000")"),
+     "items[0].children[0].category: must not hold a zero character"},
+    {"ZeroInListedCategory", withTop(R"("categories": ["a", "b\u0000"])"),
+     "categories[1]: must not hold a zero character"},
     {"ChildrenNotArray", withItem(R"("children": {})"),
      "items[0].children[0].children: must be an array of items"},
 };

@@ -122,6 +122,73 @@ TEST(JsonReader, ChecksStructure)
     }
 }
 
+// Every token of a text, with its text or number, as one line each; the error at the end.
+std::string tokensOf(JsonReader &reader)
+{
+    std::string out;
+    for (;;) {
+        const Token token = reader.next();
+        out += std::to_string(int(token));
+        if (token == Token::Key || token == Token::String)
+            out += " " + toUtf8(reader.text()) + " " + std::to_string(reader.text().size());
+        if (token == Token::Number)
+            out +=
+                " " + std::to_string(reader.integer().value_or(-1)) + (reader.isIntegerSyntax() ? "" : "f");
+        out += "\n";
+        if (token == Token::End)
+            return out;
+        if (token == Token::Error)
+            return out + reader.error();
+    }
+}
+
+// A text read from a source in pieces of any size, down to single bytes, gives the same
+// tokens, and the same line and column in an error, as the text read whole.
+TEST(JsonReader, StreamedTextReadsAsTheWholeText)
+{
+    const std::string texts[] = {
+        "\xEF\xBB\xBF{\"k\\u00e9y\": [true, false, null, -12.5e3, 9223372036854775807, "
+        "\"a\\\"\\\\\\/b\\n\"],\n"
+        " \"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\": \"x\\uD800y\\uD83D\\uDE00\", \"long\": \"" +
+            std::string(5000, 'z') + "\"}",
+        "{\"a\": 1,\n \"b\": [1, 2,\n  3 4]}",
+        "{\"a\":\n\n   \"unterminated",
+        "[\"bad \xC0\xAF utf-8\"]",
+        "[12345678901234567890123456789012345678901234567890, tru]",
+    };
+    for (const std::string &text : texts) {
+        JsonReader whole(text);
+        const std::string expected = tokensOf(whole);
+        for (const size_t piece : {1, 2, 3, 7, 4096}) {
+            size_t at = 0;
+            JsonReader streamed([&](char *buffer, size_t n) -> std::optional<size_t> {
+                const size_t count = std::min({n, piece, text.size() - at});
+                std::copy_n(text.data() + at, count, buffer);
+                at += count;
+                return count;
+            });
+            EXPECT_EQ(tokensOf(streamed), expected) << "pieces of " << piece << ": " << text.substr(0, 40);
+        }
+    }
+}
+
+// A source that fails ends the reading with an error that says so.
+TEST(JsonReader, AFailingSourceIsAnError)
+{
+    bool first = true;
+    JsonReader reader([&](char *buffer, size_t) -> std::optional<size_t> {
+        if (!first)
+            return std::nullopt;
+        first = false;
+        buffer[0] = '[';
+        return 1;
+    });
+    EXPECT_EQ(reader.next(), Token::BeginArray);
+    EXPECT_EQ(reader.next(), Token::Error);
+    EXPECT_TRUE(reader.sourceFailed());
+    EXPECT_NE(reader.error().find("could not be read"), std::string::npos) << reader.error();
+}
+
 TEST(JsonReader, SkipsDeeplyNestedValues)
 {
     constexpr size_t kDepth = 1000000;

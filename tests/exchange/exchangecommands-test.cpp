@@ -134,12 +134,15 @@ TEST_F(ExchangeCommands, ImportText)
     EXPECT_FALSE(fileExists(dir.file("bad.lrx")));
     EXPECT_EQ(run({"import", "text", dir.file("missing.txt")}), 4);
 
-    // A file without any item line is an error, not an empty note file.
+    // A file of only a title line is an outline to fill in later: written with no items.
     test::writeFileBytes(dir.file("title.txt"), "Only a title\n");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run({"import", "text", dir.file("title.txt")}), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("holds no items"), std::string::npos);
-    EXPECT_FALSE(fileExists(dir.file("title.lrx")));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"import", "text", dir.file("title.txt")}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("0 item(s) imported", 0), 0u);
+    NoteDocument titleOnly;
+    ASSERT_TRUE(readDocument(dir.file("title.lrx"), titleOnly));
+    EXPECT_EQ(titleOnly.root().name(), u"Only a title");
+    EXPECT_EQ(titleOnly.itemCount(), 0u);
 }
 
 TEST_F(ExchangeCommands, ImportNoteFile)
@@ -159,7 +162,9 @@ TEST_F(ExchangeCommands, ImportNoteFile)
     other.setNoteKind(NoteKind::Rich);
     ASSERT_TRUE(writeDocument(other, otherPath));
     EXPECT_EQ(run({"import", "lrx", file, otherPath, "--password", "pw"}), 3);
-    EXPECT_EQ(run({"import", "lrx", file, dir.file("missing.lrx")}), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"import", "lrx", file, dir.file("missing.lrx")}), 4);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not exist"), std::string::npos);
     EXPECT_EQ(outline(file), "Trip\n  Hotel*\n  New\nHome*\n");
 }
 

@@ -44,6 +44,17 @@ std::string utf16be(std::u16string_view text)
     return bytes;
 }
 
+std::string repeated(std::string_view text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const std::string kLongChineseOutline =
+    repeated("\xE5\xAD\x97", 60) + "\n  " + repeated("\xE8\xAF\x8D", 60) + "\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIndentedText,
     testing::Values(
@@ -70,6 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "T\xE6\x97\xA5", "A\n"},
         ParseCase{"CjkUnicodeWithoutMark", test::utf16le(u"\u65e5\u672c\u8a9e\r\n\t\u65e5\u672c\r\n"),
                   kImported, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\n"},
+        // Without a mark and with few or no zero bytes: Chinese in long lines, and a title
+        // alone, in Chinese or in emoji.
+        ParseCase{"ChineseLongLinesWithoutMark",
+                  test::utf16le(u"\u4e2d\u6587\u7b14\u8bb0\r\n\t" + std::u16string(60, u'\u5b57') +
+                                u"\r\n\t\t" + std::u16string(60, u'\u8bcd')),
+                  kImported, "\xE4\xB8\xAD\xE6\x96\x87\xE7\xAC\x94\xE8\xAE\xB0", kLongChineseOutline.c_str()},
+        ParseCase{"ChineseTitleWithoutMark", test::utf16le(u"\u6211\u7684\u8ba1\u5212"), kImported,
+                  "\xE6\x88\x91\xE7\x9A\x84\xE8\xAE\xA1\xE5\x88\x92", ""},
+        ParseCase{"EmojiTitleWithoutMark", test::utf16le(u"\U0001F338\U0001F389\U0001F34E"), kImported,
+                  "\xF0\x9F\x8C\xB8\xF0\x9F\x8E\x89\xF0\x9F\x8D\x8E", ""},
+        ParseCase{"EmojiWithZeroBytesWithoutMark",
+                  test::utf16le(u"\U0001F600\U0001F600\r\n\t\U0001F600\U0001F680"), kImported,
+                  "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xF0\x9F\x9A\x80\n"},
+        // The code page keeps what is its own: ASCII, which read as UTF-16 would give Chinese,
+        // and accented Western text of even length.
+        ParseCase{"AsciiTitleOfEvenLength", "Plan", kImported, "Plan", ""},
+        ParseCase{"AccentedTitleOfEvenLength", "D\xE9j\xE0 vu", kImported, "D\xC3\xA9j\xC3\xA0 vu", ""},
         ParseCase{"TextEndsAtZero", std::string("T\n A\0\n B", 8), kImported, "T", "A\n"},
         ParseCase{"FirstLineAtLevelThree", "T\n   A", R::FormatError, nullptr, nullptr},
         ParseCase{"LevelOneAfterLevelTwoStart", "T\n  A\n B", R::FormatError, nullptr, nullptr},

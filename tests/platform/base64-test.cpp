@@ -37,5 +37,15 @@ TEST(Base64, RefusesOtherTexts)
         EXPECT_EQ(base64Decode(text), std::nullopt) << text;
 }
 
+// The JSON reader hands over UTF-16: characters outside ASCII are no base64 characters, also
+// those whose low byte is one ("\u0176" is not "v").
+TEST(Base64, DecodesUtf16Texts)
+{
+    EXPECT_EQ(base64Decode(u"Zm9vYmE="), bytesOf("fooba"));
+    EXPECT_EQ(base64Decode(u""), bytesOf(""));
+    for (std::u16string_view text : {u"Zm9\u0176", u"Zm9\u00e9", u"Zg\u013d="})
+        EXPECT_EQ(base64Decode(text), std::nullopt);
+}
+
 } // namespace
 } // namespace lumarind

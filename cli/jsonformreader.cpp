@@ -1,235 +1,17 @@
-#include "cli/jsonform.h"
+#include "cli/jsonformreader.h"
 
 #include "cli/base64.h"
 #include "cli/jsonreader.h"
 #include "core/model/treewalk.h"
-#include "core/richnote/noteplaintext.h"
+#include "core/richnote/noteconversion.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace lumarind::cli {
-
-namespace {
-
-// ---- Writing ---------------------------------------------------------------------------
-
-void writeDate(JsonWriter &out, const CalendarTime &t)
-{
-    const uint16_t fields[] = {t.year, t.month,  t.dayOfWeek, t.day,
-                               t.hour, t.minute, t.second,    t.millisecond};
-    out.raw("[");
-    for (size_t i = 0; i < std::size(fields); ++i) {
-        if (i)
-            out.raw(", ");
-        out.integer(fields[i]);
-    }
-    out.raw("]");
-}
-
-/// ", "name": " between the fields of one line.
-void nextField(JsonWriter &out, std::string_view name)
-{
-    out.raw(", ");
-    out.key(name);
-}
-
-/// One item on one line, up to and including the opening bracket of its children.
-void writeItemLine(JsonWriter &out, const NoteItem &item, uint32_t id, NoteKind kind,
-                   const std::unordered_map<ItemHandle, uint32_t> &ids)
-{
-    const ItemAttributes &a = item.attributes();
-    out.raw("{");
-    out.key("id");
-    out.integer(id);
-    nextField(out, "name");
-    out.string(item.name());
-    nextField(out, "icon");
-    out.integer(item.icon());
-    nextField(out, "expanded");
-    out.boolean(item.expandedFlag());
-    nextField(out, "ascending");
-    out.boolean(item.ascending());
-    nextField(out, "childOrderKey");
-    out.integer(item.childOrderKey());
-    nextField(out, "durationText");
-    out.string(a.durationText);
-    nextField(out, "durationUnit");
-    out.integer(a.durationUnit);
-    nextField(out, "colour");
-    out.integer(a.colour);
-    nextField(out, "created");
-    writeDate(out, a.created);
-    nextField(out, "percentComplete");
-    out.integer(a.percentComplete);
-    nextField(out, "statusType");
-    out.integer(a.statusType);
-    nextField(out, "showIcon");
-    out.boolean(a.showIcon);
-    nextField(out, "autoUpdate");
-    out.boolean(a.autoUpdate);
-    nextField(out, "italic");
-    out.boolean(a.italic);
-    nextField(out, "category");
-    out.string(a.category);
-    nextField(out, "priority");
-    out.integer(a.priority);
-    nextField(out, "dueDate");
-    writeDate(out, a.dueDate);
-    nextField(out, "note");
-    out.raw("\"");
-    out.raw(base64Encode(item.note()));
-    out.raw("\"");
-    nextField(out, "noteText");
-    out.string(notePlainText(item, kind));
-    nextField(out, "links");
-    out.raw("[");
-    for (size_t i = 0; i < item.links().size(); ++i) {
-        const Text &link = item.links()[i];
-        if (i)
-            out.raw(", ");
-        if (linkKind(link) == LinkKind::Item) {
-            auto target = ids.find(itemLinkHandle(link));
-            out.raw("\"!");
-            out.integer(target != ids.end() ? target->second : 0);
-            out.raw("\"");
-        } else {
-            out.string(link);
-        }
-    }
-    out.raw("]");
-    nextField(out, "children");
-    out.raw("[");
-}
-
-} // namespace
-
-bool writeJsonForm(const NoteDocument &document, uint32_t fileVersion, JsonWriter &out)
-{
-    // Ids are pre-order positions; links may point forward, so number everything first.
-    std::unordered_map<ItemHandle, uint32_t> ids;
-    uint32_t position = 0;
-    forEachPreOrder(document.root(), [&](const TreeNode *node) {
-        if (const NoteItem *item = asItem(node))
-            ids.emplace(item->handle(), ++position);
-    });
-    const NoteItem *current = asItem(document.currentItem());
-    auto currentId = current ? ids.find(current->handle()) : ids.end();
-    const DisplayFlags &display = document.display();
-    const ListTitle &title = document.root();
-
-    out.raw("{");
-    auto field = [&out](std::string_view name, bool first = false) {
-        if (!first)
-            out.raw(",");
-        out.newline(1);
-        out.key(name);
-    };
-    field("format", true);
-    out.raw("\"lumarind-json\"");
-    field("formatVersion");
-    out.integer(kJsonFormVersion);
-    field("fileVersion");
-    out.integer(fileVersion);
-    field("password");
-    out.string(document.password());
-    field("noteKind");
-    out.raw(document.noteKind() == NoteKind::Rich ? "\"rich\"" : "\"plain\"");
-    field("viewMode");
-    out.integer(document.viewMode());
-    field("viewOrderKey");
-    out.integer(document.viewOrderKey());
-    field("viewAscending");
-    out.boolean(document.viewAscending());
-    field("hideCompleted");
-    out.boolean(display.hideCompleted);
-    field("noteWindow");
-    out.boolean(display.noteWindow);
-    field("showDueDate");
-    out.boolean(display.showDueDate);
-    field("showStatistics");
-    out.boolean(display.showStatistics);
-    field("hideStatusMask");
-    out.integer(display.hideStatusMask);
-    field("currentItem");
-    out.integer(currentId != ids.end() ? currentId->second : 0);
-    field("categories");
-    out.raw("[");
-    for (size_t i = 0; i < document.categories().size(); ++i) {
-        if (i)
-            out.raw(", ");
-        out.string(document.categories()[i]);
-    }
-    out.raw("]");
-    field("title");
-    out.raw("{");
-    out.key("name");
-    out.string(title.name());
-    nextField(out, "icon");
-    out.integer(title.icon());
-    nextField(out, "depth");
-    out.integer(title.depth());
-    nextField(out, "expanded");
-    out.boolean(title.expandedFlag());
-    nextField(out, "ascending");
-    out.boolean(title.ascending());
-    nextField(out, "childOrderKey");
-    out.integer(title.childOrderKey());
-    out.raw("}");
-    field("items");
-    out.raw("[");
-
-    // One item per line, indented like the outline. The stack holds the nodes whose
-    // children are being written; a node's line closes when its last child is done.
-    struct Frame {
-        const TreeNode *node;
-        size_t next;
-        bool any;
-    };
-    std::vector<Frame> stack{{&title, 0, false}};
-    uint32_t id = 0;
-    bool ok = true;
-    while (!stack.empty() && ok) {
-        Frame &top = stack.back();
-        const auto &children = top.node->children();
-        if (top.next == children.size()) {
-            const bool any = top.any;
-            stack.pop_back();
-            if (any)
-                out.newline(stack.size() + 1);
-            out.raw(stack.empty() ? "]" : "]}");
-            continue;
-        }
-        const NoteItem *item = asItem(children[top.next++].get());
-        if (!item)
-            continue;
-        if (top.any)
-            out.raw(",");
-        top.any = true;
-        out.newline(stack.size() + 1);
-        writeItemLine(out, *item, ++id, document.noteKind(), ids);
-        stack.push_back({item, 0, false});
-        ok = out.flushIfFull();
-    }
-    out.newline(0);
-    out.raw("}\n");
-    return out.flush() && ok;
-}
-
-std::string jsonFormText(const NoteDocument &document, uint32_t fileVersion)
-{
-    std::string text;
-    JsonWriter out([&text](std::string_view chunk) {
-        text.append(chunk);
-        return true;
-    });
-    writeJsonForm(document, fileVersion, out);
-    return text;
-}
-
-// ---- Reading ---------------------------------------------------------------------------
 
 namespace {
 
@@ -295,21 +77,52 @@ constexpr std::string_view kItemFields[] = {
     "note",         "noteText",     "links",  "children",
 };
 
-constexpr size_t kMaxPasswordLength = 15;
-constexpr size_t kMaxDurationTextLength = 7;
-// The longest texts the programs make: the list title of a text import (96), item names
-// (95) and categories (64) from the item dialogs, link texts from the links pane (259).
-constexpr size_t kMaxTitleLength = 96;
-constexpr size_t kMaxNameLength = 95;
-constexpr size_t kMaxCategoryLength = 64;
-constexpr size_t kMaxLinkLength = 259;
+// build takes every value a note file can hold, so that any file the reader loads goes
+// through dump and build unchanged: texts of any length the file's 32-bit counts allow, and
+// every number its 16- or 32-bit field holds. What the programs' dialogs allow is narrower,
+// but that bounds what a user types, not what a file may hold.
 constexpr int64_t kMaxU16 = 0xFFFF, kMaxU32 = 0xFFFFFFFF;
+constexpr size_t kMaxTextUnits = 0xFFFFFFFF;
+
+/// Texts that the programs show as one line and compare as names refuse a zero character:
+/// everything after it would be lost to the eye and to searches.
+enum class TextRule { Any, NoZero };
+
+/// A text from the input as it goes into a message: cut to about 60 characters, so that a
+/// hostile input cannot make the message as large as itself.
+std::string echo(TextView text)
+{
+    constexpr size_t kMax = 60, kKept = 57;
+    if (text.size() <= kMax)
+        return toUtf8(text);
+    size_t keep = kKept;
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
+        --keep; // not half of a pair
+    return toUtf8(text.substr(0, keep)) + "...";
+}
+
+/// What an item costs in memory beyond its texts and note: the node, its place in its
+/// parent's list, its entry in the table of ids and the allocator's bookkeeping.
+constexpr size_t kItemMemory = sizeof(NoteItem) + 96;
+
+/// True when note bytes, taken as UTF-16LE, hold a zero character before their last one.
+bool hasInnerZeroUnit(const std::vector<uint8_t> &bytes)
+{
+    for (size_t i = 0; i + 3 < bytes.size(); i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return true;
+    }
+    return false;
+}
 
 /// Reads the JSON form into a tree built aside; install() hands it to a document once the
 /// whole text has been checked.
 class FormReader {
 public:
-    explicit FormReader(std::string_view json) : m_json(json) {}
+    FormReader(std::string_view json, size_t memoryLimit) : m_json(json), m_memoryLimit(memoryLimit) {}
+    FormReader(JsonReader::Source source, size_t memoryLimit)
+        : m_json(std::move(source)), m_memoryLimit(memoryLimit)
+    {}
 
     bool read();
     void install(NoteDocument &document);
@@ -340,11 +153,11 @@ private:
         out = static_cast<T>(value);
         return true;
     }
-    bool readOrderKey(std::string_view field, uint16_t &out);
     bool readBool(std::string_view field, bool &out);
-    bool readText(std::string_view field, Text &out, size_t maxLength = SIZE_MAX);
+    bool readText(std::string_view field, Text &out, TextRule rule = TextRule::Any);
+    bool checkText(const std::string &field, TextRule rule);
     bool readDate(std::string_view field, CalendarTime &out);
-    bool readTextArray(std::string_view field, std::vector<Text> &out, size_t maxLength);
+    bool readTextArray(std::string_view field, std::vector<Text> &out, TextRule rule);
     bool skip();
 
     bool readTop();
@@ -356,6 +169,12 @@ private:
 
     JsonReader m_json;
     std::string m_error;
+    size_t m_fieldHint = 0;
+    // The memory the tree may take, and an estimate of what it takes so far.
+    size_t m_memoryLimit;
+    size_t m_memoryUsed = 0;
+    // Items without a creation date get the time of the build, all the same.
+    CalendarTime m_buildTime = CalendarTime::localNow();
     Context m_context = Context::Top;
 
     // The document being built.
@@ -388,6 +207,9 @@ private:
         std::string path;
     };
     std::vector<PendingLink> m_pendingLinks;
+    // Notes holding a zero character before their last one; whether that matters depends on
+    // the note kind, which may come after the items.
+    std::vector<NoteItem *> m_notesWithZeros;
 };
 
 bool FormReader::failAt(const std::string &where, std::string_view reason)
@@ -416,9 +238,12 @@ template<size_t N> int FormReader::fieldOf(Token token, const std::string_view (
         return kRefused;
     }
     const TextView key = m_json.text();
-    for (size_t i = 0; i < N; ++i) {
+    // Fields mostly come in the order dump writes them: the search starts after the last one.
+    for (size_t k = 0; k < N; ++k) {
+        const size_t i = (m_fieldHint + k) % N;
         if (!std::equal(names[i].begin(), names[i].end(), key.begin(), key.end()))
             continue;
+        m_fieldHint = i + 1;
         if (seen & (1u << i)) {
             fail(names[i], "given twice");
             return kRefused;
@@ -426,7 +251,7 @@ template<size_t N> int FormReader::fieldOf(Token token, const std::string_view (
         seen |= 1u << i;
         return static_cast<int>(i);
     }
-    fail(toUtf8(key), "unknown field");
+    fail(echo(key), "unknown field");
     return kRefused;
 }
 
@@ -477,20 +302,6 @@ bool FormReader::readInteger(std::string_view field, int64_t min, int64_t max, i
     return true;
 }
 
-bool FormReader::readOrderKey(std::string_view field, uint16_t &out)
-{
-    const Token token = m_json.next();
-    if (token == Token::Error)
-        return jsonFault();
-    if (token != Token::Number || !m_json.isIntegerSyntax())
-        return fail(field, "must be an integer");
-    const std::optional<int64_t> value = m_json.integer();
-    if (!value || !((*value >= OrderByName && *value <= OrderByCreationDate) || *value == OrderManual))
-        return fail(field, "out of range (0-5 or 15)");
-    out = static_cast<uint16_t>(*value);
-    return true;
-}
-
 bool FormReader::readBool(std::string_view field, bool &out)
 {
     const Token token = m_json.next();
@@ -502,15 +313,26 @@ bool FormReader::readBool(std::string_view field, bool &out)
     return true;
 }
 
-bool FormReader::readText(std::string_view field, Text &out, size_t maxLength)
+bool FormReader::checkText(const std::string &field, TextRule rule)
+{
+    const Text &text = m_json.text();
+    m_memoryUsed += text.size() * sizeof(char16_t);
+    if (text.size() > kMaxTextUnits)
+        return fail(field, "longer than a note file can hold");
+    if (rule == TextRule::NoZero && text.find(u'\0') != Text::npos)
+        return fail(field, "must not hold a zero character (\\u0000)");
+    return true;
+}
+
+bool FormReader::readText(std::string_view field, Text &out, TextRule rule)
 {
     const Token token = m_json.next();
     if (token == Token::Error)
         return jsonFault();
     if (token != Token::String)
         return fail(field, "must be a string");
-    if (m_json.text().size() > maxLength)
-        return fail(field, "longer than " + std::to_string(maxLength) + " characters");
+    if (!checkText(std::string(field), rule))
+        return false;
     out = m_json.text();
     return true;
 }
@@ -522,9 +344,10 @@ bool FormReader::readDate(std::string_view field, CalendarTime &out)
         int64_t max;
     };
     static constexpr Part kParts[] = {
-        {&CalendarTime::year, kMaxU16}, {&CalendarTime::month, 12},        {&CalendarTime::dayOfWeek, 6},
-        {&CalendarTime::day, 31},       {&CalendarTime::hour, 23},         {&CalendarTime::minute, 59},
-        {&CalendarTime::second, 59},    {&CalendarTime::millisecond, 999},
+        {&CalendarTime::year, kMaxU16},      {&CalendarTime::month, kMaxU16},
+        {&CalendarTime::dayOfWeek, kMaxU16}, {&CalendarTime::day, kMaxU16},
+        {&CalendarTime::hour, kMaxU16},      {&CalendarTime::minute, kMaxU16},
+        {&CalendarTime::second, kMaxU16},    {&CalendarTime::millisecond, kMaxU16},
     };
     Token token = m_json.next();
     if (token == Token::Error)
@@ -555,7 +378,7 @@ bool FormReader::readDate(std::string_view field, CalendarTime &out)
     return true;
 }
 
-bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out, size_t maxLength)
+bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out, TextRule rule)
 {
     Token token = m_json.next();
     if (token == Token::Error)
@@ -568,9 +391,8 @@ bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out, s
             return jsonFault();
         if (token != Token::String)
             return fail(std::string(field) + "[" + std::to_string(out.size()) + "]", "must be a string");
-        if (m_json.text().size() > maxLength)
-            return fail(std::string(field) + "[" + std::to_string(out.size()) + "]",
-                        "longer than " + std::to_string(maxLength) + " characters");
+        if (!checkText(std::string(field) + "[" + std::to_string(out.size()) + "]", rule))
+            return false;
         out.push_back(m_json.text());
     }
     return true;
@@ -624,7 +446,7 @@ bool FormReader::readTop()
             ok = skip();
             break;
         case TopPassword:
-            ok = readText(name, m_password, kMaxPasswordLength);
+            ok = readText(name, m_password);
             break;
         case TopNoteKind:
             ok = readText(name, noteKind);
@@ -633,10 +455,10 @@ bool FormReader::readTop()
             m_noteKind = noteKind == u"rich" ? NoteKind::Rich : NoteKind::Plain;
             break;
         case TopViewMode:
-            ok = readNumber(name, DefaultView, ByPriority, m_viewMode);
+            ok = readNumber(name, 0, kMaxU16, m_viewMode);
             break;
         case TopViewOrderKey:
-            ok = readOrderKey(name, m_viewOrderKey);
+            ok = readNumber(name, 0, kMaxU16, m_viewOrderKey);
             break;
         case TopViewAscending:
             ok = readBool(name, m_viewAscending);
@@ -655,14 +477,12 @@ bool FormReader::readTop()
             break;
         case TopHideStatusMask:
             ok = readNumber(name, 0, kMaxU32, m_display.hideStatusMask);
-            if (ok && (m_display.hideStatusMask & ~(HideNoStatus | HideCheckBox | HideProgressBar)))
-                return fail(name, "only the bits 16, 32 and 64 may be set");
             break;
         case TopCurrentItem:
             ok = readInteger(name, 0, kMaxU32, m_currentId);
             break;
         case TopCategories:
-            ok = readTextArray(name, m_categories, kMaxCategoryLength);
+            ok = readTextArray(name, m_categories, TextRule::NoZero);
             break;
         case TopTitle:
             ok = readTitle();
@@ -703,7 +523,7 @@ bool FormReader::readTitle()
         Text text;
         switch (static_cast<TitleField>(field)) {
         case TitleName:
-            if ((ok = readText(name, text, kMaxTitleLength)))
+            if ((ok = readText(name, text, TextRule::NoZero)))
                 m_title->setName(std::move(text));
             break;
         case TitleIcon:
@@ -722,7 +542,7 @@ bool FormReader::readTitle()
                 m_title->setAscending(flag);
             break;
         case TitleChildOrderKey:
-            if ((ok = readOrderKey(name, value)))
+            if ((ok = readNumber(name, 0, kMaxU16, value)))
                 m_title->setChildOrderKey(value);
             break;
         }
@@ -757,8 +577,16 @@ bool FormReader::readItems()
             if (token != Token::BeginObject)
                 return failAt(itemPath(true), "must be an item object");
             ++level.count;
-            level.open =
-                static_cast<NoteItem *>(level.parent->appendLoadedChild(std::make_unique<NoteItem>()));
+            // An item takes a few bytes of JSON but some hundred in memory: refuse a tree
+            // that would not fit before it exhausts the machine.
+            m_memoryUsed += kItemMemory;
+            if (m_memoryUsed > m_memoryLimit)
+                return failAt(itemPath(false), "too many items: the outline would need more than the " +
+                                                   std::to_string(m_memoryLimit >> 20) +
+                                                   " MiB of memory available");
+            std::unique_ptr<NoteItem> item = NoteItem::forReading();
+            item->attributes().created = m_buildTime;
+            level.open = static_cast<NoteItem *>(level.parent->appendLoadedChild(std::move(item)));
             level.seen = 0;
             continue;
         }
@@ -802,7 +630,7 @@ bool FormReader::readItemField(NoteItem &item, int field)
         return true;
     }
     case ItemName:
-        if (!readText(key, text, kMaxNameLength))
+        if (!readText(key, text, TextRule::NoZero))
             return false;
         item.setName(std::move(text));
         return true;
@@ -822,22 +650,22 @@ bool FormReader::readItemField(NoteItem &item, int field)
         item.setAscending(flag);
         return true;
     case ItemChildOrderKey:
-        if (!readOrderKey(key, value))
+        if (!readNumber(key, 0, kMaxU16, value))
             return false;
         item.setChildOrderKey(value);
         return true;
     case ItemDurationText:
-        return readText(key, a.durationText, kMaxDurationTextLength);
+        return readText(key, a.durationText);
     case ItemDurationUnit:
-        return readNumber(key, Minutes, Months, a.durationUnit);
+        return readNumber(key, 0, kMaxU16, a.durationUnit);
     case ItemColour:
-        return readNumber(key, 0, 27, a.colour);
+        return readNumber(key, 0, kMaxU16, a.colour);
     case ItemCreated:
         return readDate(key, a.created);
     case ItemPercentComplete:
-        return readNumber(key, 0, 100, a.percentComplete);
+        return readNumber(key, 0, kMaxU16, a.percentComplete);
     case ItemStatusType:
-        return readNumber(key, StatusNone, StatusProgressBar, a.statusType);
+        return readNumber(key, 0, kMaxU16, a.statusType);
     case ItemShowIcon:
         return readBool(key, a.showIcon);
     case ItemAutoUpdate:
@@ -845,24 +673,23 @@ bool FormReader::readItemField(NoteItem &item, int field)
     case ItemItalic:
         return readBool(key, a.italic);
     case ItemCategory:
-        return readText(key, a.category, kMaxCategoryLength);
+        return readText(key, a.category, TextRule::NoZero);
     case ItemPriority:
-        return readNumber(key, 1, 20, a.priority);
+        return readNumber(key, 0, kMaxU16, a.priority);
     case ItemDueDate:
         return readDate(key, a.dueDate);
     case ItemNote: {
-        if (!readText(key, text))
-            return false;
-        std::string ascii;
-        ascii.reserve(text.size());
-        for (char16_t c : text) {
-            if (c >= 0x80)
-                return fail(key, "must be base64");
-            ascii.push_back(static_cast<char>(c));
-        }
-        std::optional<std::vector<uint8_t>> bytes = base64Decode(ascii);
+        const Token token = m_json.next();
+        if (token == Token::Error)
+            return jsonFault();
+        if (token != Token::String)
+            return fail(key, "must be a string");
+        std::optional<std::vector<uint8_t>> bytes = base64Decode(TextView(m_json.text()));
         if (!bytes)
             return fail(key, "must be base64");
+        m_memoryUsed += bytes->size();
+        if (hasInnerZeroUnit(*bytes))
+            m_notesWithZeros.push_back(&item);
         item.setNote(std::move(*bytes));
         return true;
     }
@@ -879,7 +706,7 @@ bool FormReader::readItemField(NoteItem &item, int field)
 bool FormReader::readLinks(NoteItem &item)
 {
     std::vector<Text> links;
-    if (!readTextArray("links", links, kMaxLinkLength))
+    if (!readTextArray("links", links, TextRule::Any))
         return false;
     for (size_t i = 0; i < links.size(); ++i) {
         Text &link = links[i];
@@ -930,6 +757,19 @@ void FormReader::install(NoteDocument &document)
     m_title->setDepth(m_titleDepth);
     forEachPreOrder(*m_title, [](TreeNode *node) { node->setDepth(node->parent()->depth() + 1); });
     recomputeAllProgress(*m_title);
+    // A zero character ends a plain note for every reader of it, hiding the text after it
+    // from the note pane and from find: zeros are dropped, as a note import drops them.
+    // Rich notes are binary streams and stay as given.
+    if (m_noteKind == NoteKind::Plain) {
+        for (NoteItem *item : m_notesWithZeros) {
+            const std::vector<uint8_t> &bytes = item->note();
+            Text text;
+            text.reserve(bytes.size() / 2);
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+                text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+            item->setNote(NoteConversion::plainNoteBytes(text));
+        }
+    }
     document.clear();
     document.setRoot(std::move(m_title));
     document.setCurrentItem(m_current);
@@ -950,40 +790,57 @@ void FormReader::install(NoteDocument &document)
 
 } // namespace
 
+size_t availableMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    size_t kib = 0;
+    std::string unit;
+    while (meminfo >> name >> kib) {
+        if (name == "MemAvailable:")
+            return kib > SIZE_MAX / 1024 ? SIZE_MAX : kib * 1024;
+        std::getline(meminfo, unit);
+    }
+    return SIZE_MAX; // unknown: the allocator will tell
+}
+
 Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document)
 {
-    FormReader reader(json);
+    return readJsonForm(json, document, availableMemory());
+}
+
+Status<JsonFormError> readJsonForm(std::string_view json, NoteDocument &document, size_t memoryLimit)
+{
+    FormReader reader(json, memoryLimit);
     if (!reader.read())
         return Failure(JsonFormError{reader.error()});
     reader.install(document);
     return {};
 }
 
-std::optional<JsonFormInput> readJsonFormInput(InputStream &in, size_t limit)
+Status<JsonFormError> readJsonForm(InputStream &in, NoteDocument &document, size_t limit)
 {
-    JsonFormInput input;
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-        const Result<size_t, FileError> got = in.readSome(buffer.data(), buffer.size());
-        if (!got)
+    size_t total = 0;
+    JsonFormError::Cause cause = JsonFormError::Cause::Text;
+    // One byte beyond the limit tells an input that goes on from one that ends there.
+    JsonReader::Source source = [&](char *buffer, size_t n) -> std::optional<size_t> {
+        const Result<size_t, FileError> got = in.readSome(buffer, std::min(n, limit - total + 1));
+        if (!got) {
+            cause = JsonFormError::Cause::InputUnreadable;
             return std::nullopt;
-        const size_t n = *got;
-        if (n == 0)
-            return input;
-        if (input.text.size() + n > limit) {
-            input.tooLarge = true;
-            return input;
         }
-        input.text.append(buffer.data(), n);
-        std::string_view text(input.text);
-        if (text.size() < 3 && text[0] == '\xEF')
-            continue; // a byte order mark may still be coming
-        if (text.starts_with("\xEF\xBB\xBF"))
-            text.remove_prefix(3);
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        if (first != std::string_view::npos && text[first] != '{')
-            return input;
-    }
+        total += *got;
+        if (total > limit) {
+            cause = JsonFormError::Cause::InputTooLarge;
+            return std::nullopt;
+        }
+        return *got;
+    };
+    FormReader reader(std::move(source), availableMemory());
+    if (!reader.read())
+        return Failure(JsonFormError{reader.error(), cause});
+    reader.install(document);
+    return {};
 }
 
 } // namespace lumarind::cli
