@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 
 Q_DECLARE_METATYPE(lumarind::DocumentFormat)
 
@@ -618,6 +619,19 @@ void readBlock(const QTextBlock &block, int from, int to, Paragraph &p)
         appendBookmarks(p, block.blockFormat().property(BookmarksAtEnd).toStringList());
 }
 
+bool inTable(const QTextBlock &block)
+{
+    return block.isValid() && QTextCursor(block).currentTable() != nullptr;
+}
+
+/// The empty block Qt keeps before a table that starts the document and after every table:
+/// no paragraph of the note.
+bool isFiller(const QTextBlock &block)
+{
+    return block.length() <= 1 && block.blockFormat().boolProperty(Filler) && !inTable(block) &&
+           (inTable(block.previous()) || inTable(block.next()));
+}
+
 RichText readRange(const QTextDocument &document, int from, int to)
 {
     RichText text;
@@ -626,14 +640,24 @@ RichText readRange(const QTextDocument &document, int from, int to)
         text.format() = format.value<DocumentFormat>();
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
-        // The empty blocks Qt keeps beside a table are no paragraphs of the note.
-        if (block.blockFormat().boolProperty(Filler) && block.length() <= 1)
+        if (isFiller(block))
             continue;
         Paragraph p;
         readBlockFormat(block, p);
         readBlock(block, from, to, p);
         text.paragraphs().push_back(std::move(p));
     }
+    // A paragraph made with Enter at the end of one that ends with a bookmark took it along:
+    // a bookmark starts and ends once.
+    std::set<Text> starts, ends;
+    for (Paragraph &p : text.paragraphs())
+        std::erase_if(p.runs, [&](const TextRun &run) {
+            if (run.kind == TextRun::Kind::BookmarkStart)
+                return !starts.insert(run.text).second;
+            if (run.kind == TextRun::Kind::BookmarkEnd)
+                return !ends.insert(run.text).second;
+            return false;
+        });
     // An empty document is no paragraph at all.
     if (text.paragraphs().size() == 1 && text.paragraphs()[0].runs.empty() &&
         text.paragraphs()[0].listText.empty())
@@ -667,8 +691,7 @@ void RichTextDocument::loadPart(const RichText &text, size_t from, size_t to, QT
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     // After a table the cursor stands in the empty block Qt keeps after it.
-    const bool afterTable =
-        from > 0 && cursor.block().blockFormat().boolProperty(Filler) && cursor.block().length() <= 1;
+    const bool afterTable = from > 0 && isFiller(cursor.block());
     insertParagraphs(text, cursor, from == 0, from, to, Insertion{Medium::Screen, afterTable});
     cursor.endEditBlock();
 }

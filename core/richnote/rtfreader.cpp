@@ -374,12 +374,13 @@ void Parser::endField(const Group &field)
     if (field.pendingLink >= 0 || instruction.empty())
         return;
     auto &paragraphs = m_doc.paragraphs();
-    const size_t paragraph = field.fieldParagraphOpen ? field.fieldParagraph - 1 : field.fieldParagraph;
-    const bool resultAdded = paragraphs.size() > field.fieldParagraph;
     // A result that spans paragraphs stays as the text it is.
-    if (resultAdded && (paragraphs.size() - 1 != paragraph || !m_paragraphOpen))
-        return;
-    if (!field.fieldParagraphOpen && !resultAdded && m_paragraphOpen)
+    const size_t count = paragraphs.size();
+    const bool samePlace = field.fieldParagraphOpen
+                               ? m_paragraphOpen && count == field.fieldParagraph
+                               : (count == field.fieldParagraph && !m_paragraphOpen) ||
+                                     (count == field.fieldParagraph + 1 && m_paragraphOpen);
+    if (!samePlace)
         return;
     openParagraph();
     auto &runs = paragraphs.back().runs;

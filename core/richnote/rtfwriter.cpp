@@ -561,11 +561,11 @@ std::string RtfWriter::write(const RichText &text)
     // What the document brought as written goes back unchanged.
     const DocumentFormat &format = text.format();
     if (!format.stylesheet.empty())
-        out += format.stylesheet;
+        out += sevenBit(format.stylesheet);
     else if (!format.styles.empty())
         appendStylesheet(out, text, fallbacks);
     if (!format.listTables.empty())
-        out += format.listTables;
+        out += sevenBit(format.listTables);
     else
         appendListTables(out, text);
     out += '\n';
@@ -623,7 +623,7 @@ std::string RtfWriter::write(const RichText &text)
             case TextRun::Kind::Field:
                 // The instruction as it came, the result as the text now shows it.
                 out += "{\\field";
-                out += run.object;
+                out += sevenBit(run.object);
                 out += "{\\fldrslt{";
                 appendFormattedText(out, run, tables, fallbacks);
                 out += "}}}";

@@ -181,6 +181,22 @@ TEST(RichNoteConverterTest, StoredTextIsSevenBit)
     }
 }
 
+// Groups kept as they came stay 7-bit as well when the text is written anew.
+TEST(RichNoteConverterTest, RewrittenTextIsSevenBit)
+{
+    const std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Norm\xE9;}}{\\*\\listtable{\\list{\\leveltext "
+                            "\xB7;}\\listid1}}x{\\field{\\*\\fldinst DATE \\\\@ \"d\xE9\"}{\\fldrslt 1}}"
+                            "{\\*\\lrinkobject " +
+                            drawingHex() + "}}";
+    auto note = InkNoteStream::read(RichNoteConverter::fromRtf(rtf).value());
+    ASSERT_TRUE(note.ok());
+    ASSERT_EQ(note->drawings.size(), 1u);
+    for (char c : note->rtf)
+        ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << note->rtf;
+    EXPECT_NE(note->rtf.find("{\\stylesheet{\\s0 Norm\\'e9;}}"), std::string::npos) << note->rtf;
+    EXPECT_NE(note->rtf.find("{\\*\\fldinst DATE \\\\@ \"d\\'e9\"}"), std::string::npos) << note->rtf;
+}
+
 TEST(RichNoteConverterTest, RtfWithoutObjectsIsKeptAsWritten)
 {
     std::string rtf = "{\\rtf1\\ansi\\qc\\sb120 Centred text that the model has no field for\\par}";

@@ -298,6 +298,33 @@ private slots:
                  QStringLiteral("last line"));
     }
 
+    // Enter after a bookmark at the end of a paragraph starts a paragraph without it: a
+    // bookmark stands once in the note.
+    void enterAfterABookmarkKeepsItOnce()
+    {
+        PaneFixture f;
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(
+            InkNote{"{\\rtf1 one{\\*\\bkmkstart end}{\\*\\bkmkend end}\\par}", {}, {}, 0, {}})));
+        QVERIFY(f.pane->showNote(&item));
+        f.focus();
+        QTextCursor cursor(f.pane->textDocument());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        f.pane->editor()->setTextCursor(cursor);
+        QTest::keyClick(f.pane->editor(), Qt::Key_Return);
+        QTest::keyClicks(f.pane->editor(), QStringLiteral("two"));
+        const RichText back = RichTextDocument::read(*f.pane->textDocument());
+        QCOMPARE(back.plainText(), Text(u"one\r\ntwo"));
+        int starts = 0, ends = 0;
+        for (const Paragraph &p : back.paragraphs())
+            for (const TextRun &run : p.runs) {
+                starts += run.kind == TextRun::Kind::BookmarkStart;
+                ends += run.kind == TextRun::Kind::BookmarkEnd;
+            }
+        QCOMPARE(starts, 1);
+        QCOMPARE(ends, 1);
+    }
+
     // A footnote's mark shows the footnote's text as its tool tip.
     void footnoteTextIsTheMarksToolTip()
     {
