@@ -96,15 +96,18 @@ constexpr std::string_view kMissingTo = "missing --to plain|rich";
 constexpr std::string_view kNotesAlready = "The notes are already %s.\n";
 constexpr std::string_view kPlainText = "Plain Text";
 constexpr std::string_view kRichText = "Rich Text";
-/// Before the list of items whose drawings or voice recordings plain notes drop.
+/// Before the list of items whose drawings, voice recordings or unknown chunks plain notes drop.
 constexpr std::string_view kLossesOne =
-    "%s item has drawings or voice recordings that plain notes cannot keep:";
+    "%s item has drawings, voice recordings or unknown content that plain notes cannot keep:";
 constexpr std::string_view kLossesMany =
-    "%s items have drawings or voice recordings that plain notes cannot keep:";
-/// One item of that list: its id, its name, what it loses ("2 drawings, 1 voice recording").
+    "%s items have drawings, voice recordings or unknown content that plain notes cannot keep:";
+/// One item of that list: its id, its name, what it loses ("2 drawings, 1 voice recording,
+/// 1 unknown chunk").
 constexpr std::string_view kLossLine = "  item %s \"%s\": %s\n";
 constexpr std::string_view kDrawing = "drawing"; ///< "s" is added for more than one
 constexpr std::string_view kVoiceRecording = "voice recording";
+/// A chunk of the ink note stream of a type this version does not know (a later version's).
+constexpr std::string_view kUnknownChunk = "unknown chunk";
 constexpr std::string_view kNothingConverted = "nothing was converted; use --force to convert and drop them";
 constexpr std::string_view kConversionFailed = "Note conversion has failed. Original file is restored.\n";
 constexpr std::string_view kNoteUnreadable = "the note of item %s cannot be read";

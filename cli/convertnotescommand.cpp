@@ -23,7 +23,7 @@ size_t positionOf(const NoteDocument &document, const NoteItem *target)
     return numberOfItem(document.root(), target);
 }
 
-// Names the items whose drawings and voice recordings plain text drops, on stderr.
+// Names the items whose drawings, voice recordings and unknown chunks plain text drops, on stderr.
 void reportLosses(const NoteDocument &document, const std::vector<NoteObjectLoss> &losses)
 {
     printError(fillIn(losses.size() == 1 ? kLossesOne : kLossesMany, {std::to_string(losses.size())}));
@@ -36,6 +36,8 @@ void reportLosses(const NoteDocument &document, const std::vector<NoteObjectLoss
             what = count(loss.drawings, kDrawing);
         if (loss.voiceClips)
             what += (what.empty() ? "" : ", ") + count(loss.voiceClips, kVoiceRecording);
+        if (loss.otherChunks)
+            what += (what.empty() ? "" : ", ") + count(loss.otherChunks, kUnknownChunk);
         const std::string line = fillIn(
             kLossLine, {std::to_string(positionOf(document, loss.item)), toUtf8(loss.item->name()), what});
         std::fprintf(stderr, "%s", line.c_str());

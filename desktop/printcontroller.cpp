@@ -5,6 +5,7 @@
 #include "desktop/lifecycledialogs.h"
 #include "desktop/printlistdialog.h"
 #include "widgets/qtext.h"
+#include "widgets/richtextdocument.h"
 #include "widgets/richtextlayout.h"
 #include "widgets/waitcursor.h"
 
@@ -138,7 +139,7 @@ void PrintController::setContent(const RichText &text)
     m_content->setDefaultTextOption(option);
     m_content->setUndoRedoEnabled(false);
     QTextCursor cursor(m_content.get());
-    appendRichText(cursor, text);
+    RichTextDocument::append(text, cursor, RichTextDocument::Medium::Paper);
 }
 
 void PrintController::buildList()

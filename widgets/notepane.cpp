@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace lumarind {
@@ -174,6 +176,19 @@ protected:
         m_pane.showContextMenu(at);
     }
 
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QTextEdit::viewportEvent(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = m_pane.toolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
+        return true;
+    }
+
     void mouseMoveEvent(QMouseEvent *event) override
     {
         QTextEdit::mouseMoveEvent(event);
@@ -219,6 +234,7 @@ NotePane::NotePane(QWidget *parent) : QWidget(parent), m_editor(new NoteEditor(*
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this, &NotePane::loadNextPart);
     m_openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &NotePane::followNeighbouringFormat);
     createActions();
     setNoteKind(NoteKind::Rich);
     showNote(nullptr);
@@ -312,7 +328,10 @@ size_t partEnd(const RichText &text, size_t first, size_t budget)
 {
     size_t size = 0, end = first;
     const auto &paragraphs = text.paragraphs();
-    while (end < paragraphs.size() && (end == first || size < budget)) {
+    // A table is loaded whole: its rows go into one QTextTable.
+    while (end < paragraphs.size() &&
+           (end == first || size < budget ||
+            (paragraphs[end].format.inTable && paragraphs[end - 1].format.inTable))) {
         for (const TextRun &run : paragraphs[end].runs)
             size += run.text.size() + run.object.size() / 64 + 1;
         ++end;
@@ -382,6 +401,15 @@ void NotePane::swapDocument(QTextDocument *document)
     connect(document, &QTextDocument::modificationChanged, this, &NotePane::modificationChanged);
     if (ours)
         delete old;
+}
+
+void NotePane::followNeighbouringFormat()
+{
+    // Text typed beside a picture, drawing, voice clip or footnote mark looks like the text
+    // around it, not like the object.
+    const QTextCursor cursor = m_editor->textCursor();
+    if (m_kind == NoteKind::Rich && !cursor.hasSelection() && RichTextDocument::atObject(cursor))
+        m_editor->setCurrentCharFormat(RichTextDocument::typingFormat(cursor));
 }
 
 void NotePane::showDamaged(bool damaged)
@@ -836,6 +864,16 @@ void NotePane::showContextMenu(const QPoint &globalPos)
     delete menu;
     for (auto &[c, action] : m_actions)
         action->setEnabled(true); // the keys work by the rules of run()
+}
+
+QString NotePane::toolTipAt(const QPoint &viewportPos) const
+{
+    const QPoint docPos = viewportPos + QPoint(m_editor->horizontalScrollBar()->value(),
+                                               m_editor->verticalScrollBar()->value());
+    const int position = m_editor->document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (position < 0)
+        return QString();
+    return RichTextDocument::toolTipAt(*m_editor->document(), position);
 }
 
 std::optional<QUrl> NotePane::urlAt(const QPoint &viewportPos) const

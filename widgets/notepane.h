@@ -104,6 +104,8 @@ public:
     void setLinkOpener(std::function<void(const QUrl &)> opener) { m_openLink = std::move(opener); }
     /// The URL at a position of the editor's viewport, if the text there is one.
     std::optional<QUrl> urlAt(const QPoint &viewportPos) const;
+    /// The tool tip at a position of the editor's viewport: a footnote's text on its mark.
+    QString toolTipAt(const QPoint &viewportPos) const;
 
 signals:
     /// The modified flag of the editor changed.
@@ -118,6 +120,7 @@ private:
     void loadNextPart();
     void cancelLoading();
     void swapDocument(QTextDocument *document);
+    void followNeighbouringFormat();
     void showDamaged(bool damaged);
     void toggleCharacterState(Command command);
     void toggleHighlight();

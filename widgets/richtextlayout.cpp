@@ -13,69 +13,8 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
 
 namespace lumarind {
-
-namespace {
-
-/// Qt text documents measure fixed lengths in pixels of 1/96 inch; RTF in twips.
-qreal pixelsOfTwips(int32_t twips)
-{
-    return twips / qreal(NoteObjectImage::kTwipsPerPixel);
-}
-
-/// A picture, drawing or voice clip as the note editor shows it, at its own size.
-void insertObject(QTextCursor &cursor, const TextRun &run)
-{
-    static std::atomic<quint64> serial = 0;
-    const QImage image = NoteObjectImage::shown(run);
-    const QString name = QStringLiteral("note-object:%1").arg(++serial);
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(image.width());
-    format.setHeight(image.height());
-    cursor.insertImage(format);
-}
-
-QTextBlockFormat blockFormatOf(const ParagraphFormat &format)
-{
-    QTextBlockFormat block;
-    switch (format.alignment) {
-    case Alignment::Left:
-        block.setAlignment(Qt::AlignLeft);
-        break;
-    case Alignment::Centre:
-        block.setAlignment(Qt::AlignHCenter);
-        break;
-    case Alignment::Right:
-        block.setAlignment(Qt::AlignRight);
-        break;
-    case Alignment::Justified:
-        block.setAlignment(Qt::AlignJustify);
-        break;
-    }
-    if (format.leftIndent)
-        block.setLeftMargin(pixelsOfTwips(format.leftIndent));
-    if (format.rightIndent)
-        block.setRightMargin(pixelsOfTwips(format.rightIndent));
-    if (format.firstLineIndent)
-        block.setTextIndent(pixelsOfTwips(format.firstLineIndent));
-    if (format.pageBreakBefore)
-        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    return block;
-}
-
-/// The characters of a run as Qt shows them: a line break of the model is Qt's line separator.
-QString shownCharacters(const TextRun &run)
-{
-    QString text = qText(RichText::shownText(run.text, run.format.font));
-    text.replace(QLatin1Char('\v'), QChar(QChar::LineSeparator));
-    return text;
-}
-
-} // namespace
 
 QColor qColour(RgbColour rgb)
 {
@@ -107,6 +46,8 @@ QTextCharFormat shownCharFormat(const CharFormat &format)
         chars.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (format.allCaps)
         chars.setFontCapitalization(QFont::AllUppercase);
+    else if (format.smallCaps)
+        chars.setFontCapitalization(QFont::SmallCaps);
     if (!format.link.empty()) {
         chars.setAnchor(true);
         chars.setAnchorHref(qText(format.link));
@@ -136,42 +77,6 @@ void fitObjectsToWidth(QTextDocument &document, qreal width)
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
-        }
-    }
-}
-
-void appendRichText(QTextCursor &cursor, const RichText &text)
-{
-    // The first paragraph goes into the empty block an empty document starts with.
-    bool reuseBlock = cursor.document()->isEmpty();
-    for (const Paragraph &paragraph : text.paragraphs()) {
-        const QTextBlockFormat block = blockFormatOf(paragraph.format);
-        if (reuseBlock)
-            cursor.setBlockFormat(block);
-        else
-            cursor.insertBlock(block, QTextCharFormat());
-        reuseBlock = false;
-        if (!paragraph.listText.empty())
-            cursor.insertText(qText(paragraph.listText) + QLatin1Char('\t'), QTextCharFormat());
-        for (const TextRun &run : paragraph.runs) {
-            if (run.format.hidden)
-                continue;
-            switch (run.kind) {
-            case TextRun::Kind::Characters:
-                cursor.insertText(shownCharacters(run), shownCharFormat(run.format));
-                break;
-            case TextRun::Kind::Footnote: {
-                // Printed where its mark stands, so that no text is lost.
-                QTextCharFormat note = shownCharFormat(run.format);
-                note.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-                cursor.insertText(QLatin1Char('[') + shownCharacters(run) + QLatin1Char(']'), note);
-                break;
-            }
-            case TextRun::Kind::Picture:
-            case TextRun::Kind::InkObject:
-                insertObject(cursor, run);
-                break;
-            }
         }
     }
 }

@@ -71,8 +71,8 @@ std::vector<NoteObjectLoss> NoteConversion::objectLosses(const TreeNode &root)
         if (!item || item->note().empty())
             return true;
         auto ink = InkNoteStream::read(item->note());
-        if (ink && (!ink->drawings.empty() || !ink->voiceClips.empty()))
-            losses.push_back({item, ink->drawings.size(), ink->voiceClips.size()});
+        if (ink && (!ink->drawings.empty() || !ink->voiceClips.empty() || !ink->otherChunks.empty()))
+            losses.push_back({item, ink->drawings.size(), ink->voiceClips.size(), ink->otherChunks.size()});
         return true;
     });
     return losses;

@@ -17,6 +17,7 @@ struct NoteObjectLoss {
     const NoteItem *item = nullptr; ///< not owned
     size_t drawings = 0;
     size_t voiceClips = 0;
+    size_t otherChunks = 0; ///< chunks of the ink note stream of types this version does not know
 };
 
 /// Converts the notes of a whole tree from one note kind to the other.
@@ -35,9 +36,9 @@ public:
     /// nothing: when any note fails, no note is changed. Returns the number converted.
     static Result<size_t, NoteConversionFailure> convertTree(TreeNode &root, NoteKind from, NoteKind to);
 
-    /// The items under root (depth first, children in order) whose rich notes hold drawings
-    /// or voice recordings: what converting them to plain text drops, for the question asked
-    /// before. Notes that cannot be read are left out (their conversion fails anyway).
+    /// The items under root (depth first, children in order) whose rich notes hold drawings,
+    /// voice recordings or chunks of unknown types: what converting them to plain text drops,
+    /// for the question asked before. Notes that cannot be read are left out (their conversion fails anyway).
     static std::vector<NoteObjectLoss> objectLosses(const TreeNode &root);
 
     /// Convert Notes: converts the document's notes to the other kind and switches its note

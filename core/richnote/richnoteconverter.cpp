@@ -47,8 +47,11 @@ void placeObjects(RichText &rich, std::vector<PlacedObject> objects)
             }
         };
         for (TextRun &run : paragraph.runs) {
-            if (RichText::plainWidth(run) == 0) {
-                placeUpTo(offset, run.format);
+            if (run.kind != TextRun::Kind::Characters || RichText::plainWidth(run) == 0) {
+                // A field's result is not split: objects inside it go before it.
+                placeUpTo(offset + (RichText::plainWidth(run) > 0 ? RichText::plainWidth(run) - 1 : 0),
+                          run.format);
+                offset += RichText::plainWidth(run);
                 runs.push_back(std::move(run));
                 continue;
             }

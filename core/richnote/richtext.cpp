@@ -201,7 +201,7 @@ Text RichText::shownText(TextView text, TextView fontFace)
 
 size_t RichText::plainWidth(const TextRun &run)
 {
-    if (run.kind != TextRun::Kind::Characters || run.format.hidden)
+    if ((run.kind != TextRun::Kind::Characters && run.kind != TextRun::Kind::Field) || run.format.hidden)
         return 0;
     return run.text.size() + static_cast<size_t>(std::count(run.text.begin(), run.text.end(), u'\v'));
 }

@@ -31,8 +31,9 @@ struct CharFormat {
     FontFamily fontFamily = FontFamily::Unknown;
     FontPitch fontPitch = FontPitch::Default;
     VerticalPosition position = VerticalPosition::Normal;
-    bool hidden = false;  ///< kept, but neither shown nor part of the plain text
-    bool allCaps = false; ///< shown in capitals; the text keeps its own case
+    bool hidden = false;    ///< kept, but neither shown nor part of the plain text
+    bool allCaps = false;   ///< shown in capitals; the text keeps its own case
+    bool smallCaps = false; ///< lower-case letters shown as small capitals
     Text link{}; ///< target of the hyperlink the run belongs to ("#name" within the note); empty = none
     bool operator==(const CharFormat &) const = default;
 };
@@ -41,10 +42,13 @@ struct CharFormat {
 /// without looking inside.
 struct TextRun {
     enum class Kind : uint8_t {
-        Characters, ///< text holds the characters ('\t' tab, '\v' line break)
-        Picture,    ///< object holds the picture's whole RTF group, written back unchanged
-        InkObject,  ///< object holds one drawing or voice chunk of the ink note stream
-        Footnote    ///< text holds the footnote's text ('\v' between its paragraphs); its mark stands here
+        Characters,    ///< text holds the characters ('\t' tab, '\v' line break)
+        Picture,       ///< object holds the picture's whole RTF group, written back unchanged
+        InkObject,     ///< object holds one drawing or voice chunk of the ink note stream
+        Footnote,      ///< text holds the footnote's text ('\v' between its paragraphs); its mark stands here
+        BookmarkStart, ///< text holds the name of a bookmark that starts here
+        BookmarkEnd,   ///< text holds the name of a bookmark that ends here
+        Field ///< a field other than a link: object holds its instruction group, text its shown result
     };
     Kind kind = Kind::Characters;
     CharFormat format;
@@ -62,8 +66,34 @@ struct ParagraphFormat {
     int32_t rightIndent = 0;
     int32_t firstLineIndent = 0; ///< from the left indent; negative for a hanging first line
     bool pageBreakBefore = false;
-    bool inTable = false; ///< the paragraph stands in a table cell
+    bool inTable = false;             ///< the paragraph stands in a table cell
+    int32_t spaceBefore = 0;          ///< space above the paragraph
+    int32_t spaceAfter = 0;           ///< space below the paragraph
+    int32_t lineSpacing = 0;          ///< 0 = single; > 0 at least, < 0 exactly that height
+    bool lineSpacingMultiple = false; ///< lineSpacing is in 240ths of single spacing
+    bool keepWithNext = false;        ///< on the same page as the next paragraph
+    bool keepTogether = false;        ///< not split between pages
+    int32_t style = 0;                ///< number of the paragraph style in the stylesheet
+    int32_t listId = 0;               ///< the list (override) the paragraph belongs to; 0 = none
+    int32_t listLevel = 0;            ///< its level in that list, 0-8
     bool operator==(const ParagraphFormat &) const = default;
+};
+
+/// A paragraph style of the document's stylesheet.
+struct ParagraphStyle {
+    int32_t number = 0;
+    Text name;
+    ParagraphFormat format; ///< the style's own paragraph formatting
+    bool operator==(const ParagraphStyle &) const = default;
+};
+
+/// What a document holds besides its paragraphs.
+struct DocumentFormat {
+    uint16_t codePage = 0; ///< the ANSI code page the text was written in; 0 = windows-1252
+    std::vector<ParagraphStyle> styles;
+    std::string stylesheet{}; ///< the stylesheet group as read, written back unchanged
+    std::string listTables{}; ///< the list table and list override table groups as read
+    bool operator==(const DocumentFormat &) const = default;
 };
 
 /// A table is a stretch of consecutive paragraphs in a table: the last paragraph of each cell
@@ -74,6 +104,7 @@ struct Paragraph {
     bool endsCell = false;
     bool endsRow = false;
     std::vector<int32_t> cellEdges; ///< where a row ends: the right edge of each cell, in twips
+    int32_t cellGap = 0;            ///< where a row ends: half the space between its cells, in twips
     std::vector<TextRun> runs;
     bool operator==(const Paragraph &) const = default;
 };
@@ -84,6 +115,8 @@ class RichText {
 public:
     std::vector<Paragraph> &paragraphs() { return m_paragraphs; }
     const std::vector<Paragraph> &paragraphs() const { return m_paragraphs; }
+    DocumentFormat &format() { return m_format; }
+    const DocumentFormat &format() const { return m_format; }
 
     /// The text as a reader sees it: paragraphs joined by CR LF, line breaks as CR LF, a
     /// paragraph's bullet or number followed by a tab, a table cell followed by a tab and a
@@ -113,6 +146,7 @@ public:
 
 private:
     std::vector<Paragraph> m_paragraphs;
+    DocumentFormat m_format;
 };
 
 } // namespace lumarind

@@ -1,6 +1,7 @@
 #include "core/richnote/rtfreader.h"
 
 #include "core/platform/codepage.h"
+#include "core/richnote/rtfwriter.h"
 
 #include <algorithm>
 #include <array>
@@ -23,249 +24,13 @@ enum class Dest : uint8_t {
     Picture,
     InkObject,
     FieldInstruction,
-    Footnote
+    Footnote,
+    Stylesheet,    // paragraph styles: their formatting and names
+    BookmarkStart, // a bookmark's name
+    BookmarkEnd,
+    Kept // a group the document keeps as it came (the list tables)
 };
 
-// What a control word does. Words not in the table are skipped.
-enum class Word : uint8_t {
-    Par,
-    Row,
-    Line,
-    Tab,
-    Cell,
-    Char,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    Font,
-    FontSize,
-    TextColour,
-    Background,
-    Plain,
-    Pard,
-    Unicode,
-    UnicodeSkip,
-    Bin,
-    AnsiCpg,
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    DefaultFont,
-    FontCharset,
-    FontCodePage,
-    Red,
-    Green,
-    Blue,
-    FontTable,
-    ColourTable,
-    ListText,
-    Picture,
-    InkObject,
-    SkipDest,
-    Transparent,
-    UnicodePair,
-    Page,
-    PageBreakBefore,
-    Align,
-    LeftIndent,
-    RightIndent,
-    FirstLineIndent,
-    InTable,
-    RowDefaults,
-    CellEdge,
-    Superscript,
-    Subscript,
-    NoSuperSub,
-    Hidden,
-    Caps,
-    Family,
-    Pitch,
-    Field,
-    FieldInstruction,
-    FieldResult,
-    Footnote
-};
-
-struct WordInfo {
-    Word word;
-    char16_t ch = 0; // the character of Word::Char, the value of Word::Align and Word::Family
-};
-
-const std::unordered_map<std::string_view, WordInfo> &wordTable()
-{
-    static const std::unordered_map<std::string_view, WordInfo> table = [] {
-        std::unordered_map<std::string_view, WordInfo> t{
-            {"par", {Word::Par}},
-            {"sect", {Word::Par}},
-            {"page", {Word::Page}},
-            {"pagebb", {Word::PageBreakBefore}},
-            {"ql", {Word::Align, char16_t(Alignment::Left)}},
-            {"qc", {Word::Align, char16_t(Alignment::Centre)}},
-            {"qr", {Word::Align, char16_t(Alignment::Right)}},
-            {"qj", {Word::Align, char16_t(Alignment::Justified)}},
-            {"qd", {Word::Align, char16_t(Alignment::Justified)}},
-            {"li", {Word::LeftIndent}},
-            {"lin", {Word::LeftIndent}},
-            {"ri", {Word::RightIndent}},
-            {"rin", {Word::RightIndent}},
-            {"fi", {Word::FirstLineIndent}},
-            {"intbl", {Word::InTable}},
-            {"trowd", {Word::RowDefaults}},
-            {"cellx", {Word::CellEdge}},
-            {"super", {Word::Superscript}},
-            {"sub", {Word::Subscript}},
-            {"nosupersub", {Word::NoSuperSub}},
-            {"v", {Word::Hidden}},
-            {"caps", {Word::Caps}},
-            {"fnil", {Word::Family, char16_t(FontFamily::Unknown)}},
-            {"froman", {Word::Family, char16_t(FontFamily::Roman)}},
-            {"fswiss", {Word::Family, char16_t(FontFamily::Swiss)}},
-            {"fmodern", {Word::Family, char16_t(FontFamily::Modern)}},
-            {"fscript", {Word::Family, char16_t(FontFamily::Script)}},
-            {"fdecor", {Word::Family, char16_t(FontFamily::Decorative)}},
-            {"ftech", {Word::Family, char16_t(FontFamily::Technical)}},
-            {"fbidi", {Word::Family, char16_t(FontFamily::Bidi)}},
-            {"fprq", {Word::Pitch}},
-            {"field", {Word::Field}},
-            {"fldinst", {Word::FieldInstruction}},
-            {"fldrslt", {Word::FieldResult}},
-            {"footnote", {Word::Footnote}},
-            {"row", {Word::Row}},
-            {"line", {Word::Line}},
-            {"tab", {Word::Tab}},
-            {"cell", {Word::Cell}},
-            {"nestcell", {Word::Cell}},
-            {"emdash", {Word::Char, u'\u2014'}},
-            {"endash", {Word::Char, u'\u2013'}},
-            {"emspace", {Word::Char, u'\u2003'}},
-            {"enspace", {Word::Char, u'\u2002'}},
-            {"qmspace", {Word::Char, u'\u2005'}},
-            {"bullet", {Word::Char, u'\u2022'}},
-            {"lquote", {Word::Char, u'\u2018'}},
-            {"rquote", {Word::Char, u'\u2019'}},
-            {"ldblquote", {Word::Char, u'\u201C'}},
-            {"rdblquote", {Word::Char, u'\u201D'}},
-            {"zwj", {Word::Char, u'\u200D'}},
-            {"zwnj", {Word::Char, u'\u200C'}},
-            {"b", {Word::Bold}},
-            {"i", {Word::Italic}},
-            {"ul", {Word::Underline}},
-            {"ulnone", {Word::UnderlineNone}},
-            {"strike", {Word::Strike}},
-            {"striked", {Word::Strike}},
-            {"f", {Word::Font}},
-            {"fs", {Word::FontSize}},
-            {"cf", {Word::TextColour}},
-            {"cb", {Word::Background}},
-            {"highlight", {Word::Background}},
-            {"plain", {Word::Plain}},
-            {"pard", {Word::Pard}},
-            {"u", {Word::Unicode}},
-            {"uc", {Word::UnicodeSkip}},
-            {"bin", {Word::Bin}},
-            {"ansicpg", {Word::AnsiCpg}},
-            {"ansi", {Word::Ansi}},
-            {"mac", {Word::Mac}},
-            {"pc", {Word::Pc}},
-            {"pca", {Word::Pca}},
-            {"deff", {Word::DefaultFont}},
-            {"fcharset", {Word::FontCharset}},
-            {"cpg", {Word::FontCodePage}},
-            {"red", {Word::Red}},
-            {"green", {Word::Green}},
-            {"blue", {Word::Blue}},
-            {"fonttbl", {Word::FontTable}},
-            {"colortbl", {Word::ColourTable}},
-            {"pntext", {Word::ListText}},
-            {"listtext", {Word::ListText}},
-            {"pict", {Word::Picture}},
-            {"lrinkobject", {Word::InkObject}},
-            {"upr", {Word::UnicodePair}},
-            // Groups whose content is parsed as if the group were not there.
-            {"shppict", {Word::Transparent}},
-            {"object", {Word::Transparent}},
-            {"result", {Word::Transparent}},
-            {"ud", {Word::Transparent}},
-            {"shprslt", {Word::Transparent}},
-        };
-        // Destinations whose content is never text of the document, even without \*.
-        for (std::string_view name : {"stylesheet",
-                                      "info",
-                                      "header",
-                                      "headerl",
-                                      "headerr",
-                                      "headerf",
-                                      "footer",
-                                      "footerl",
-                                      "footerr",
-                                      "footerf",
-                                      "annotation",
-                                      "atnid",
-                                      "atnauthor",
-                                      "filetbl",
-                                      "revtbl",
-                                      "listtable",
-                                      "listoverridetable",
-                                      "rsidtbl",
-                                      "xe",
-                                      "tc",
-                                      "template",
-                                      "nonshppict",
-                                      "pn",
-                                      "pnseclvl",
-                                      "private",
-                                      "objdata",
-                                      "objclass",
-                                      "objname",
-                                      "datafield",
-                                      "themedata",
-                                      "colorschememapping",
-                                      "latentstyles",
-                                      "pgdsctbl",
-                                      "generator",
-                                      "shpinst",
-                                      "sp",
-                                      "sn",
-                                      "sv",
-                                      "author",
-                                      "operator",
-                                      "title",
-                                      "subject",
-                                      "keywords",
-                                      "comment",
-                                      "doccomm",
-                                      "buptim",
-                                      "creatim",
-                                      "revtim",
-                                      "printim",
-                                      "fchars",
-                                      "lchars",
-                                      "pgptbl",
-                                      "bkmkstart",
-                                      "bkmkend",
-                                      "txe",
-                                      "rxe",
-                                      "xmlnstbl",
-                                      "mmathPr",
-                                      "falt",
-                                      "panose",
-                                      "fname",
-                                      "ftnsep",
-                                      "ftnsepc",
-                                      "ftncn",
-                                      "aftnsep",
-                                      "aftnsepc",
-                                      "aftncn"})
-            t.emplace(name, WordInfo{Word::SkipDest});
-        return t;
-    }();
-    return table;
-}
-
-// Windows code page of an RTF font charset; 0 = the document's code page, -1 = symbol.
 int codePageOfCharset(int charset)
 {
     switch (charset) {
@@ -320,7 +85,8 @@ struct FontInfo {
 };
 
 struct Group {
-    bool bold = false, italic = false, underline = false, strike = false, hidden = false, caps = false;
+    bool bold = false, italic = false, underline = false, strike = false, hidden = false, caps = false,
+         smallCaps = false;
     VerticalPosition position = VerticalPosition::Normal;
     int link = -1;        // index in Parser::m_links of the hyperlink the text belongs to
     int pendingLink = -1; // in a field: the hyperlink its instruction named, for its result
@@ -332,6 +98,12 @@ struct Group {
     uint16_t unicodeSkip = 1;
     Dest dest = Dest::Text;
     size_t start = 0; // offset of the group's "{"
+    // A field group (\field): where its result starts in the document.
+    bool field = false;
+    bool fieldParagraphOpen = false;
+    size_t fieldParagraph = 0; // paragraphs of the document when the field began
+    size_t fieldRuns = 0;      // runs of the open paragraph then
+    size_t fieldRunLength = 0; // characters of its last run then
 };
 
 bool isLetter(char c)
@@ -356,7 +128,7 @@ int hexValue(char c)
 bool collectsText(Dest d)
 {
     return d == Dest::Text || d == Dest::ListText || d == Dest::FontTable || d == Dest::FieldInstruction ||
-           d == Dest::Footnote;
+           d == Dest::Footnote || d == Dest::Stylesheet || d == Dest::BookmarkStart || d == Dest::BookmarkEnd;
 }
 
 // Plain bytes of text: everything but the characters RTF gives a meaning.
@@ -365,6 +137,30 @@ bool isPlainByte(char c)
     return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\t';
 }
 
+class Parser;
+
+// The number after a control word.
+struct Param {
+    bool given = false;
+    long value = 0;
+    // Toggles are on without a number and with any number but 0.
+    bool on() const { return !(given && value == 0); }
+    long clamped(long lo, long hi) const { return std::clamp(given ? value : 0L, lo, hi); }
+};
+
+// What a control word does: its handler and what the handler works on. Words not in the
+// table are skipped.
+struct WordInfo {
+    void (*handle)(Parser &, const WordInfo &, Param) = nullptr;
+    int value = 0;                                  // a character, alignment, family, destination...
+    bool Group::*flag = nullptr;                    // a toggle of the group's character format
+    int32_t ParagraphFormat::*number = nullptr;     // a distance or number of the paragraph
+    bool ParagraphFormat::*paragraphFlag = nullptr; // a switch of the paragraph
+    bool destination = false;                       // may follow "\*" as the name of a destination
+};
+
+using WordTable = std::unordered_map<std::string_view, WordInfo>;
+
 class Parser {
 public:
     explicit Parser(std::string_view rtf) : m_in(rtf) {}
@@ -372,7 +168,14 @@ public:
     Result<RichText, RtfError> run();
 
 private:
+    static const WordTable &words();
     Group &top() { return m_groups.back(); }
+    void setFlag(bool &flag, bool on);
+    void setPosition(VerticalPosition position);
+    void setDocumentCodePage(int codePage);
+    void startField();
+    void endField(const Group &field);
+    void commitStyle(const Group &entry);
     void openGroup();
     void closeGroup();
     void controlWord(std::string_view name, bool hasParam, long param);
@@ -412,7 +215,12 @@ private:
     std::vector<int32_t> m_rowEdges; // \cellx of the row being read
     std::vector<Text> m_links;       // hyperlink targets, referred to by Group::link
     Text m_fieldInstruction;
+    std::string m_instructionGroup; // the last field instruction as written, for fields kept whole
     Text m_footnote;
+    Text m_styleName;     // name of the stylesheet entry being read
+    Text m_bookmark;      // name of the bookmark being read
+    int32_t m_rowGap = 0; // \trgaph of the row being read
+    bool m_first = false; // the control word being handled is the first of its group
     // Font table entry being read.
     int m_entryFont = -1;
     int m_entryCodePage = 0;
@@ -479,6 +287,7 @@ const CharFormat &Parser::currentFormat()
     f.halfPoints = g.halfPoints;
     f.hidden = g.hidden;
     f.allCaps = g.caps;
+    f.smallCaps = g.smallCaps;
     f.position = g.position;
     if (g.link >= 0)
         f.link = m_links[static_cast<size_t>(g.link)];
@@ -539,6 +348,78 @@ void Parser::endRow()
     paragraphs.back().endsCell = true;
     paragraphs.back().endsRow = true;
     paragraphs.back().cellEdges = m_rowEdges;
+    paragraphs.back().cellGap = m_rowGap;
+}
+
+void Parser::startField()
+{
+    flush();
+    Group &g = top();
+    g.field = true;
+    g.pendingLink = -1;
+    const auto &paragraphs = m_doc.paragraphs();
+    g.fieldParagraphOpen = m_paragraphOpen;
+    g.fieldParagraph = paragraphs.size();
+    g.fieldRuns = m_paragraphOpen ? paragraphs.back().runs.size() : 0;
+    g.fieldRunLength = g.fieldRuns > 0 ? paragraphs.back().runs.back().text.size() : 0;
+    m_instructionGroup.clear();
+}
+
+// A field that is not a link (a page number, a date...) is kept whole: its instruction as it
+// was written, its result as the text it shows.
+void Parser::endField(const Group &field)
+{
+    std::string instruction = std::move(m_instructionGroup);
+    m_instructionGroup.clear();
+    if (field.pendingLink >= 0 || instruction.empty())
+        return;
+    auto &paragraphs = m_doc.paragraphs();
+    // A result that spans paragraphs stays as the text it is.
+    const size_t count = paragraphs.size();
+    const bool samePlace = field.fieldParagraphOpen
+                               ? m_paragraphOpen && count == field.fieldParagraph
+                               : (count == field.fieldParagraph && !m_paragraphOpen) ||
+                                     (count == field.fieldParagraph + 1 && m_paragraphOpen);
+    if (!samePlace)
+        return;
+    openParagraph();
+    auto &runs = paragraphs.back().runs;
+    size_t first = field.fieldParagraphOpen ? field.fieldRuns : 0;
+    if (first > runs.size())
+        return;
+    if (first > 0 && runs[first - 1].kind == TextRun::Kind::Characters &&
+        runs[first - 1].text.size() > field.fieldRunLength) {
+        // The result went on in the run before the field: split it off.
+        TextRun result = runs[first - 1];
+        result.text.erase(0, field.fieldRunLength);
+        runs[first - 1].text.resize(field.fieldRunLength);
+        runs.insert(runs.begin() + std::ptrdiff_t(first), std::move(result));
+    }
+    TextRun kept{TextRun::Kind::Field, CharFormat{}, {}, std::move(instruction)};
+    for (size_t i = first; i < runs.size(); ++i) {
+        if (runs[i].kind != TextRun::Kind::Characters)
+            return; // a result holding objects stays as it is
+        if (i == first)
+            kept.format = runs[i].format;
+        kept.text += runs[i].text;
+    }
+    runs.erase(runs.begin() + std::ptrdiff_t(first), runs.end());
+    runs.push_back(std::move(kept));
+}
+
+void Parser::commitStyle(const Group &entry)
+{
+    TextView name = m_styleName;
+    while (!name.empty() && (name.back() == u' ' || name.back() == u';'))
+        name.remove_suffix(1);
+    while (!name.empty() && name.front() == u' ')
+        name.remove_prefix(1);
+    ParagraphStyle style{entry.para.style, Text(name), entry.para};
+    style.format.style = 0;
+    m_styleName.clear();
+    auto &styles = m_doc.format().styles;
+    if (styles.size() < 4096)
+        styles.push_back(std::move(style));
 }
 
 void Parser::commitFieldInstruction()
@@ -636,6 +517,10 @@ void Parser::addUnit(char16_t c)
         m_fieldInstruction.push_back(c);
     } else if (d == Dest::Footnote) {
         m_footnote.push_back(c);
+    } else if (d == Dest::Stylesheet) {
+        m_styleName.push_back(c);
+    } else if (d == Dest::BookmarkStart || d == Dest::BookmarkEnd) {
+        m_bookmark.push_back(c);
     } else if (d == Dest::FontTable && c >= 0x20) {
         // A face name written with \uN (names outside the document's code page).
         decodeEntryName();
@@ -686,6 +571,10 @@ void Parser::flush()
         m_fieldInstruction += text;
     } else if (d == Dest::Footnote) {
         m_footnote += text;
+    } else if (d == Dest::Stylesheet) {
+        m_styleName += text;
+    } else if (d == Dest::BookmarkStart || d == Dest::BookmarkEnd) {
+        m_bookmark += text;
     }
 }
 
@@ -754,6 +643,10 @@ void Parser::changeDestination(Dest dest)
         m_fieldInstruction.clear();
     if (dest == Dest::Footnote)
         m_footnote.clear();
+    if (dest == Dest::Stylesheet)
+        m_styleName.clear();
+    if (dest == Dest::BookmarkStart || dest == Dest::BookmarkEnd)
+        m_bookmark.clear();
 }
 
 void Parser::openGroup()
@@ -769,9 +662,12 @@ void Parser::openGroup()
         parent.uprPending = false;
         child.dest = Dest::Skip;
     }
-    // The inner parts of a picture or an ink object are kept with it, not read.
-    if (child.dest == Dest::Picture || child.dest == Dest::InkObject)
+    child.field = false;
+    // The inner parts of a picture, an ink object or a kept group are kept with it, not read.
+    if (child.dest == Dest::Picture || child.dest == Dest::InkObject || child.dest == Dest::Kept)
         child.dest = Dest::Skip;
+    if (child.dest == Dest::Stylesheet)
+        m_styleName.clear(); // an entry of the stylesheet
     m_groups.push_back(child);
     m_firstWordOfGroup = true;
 }
@@ -791,12 +687,43 @@ void Parser::closeGroup()
         m_entryName.clear();
         m_entryFace.clear();
     }
+    if (closing.dest == Dest::Stylesheet && parent == Dest::Stylesheet)
+        commitStyle(closing);
     if (parent != Dest::Text)
         return;
+    const std::string_view whole = m_in.substr(closing.start, m_pos + 1 - closing.start);
+    if (closing.field && closing.dest == Dest::Text)
+        endField(closing);
     switch (closing.dest) {
     case Dest::FieldInstruction:
+        m_instructionGroup = whole;
         commitFieldInstruction();
         break;
+    case Dest::Stylesheet:
+        m_doc.format().stylesheet = whole;
+        break;
+    case Dest::Kept:
+        m_doc.format().listTables += whole;
+        break;
+    case Dest::BookmarkStart:
+    case Dest::BookmarkEnd: {
+        TextView name = m_bookmark;
+        while (!name.empty() && name.back() == u' ')
+            name.remove_suffix(1);
+        while (!name.empty() && name.front() == u' ')
+            name.remove_prefix(1);
+        if (!name.empty()) {
+            openParagraph();
+            m_doc.paragraphs().back().runs.push_back(TextRun{closing.dest == Dest::BookmarkStart
+                                                                 ? TextRun::Kind::BookmarkStart
+                                                                 : TextRun::Kind::BookmarkEnd,
+                                                             CharFormat{},
+                                                             Text(name),
+                                                             {}});
+        }
+        m_bookmark.clear();
+        break;
+    }
     case Dest::Footnote:
         commitFootnote();
         break;
@@ -811,8 +738,7 @@ void Parser::closeGroup()
     }
     case Dest::Picture:
         openParagraph();
-        m_doc.appendObject(TextRun::Kind::Picture,
-                           std::string(m_in.substr(closing.start, m_pos + 1 - closing.start)), CharFormat{});
+        m_doc.appendObject(TextRun::Kind::Picture, std::string(whole), CharFormat{});
         break;
     case Dest::InkObject:
         openParagraph();
@@ -851,298 +777,348 @@ void Parser::controlSymbol(char c)
     }
 }
 
+const WordTable &Parser::words()
+{
+    using P = Parser;
+    using W = const WordInfo &;
+    static const WordTable table = [] {
+        // Handlers shared by words that differ only in the data they work on.
+        auto toggle = [](P &p, W w, Param a) { p.setFlag(p.top().*w.flag, a.on()); };
+        auto character = [](P &p, W w, Param) { p.addUnit(char16_t(w.value)); };
+        auto paragraphNumber = [](P &p, W w, Param a) {
+            p.top().para.*w.number = int32_t(a.clamped(-(1L << 24), 1L << 24));
+        };
+        auto paragraphFlag = [](P &p, W w, Param a) { p.top().para.*w.paragraphFlag = a.on(); };
+        auto align = [](P &p, W w, Param) { p.top().para.alignment = Alignment(w.value); };
+        auto position = [](P &p, W w, Param a) {
+            p.setPosition(a.on() ? VerticalPosition(w.value) : VerticalPosition::Normal);
+        };
+        auto family = [](P &p, W w, Param) {
+            if (p.top().dest == Dest::FontTable)
+                p.m_entryFamily = FontFamily(w.value);
+        };
+        auto documentCodePage = [](P &p, W w, Param) { p.setDocumentCodePage(w.value); };
+        // A destination read only within the document's text.
+        auto textDestination = [](P &p, W w, Param) {
+            p.changeDestination(p.top().dest == Dest::Text ? Dest(w.value) : Dest::Skip);
+        };
+        auto skipDestination = [](P &p, W, Param) {
+            if (p.top().dest != Dest::FontTable || p.m_first)
+                p.changeDestination(Dest::Skip);
+        };
+        auto transparent = [](P &, W, Param) {};
+        auto colour = [](P &p, W w, Param a) {
+            int &component = w.value == 0 ? p.m_red : w.value == 1 ? p.m_green : p.m_blue;
+            component = int(a.clamped(0, 255));
+        };
+        auto styleOnly = [](P &p, W, Param) { // character, section and table styles
+            if (p.top().dest == Dest::Stylesheet)
+                p.changeDestination(Dest::Skip);
+        };
+
+        auto flag = [&](bool Group::*member) { return WordInfo{toggle, 0, member}; };
+        auto number = [&](int32_t ParagraphFormat::*member) {
+            return WordInfo{paragraphNumber, 0, nullptr, member};
+        };
+        auto paragraph = [&](bool ParagraphFormat::*member) {
+            return WordInfo{paragraphFlag, 0, nullptr, nullptr, member};
+        };
+        auto destination = [](void (*handle)(P &, W, Param), Dest dest) {
+            return WordInfo{handle, int(dest), nullptr, nullptr, nullptr, true};
+        };
+        WordTable t{
+            {"b", flag(&Group::bold)},
+            {"i", flag(&Group::italic)},
+            {"ul", flag(&Group::underline)},
+            {"strike", flag(&Group::strike)},
+            {"striked", flag(&Group::strike)},
+            {"v", flag(&Group::hidden)},
+            {"caps", flag(&Group::caps)},
+            {"scaps", flag(&Group::smallCaps)},
+            {"ulnone", {[](P &p, W, Param) { p.setFlag(p.top().underline, false); }}},
+            {"super", {position, int(VerticalPosition::Superscript)}},
+            {"sub", {position, int(VerticalPosition::Subscript)}},
+            {"nosupersub", {position, int(VerticalPosition::Normal)}},
+
+            {"li", number(&ParagraphFormat::leftIndent)},
+            {"lin", number(&ParagraphFormat::leftIndent)},
+            {"ri", number(&ParagraphFormat::rightIndent)},
+            {"rin", number(&ParagraphFormat::rightIndent)},
+            {"fi", number(&ParagraphFormat::firstLineIndent)},
+            {"sb", number(&ParagraphFormat::spaceBefore)},
+            {"sa", number(&ParagraphFormat::spaceAfter)},
+            {"sl", number(&ParagraphFormat::lineSpacing)},
+            {"s", number(&ParagraphFormat::style)},
+            {"ls", number(&ParagraphFormat::listId)},
+            {"ilvl", {[](P &p, W, Param a) { p.top().para.listLevel = int32_t(a.clamped(0, 8)); }}},
+            {"slmult", paragraph(&ParagraphFormat::lineSpacingMultiple)},
+            {"keepn", paragraph(&ParagraphFormat::keepWithNext)},
+            {"keep", paragraph(&ParagraphFormat::keepTogether)},
+            {"pagebb", paragraph(&ParagraphFormat::pageBreakBefore)},
+            {"intbl", paragraph(&ParagraphFormat::inTable)},
+            {"ql", {align, int(Alignment::Left)}},
+            {"qc", {align, int(Alignment::Centre)}},
+            {"qr", {align, int(Alignment::Right)}},
+            {"qj", {align, int(Alignment::Justified)}},
+            {"qd", {align, int(Alignment::Justified)}},
+            {"pard", {[](P &p, W, Param) { p.top().para = ParagraphFormat{}; }}},
+
+            {"emdash", {character, u'\u2014'}},
+            {"endash", {character, u'\u2013'}},
+            {"emspace", {character, u'\u2003'}},
+            {"enspace", {character, u'\u2002'}},
+            {"qmspace", {character, u'\u2005'}},
+            {"bullet", {character, u'\u2022'}},
+            {"lquote", {character, u'\u2018'}},
+            {"rquote", {character, u'\u2019'}},
+            {"ldblquote", {character, u'\u201C'}},
+            {"rdblquote", {character, u'\u201D'}},
+            {"zwj", {character, u'\u200D'}},
+            {"zwnj", {character, u'\u200C'}},
+            {"line", {character, u'\v'}},
+            {"tab", {[](P &p, W, Param) {
+                 if (p.top().dest != Dest::ListText) // a list marker's tab is implied
+                     p.addUnit(u'\t');
+             }}},
+            {"u", {[](P &p, W, Param a) {
+                 long v = a.clamped(-32768, 65535);
+                 p.addUnit(static_cast<char16_t>(v < 0 ? v + 65536 : v));
+                 p.m_unicodeSkipLeft = p.top().unicodeSkip;
+             }}},
+            {"uc", {[](P &p, W, Param a) { p.top().unicodeSkip = uint16_t(a.clamped(0, 16)); }}},
+            {"bin", {transparent}}, // the main loop skips the binary bytes
+            {"upr", {[](P &p, W, Param) { p.top().uprPending = true; }}},
+
+            {"par", {[](P &p, W, Param) {
+                 if (p.top().dest == Dest::Text) {
+                     p.endParagraph();
+                 } else if (p.top().dest == Dest::Footnote) {
+                     p.flush();
+                     p.m_footnote.push_back(u'\v');
+                 }
+             }}},
+            {"page", {[](P &p, W, Param) {
+                 if (p.top().dest == Dest::Text) {
+                     p.endParagraph();
+                     p.m_pageBreakPending = true;
+                 }
+             }}},
+            {"cell", {[](P &p, W, Param) {
+                 if (p.top().dest == Dest::Text)
+                     p.endCell();
+             }}},
+            {"row", {[](P &p, W, Param) {
+                 if (p.top().dest == Dest::Text)
+                     p.endRow();
+             }}},
+            {"trowd", {[](P &p, W, Param) {
+                 p.m_rowEdges.clear();
+                 p.m_rowGap = 0;
+             }}},
+            {"cellx", {[](P &p, W, Param a) {
+                 if (p.m_rowEdges.size() < 256) // far more cells than a row can hold
+                     p.m_rowEdges.push_back(int32_t(a.clamped(-(1L << 24), 1L << 24)));
+             }}},
+            {"trgaph", {[](P &p, W, Param a) { p.m_rowGap = int32_t(a.clamped(0, 1L << 24)); }}},
+
+            {"f", {[](P &p, W, Param a) {
+                 p.flush();
+                 const int font = int(a.clamped(0, 1 << 20));
+                 if (p.top().dest != Dest::FontTable) {
+                     p.top().font = font;
+                     p.m_formatDirty = true;
+                     return;
+                 }
+                 // Entries without braces: the previous name, up to its ";", is still pending.
+                 if (p.m_entryFont >= 0 && p.entryHasName())
+                     p.commitFontEntry();
+                 p.m_entryFont = font;
+                 p.m_entryCodePage = 0;
+                 p.m_entryFamily = FontFamily::Unknown;
+                 p.m_entryPitch = FontPitch::Default;
+                 p.m_entryName.clear();
+                 p.m_entryFace.clear();
+             }}},
+            {"fs", {[](P &p, W, Param a) {
+                 p.flush();
+                 p.top().halfPoints = uint16_t(a.clamped(0, 3276));
+                 p.m_formatDirty = true;
+             }}},
+            {"cf", {[](P &p, W, Param a) {
+                 p.flush();
+                 p.top().textColour = uint16_t(a.clamped(0, 0xFFFF));
+                 p.m_formatDirty = true;
+             }}},
+            {"cb", {[](P &p, W, Param a) {
+                 p.flush();
+                 p.top().background = uint16_t(a.clamped(0, 0xFFFF));
+                 p.m_formatDirty = true;
+             }}},
+            {"plain", {[](P &p, W, Param) {
+                 p.flush();
+                 Group &g = p.top();
+                 g.bold = g.italic = g.underline = g.strike = g.hidden = g.caps = g.smallCaps = false;
+                 g.position = VerticalPosition::Normal;
+                 g.font = p.m_defaultFont;
+                 g.halfPoints = 0;
+                 g.textColour = g.background = 0;
+                 p.m_formatDirty = true;
+             }}},
+            {"deff", {[](P &p, W, Param a) {
+                 p.m_defaultFont = int(a.clamped(0, 1 << 20));
+                 if (p.top().font < 0)
+                     p.top().font = p.m_defaultFont;
+                 p.m_formatDirty = true;
+             }}},
+            {"fcharset", {[](P &p, W, Param a) {
+                 p.flush();
+                 if (p.top().dest == Dest::FontTable)
+                     p.m_entryCodePage = codePageOfCharset(int(a.clamped(0, 255)));
+             }}},
+            {"cpg", {[](P &p, W, Param a) {
+                 p.flush();
+                 if (p.top().dest == Dest::FontTable && a.given && a.value > 0 && a.value < 65536)
+                     p.m_entryCodePage = int(a.value);
+             }}},
+            {"fprq", {[](P &p, W, Param a) {
+                 if (p.top().dest == Dest::FontTable)
+                     p.m_entryPitch = FontPitch(a.clamped(0, 2));
+             }}},
+            {"fnil", {family, int(FontFamily::Unknown)}},
+            {"froman", {family, int(FontFamily::Roman)}},
+            {"fswiss", {family, int(FontFamily::Swiss)}},
+            {"fmodern", {family, int(FontFamily::Modern)}},
+            {"fscript", {family, int(FontFamily::Script)}},
+            {"fdecor", {family, int(FontFamily::Decorative)}},
+            {"ftech", {family, int(FontFamily::Technical)}},
+            {"fbidi", {family, int(FontFamily::Bidi)}},
+            {"red", {colour, 0}},
+            {"green", {colour, 1}},
+            {"blue", {colour, 2}},
+
+            {"ansicpg", {[](P &p, W, Param a) {
+                 p.setDocumentCodePage(int(a.clamped(0, 65535)));
+                 p.m_doc.format().codePage = p.m_docCodePage == 1252 ? 0 : uint16_t(p.m_docCodePage);
+             }}},
+            {"ansi", {documentCodePage, 1252}},
+            {"mac", {documentCodePage, 10000}},
+            {"pc", {documentCodePage, 437}},
+            {"pca", {documentCodePage, 850}},
+
+            {"field", {[](P &p, W, Param) { p.startField(); }}},
+            {"fldrslt", {[](P &p, W, Param) {
+                 Group &g = p.top();
+                 if (g.pendingLink >= 0) {
+                     p.flush();
+                     g.link = g.pendingLink;
+                     p.m_formatDirty = true;
+                 }
+             }}},
+            {"fonttbl",
+             destination([](P &p, W, Param) { p.changeDestination(Dest::FontTable); }, Dest::FontTable)},
+            {"colortbl", destination(
+                             [](P &p, W, Param) {
+                                 p.changeDestination(Dest::ColourTable);
+                                 p.m_colours.clear();
+                                 p.m_red = p.m_green = p.m_blue = -1;
+                             },
+                             Dest::ColourTable)},
+            {"stylesheet", destination(
+                               [](P &p, W, Param) {
+                                   p.changeDestination(p.top().dest == Dest::Text ? Dest::Stylesheet
+                                                                                  : Dest::Skip);
+                                   p.top().para = ParagraphFormat{}; // styles start from a plain paragraph
+                               },
+                               Dest::Stylesheet)},
+            {"cs", {styleOnly, 0, nullptr, nullptr, nullptr, true}},
+            {"ds", {styleOnly, 0, nullptr, nullptr, nullptr, true}},
+            {"ts", {styleOnly, 0, nullptr, nullptr, nullptr, true}},
+            {"listtable", destination(textDestination, Dest::Kept)},
+            {"listoverridetable", destination(textDestination, Dest::Kept)},
+            {"fldinst", destination(textDestination, Dest::FieldInstruction)},
+            {"footnote", destination(textDestination, Dest::Footnote)},
+            {"pntext", destination(textDestination, Dest::ListText)},
+            {"listtext", destination(textDestination, Dest::ListText)},
+            {"pict", destination(textDestination, Dest::Picture)},
+            {"lrinkobject", destination(textDestination, Dest::InkObject)},
+            {"bkmkstart", destination(textDestination, Dest::BookmarkStart)},
+            {"bkmkend", destination(textDestination, Dest::BookmarkEnd)},
+            // Groups whose content is read as if the group were not there.
+            {"shppict", destination(transparent, Dest::Text)},
+            {"object", destination(transparent, Dest::Text)},
+            {"result", destination(transparent, Dest::Text)},
+            {"ud", destination(transparent, Dest::Text)},
+            {"shprslt", destination(transparent, Dest::Text)},
+        };
+        t.emplace("sect", t.at("par"));
+        t.emplace("nestcell", t.at("cell"));
+        t.emplace("highlight", t.at("cb"));
+        // Destinations whose content is never text of the document, even without \*.
+        for (std::string_view name : {"info",         "header",     "headerl",    "headerr",
+                                      "headerf",      "footer",     "footerl",    "footerr",
+                                      "footerf",      "annotation", "atnid",      "atnauthor",
+                                      "filetbl",      "revtbl",     "rsidtbl",    "xe",
+                                      "tc",           "template",   "nonshppict", "pn",
+                                      "pnseclvl",     "private",    "objdata",    "objclass",
+                                      "objname",      "datafield",  "themedata",  "colorschememapping",
+                                      "latentstyles", "pgdsctbl",   "generator",  "shpinst",
+                                      "sp",           "sn",         "sv",         "author",
+                                      "operator",     "title",      "subject",    "keywords",
+                                      "comment",      "doccomm",    "buptim",     "creatim",
+                                      "revtim",       "printim",    "fchars",     "lchars",
+                                      "pgptbl",       "txe",        "rxe",        "xmlnstbl",
+                                      "mmathPr",      "falt",       "panose",     "fname",
+                                      "ftnsep",       "ftnsepc",    "ftncn",      "aftnsep",
+                                      "aftnsepc",     "aftncn"})
+            t.emplace(name, destination(skipDestination, Dest::Skip));
+        return t;
+    }();
+    return table;
+}
+
+void Parser::setFlag(bool &flag, bool on)
+{
+    flush();
+    flag = on;
+    m_formatDirty = true;
+}
+
+void Parser::setPosition(VerticalPosition position)
+{
+    flush();
+    top().position = position;
+    m_formatDirty = true;
+}
+
+void Parser::setDocumentCodePage(int codePage)
+{
+    m_docCodePage = codePage > 0 ? codePage : 1252;
+}
+
 void Parser::controlWord(std::string_view name, bool hasParam, long param)
 {
-    bool first = m_firstWordOfGroup;
-    bool ignorable = m_ignorable;
+    m_first = m_firstWordOfGroup;
+    const bool ignorable = m_ignorable;
     m_firstWordOfGroup = false;
     m_ignorable = false;
-    const auto &table = wordTable();
+    const WordTable &table = words();
     auto it = table.find(name);
-    Group &g = top();
     if (it == table.end()) {
         // Underline styles (\uld, \ulwave...) all underline; \ulc is only the line's colour.
-        if (name.size() > 2 && name.starts_with("ul") && name != "ulc") {
-            flush();
-            g.underline = !(hasParam && param == 0);
-            m_formatDirty = true;
-            return;
-        }
+        if (name.size() > 2 && name.starts_with("ul") && name != "ulc")
+            setFlag(top().underline, Param{hasParam, param}.on());
         // An unknown destination marked ignorable is skipped with all it holds.
-        if (ignorable && first)
+        else if (ignorable && m_first)
             changeDestination(Dest::Skip);
         return;
     }
     const WordInfo &info = it->second;
-    if (ignorable && first) {
-        switch (info.word) {
-        case Word::Transparent:
-        case Word::InkObject:
-        case Word::Picture:
-        case Word::ListText:
-        case Word::SkipDest:
-        case Word::FontTable:
-        case Word::ColourTable:
-        case Word::FieldInstruction:
-        case Word::Footnote:
-            break;
-        default: // a known word used as a destination name: not ours to read
-            changeDestination(Dest::Skip);
-            return;
-        }
+    // A known word used as a destination name: not ours to read.
+    if (ignorable && m_first && !info.destination) {
+        changeDestination(Dest::Skip);
+        return;
     }
-    const Dest dest = g.dest;
-    auto toggle = [&](bool &flag) {
-        flush();
-        flag = !(hasParam && param == 0);
-        m_formatDirty = true;
-    };
-    auto clampedParam = [&](long lo, long hi) { return std::clamp(hasParam ? param : 0L, lo, hi); };
-    switch (info.word) {
-    case Word::Par:
-        if (dest == Dest::Text) {
-            endParagraph();
-        } else if (dest == Dest::Footnote) {
-            flush();
-            m_footnote.push_back(u'\v');
-        }
-        break;
-    case Word::Page:
-        if (dest == Dest::Text) {
-            endParagraph();
-            m_pageBreakPending = true;
-        }
-        break;
-    case Word::PageBreakBefore:
-        g.para.pageBreakBefore = !(hasParam && param == 0);
-        break;
-    case Word::Align:
-        g.para.alignment = static_cast<Alignment>(info.ch);
-        break;
-    case Word::LeftIndent:
-        g.para.leftIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
-        break;
-    case Word::RightIndent:
-        g.para.rightIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
-        break;
-    case Word::FirstLineIndent:
-        g.para.firstLineIndent = static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24));
-        break;
-    case Word::InTable:
-        g.para.inTable = true;
-        break;
-    case Word::RowDefaults:
-        m_rowEdges.clear();
-        break;
-    case Word::CellEdge:
-        if (m_rowEdges.size() < 256) // far more cells than a row can hold
-            m_rowEdges.push_back(static_cast<int32_t>(clampedParam(-(1L << 24), 1L << 24)));
-        break;
-    case Word::Superscript:
-        flush();
-        g.position = hasParam && param == 0 ? VerticalPosition::Normal : VerticalPosition::Superscript;
-        m_formatDirty = true;
-        break;
-    case Word::Subscript:
-        flush();
-        g.position = hasParam && param == 0 ? VerticalPosition::Normal : VerticalPosition::Subscript;
-        m_formatDirty = true;
-        break;
-    case Word::NoSuperSub:
-        flush();
-        g.position = VerticalPosition::Normal;
-        m_formatDirty = true;
-        break;
-    case Word::Hidden:
-        toggle(g.hidden);
-        break;
-    case Word::Caps:
-        toggle(g.caps);
-        break;
-    case Word::Family:
-        if (dest == Dest::FontTable)
-            m_entryFamily = static_cast<FontFamily>(info.ch);
-        break;
-    case Word::Pitch:
-        if (dest == Dest::FontTable)
-            m_entryPitch = static_cast<FontPitch>(clampedParam(0, 2));
-        break;
-    case Word::Field:
-        g.pendingLink = -1;
-        break;
-    case Word::FieldInstruction:
-        changeDestination(dest == Dest::Text ? Dest::FieldInstruction : Dest::Skip);
-        break;
-    case Word::FieldResult:
-        if (g.pendingLink >= 0) {
-            flush();
-            g.link = g.pendingLink;
-            m_formatDirty = true;
-        }
-        break;
-    case Word::Footnote:
-        changeDestination(dest == Dest::Text ? Dest::Footnote : Dest::Skip);
-        break;
-    case Word::Line:
-        addUnit(u'\v');
-        break;
-    case Word::Row:
-        if (dest == Dest::Text)
-            endRow();
-        break;
-    case Word::Tab:
-        if (dest != Dest::ListText) // a list marker's tab is implied
-            addUnit(u'\t');
-        break;
-    case Word::Cell:
-        if (dest == Dest::Text)
-            endCell();
-        break;
-    case Word::Char:
-        addUnit(info.ch);
-        break;
-    case Word::Bold:
-        toggle(g.bold);
-        break;
-    case Word::Italic:
-        toggle(g.italic);
-        break;
-    case Word::Underline:
-        toggle(g.underline);
-        break;
-    case Word::UnderlineNone:
-        flush();
-        g.underline = false;
-        m_formatDirty = true;
-        break;
-    case Word::Strike:
-        toggle(g.strike);
-        break;
-    case Word::Font:
-        if (dest == Dest::FontTable) {
-            // Entries without braces: the previous name, up to its ";", is still pending.
-            flush();
-            if (m_entryFont >= 0 && entryHasName())
-                commitFontEntry();
-            m_entryFont = static_cast<int>(clampedParam(0, 1 << 20));
-            m_entryCodePage = 0;
-            m_entryFamily = FontFamily::Unknown;
-            m_entryPitch = FontPitch::Default;
-            m_entryName.clear();
-            m_entryFace.clear();
-        } else {
-            flush();
-            g.font = static_cast<int>(clampedParam(0, 1 << 20));
-            m_formatDirty = true;
-        }
-        break;
-    case Word::FontSize:
-        flush();
-        g.halfPoints = static_cast<uint16_t>(clampedParam(0, 3276));
-        m_formatDirty = true;
-        break;
-    case Word::TextColour:
-        flush();
-        g.textColour = static_cast<uint16_t>(clampedParam(0, 0xFFFF));
-        m_formatDirty = true;
-        break;
-    case Word::Background:
-        flush();
-        g.background = static_cast<uint16_t>(clampedParam(0, 0xFFFF));
-        m_formatDirty = true;
-        break;
-    case Word::Plain:
-        flush();
-        g.bold = g.italic = g.underline = g.strike = g.hidden = g.caps = false;
-        g.position = VerticalPosition::Normal;
-        g.font = m_defaultFont;
-        g.halfPoints = 0;
-        g.textColour = g.background = 0;
-        m_formatDirty = true;
-        break;
-    case Word::Pard:
-        g.para = ParagraphFormat{};
-        break;
-    case Word::Unicode: {
-        long v = clampedParam(-32768, 65535);
-        addUnit(static_cast<char16_t>(v < 0 ? v + 65536 : v));
-        m_unicodeSkipLeft = g.unicodeSkip;
-        break;
-    }
-    case Word::UnicodeSkip:
-        g.unicodeSkip = static_cast<uint16_t>(clampedParam(0, 16));
-        break;
-    case Word::Bin:
-        break; // the main loop skips the binary bytes
-    case Word::AnsiCpg:
-        m_docCodePage = static_cast<int>(clampedParam(0, 65535));
-        if (m_docCodePage <= 0)
-            m_docCodePage = 1252;
-        break;
-    case Word::Ansi:
-        m_docCodePage = 1252;
-        break;
-    case Word::Mac:
-        m_docCodePage = 10000;
-        break;
-    case Word::Pc:
-        m_docCodePage = 437;
-        break;
-    case Word::Pca:
-        m_docCodePage = 850;
-        break;
-    case Word::DefaultFont:
-        m_defaultFont = static_cast<int>(clampedParam(0, 1 << 20));
-        if (g.font < 0)
-            g.font = m_defaultFont;
-        m_formatDirty = true;
-        break;
-    case Word::FontCharset:
-        flush();
-        if (dest == Dest::FontTable)
-            m_entryCodePage = codePageOfCharset(static_cast<int>(clampedParam(0, 255)));
-        break;
-    case Word::FontCodePage:
-        flush();
-        if (dest == Dest::FontTable && hasParam && param > 0 && param < 65536)
-            m_entryCodePage = static_cast<int>(param);
-        break;
-    case Word::Red:
-        m_red = static_cast<int>(clampedParam(0, 255));
-        break;
-    case Word::Green:
-        m_green = static_cast<int>(clampedParam(0, 255));
-        break;
-    case Word::Blue:
-        m_blue = static_cast<int>(clampedParam(0, 255));
-        break;
-    case Word::FontTable:
-        changeDestination(Dest::FontTable);
-        break;
-    case Word::ColourTable:
-        changeDestination(Dest::ColourTable);
-        m_colours.clear();
-        m_red = m_green = m_blue = -1;
-        break;
-    case Word::ListText:
-        changeDestination(dest == Dest::Text ? Dest::ListText : Dest::Skip);
-        break;
-    case Word::Picture:
-        changeDestination(dest == Dest::Text ? Dest::Picture : Dest::Skip);
-        break;
-    case Word::InkObject:
-        changeDestination(dest == Dest::Text ? Dest::InkObject : Dest::Skip);
-        break;
-    case Word::SkipDest:
-        if (dest != Dest::FontTable || first)
-            changeDestination(Dest::Skip);
-        break;
-    case Word::Transparent:
-        break;
-    case Word::UnicodePair:
-        g.uprPending = true;
-        break;
-    }
+    info.handle(*this, info, Param{hasParam, param});
 }
 
 Result<RichText, RtfError> Parser::run()
@@ -1293,8 +1269,11 @@ Result<RichText, RtfError> Parser::run()
     }
     // Truncated input: close what is open, dropping objects whose group never ended.
     while (m_groups.size() > 1) {
-        if (top().dest == Dest::Picture || top().dest == Dest::InkObject)
+        // Nor is any group kept as written: it would not be whole.
+        if (top().dest == Dest::Picture || top().dest == Dest::InkObject || top().dest == Dest::Kept ||
+            top().dest == Dest::FieldInstruction || top().dest == Dest::Stylesheet)
             top().dest = Dest::Skip;
+        top().field = false;
         closeGroup();
     }
     flush();
@@ -1305,7 +1284,16 @@ Result<RichText, RtfError> Parser::run()
 
 Result<RichText, RtfError> RtfReader::read(std::string_view rtf)
 {
-    return Parser(rtf).run();
+    auto doc = Parser(rtf).run();
+    if (!doc)
+        return doc;
+    // Tables that say no more than the paragraphs and styles are made again when written.
+    DocumentFormat &format = doc->format();
+    if (!format.listTables.empty() && format.listTables == RtfWriter::listTables(*doc))
+        format.listTables.clear();
+    if (!format.stylesheet.empty() && format.stylesheet == RtfWriter::stylesheet(*doc))
+        format.stylesheet.clear();
+    return doc;
 }
 
 Result<Text, RtfError> RtfReader::plainText(std::string_view rtf)

@@ -25,10 +25,14 @@ struct RtfPicture {
 };
 
 /// Reads RTF as word processors write it into a RichText. Text bytes are decoded in the code
-/// page of their font's charset or of the document (\ansicpg); \uN is honoured with \ucN
-/// fallback skipping; unknown control words and ignorable destinations are skipped; pictures
-/// are kept as opaque objects, and the ink objects of our own destination as ink runs.
-/// Unbalanced or truncated input gives what was read up to that point; nothing crashes.
+/// page of their font's charset or of the document (\ansicpg, which the document keeps); \uN
+/// is honoured with \ucN fallback skipping; unknown control words and ignorable destinations
+/// are skipped; pictures are kept as opaque objects, and the ink objects of our own
+/// destination as ink runs. Bookmarks, links, paragraph spacing, styles and list membership
+/// are read into the model; the stylesheet and list table groups, and the instruction of
+/// every field other than a link, are kept as written. Control words are looked up in one
+/// table that names what each does. Unbalanced or truncated input gives what was read up to
+/// that point; nothing crashes.
 class RtfReader {
 public:
     /// Groups nested deeper than this are refused (real documents stay far below).

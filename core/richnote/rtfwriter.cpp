@@ -1,7 +1,10 @@
 #include "core/richnote/rtfwriter.h"
 
+#include "core/platform/codepage.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 namespace lumarind {
 
@@ -35,9 +38,109 @@ uint8_t windows1252Byte(char16_t c)
     return 0;
 }
 
+// The code page a document is written in, the one it was read in, and the bytes that stand
+// for its characters there, for readers that take the fallback of \uN.
+class Fallbacks {
+public:
+    explicit Fallbacks(const RichText &text);
+    uint16_t codePage() const { return m_codePage; }
+    /// The character's byte in the code page; 0 when it has none of its own.
+    uint8_t byteOf(char16_t c) const
+    {
+        if (m_codePage == 1252)
+            return windows1252Byte(c);
+        auto it = m_bytes.find(c);
+        return it == m_bytes.end() ? 0 : it->second;
+    }
+
+private:
+    uint16_t m_codePage = 1252;
+    std::unordered_map<char16_t, uint8_t> m_bytes;
+};
+
+// Every text of a document that the writer escapes.
+template<typename F> void forEachText(const RichText &text, F f)
+{
+    for (const ParagraphStyle &style : text.format().styles)
+        f(TextView(style.name));
+    for (const Paragraph &paragraph : text.paragraphs()) {
+        f(TextView(paragraph.listText));
+        for (const TextRun &run : paragraph.runs) {
+            f(TextView(run.text));
+            f(TextView(run.format.font));
+            f(TextView(run.format.link));
+        }
+    }
+}
+
+Fallbacks::Fallbacks(const RichText &text)
+{
+    const uint16_t wanted = text.format().codePage;
+    if (wanted == 0 || wanted == 1252)
+        return;
+    m_codePage = wanted;
+    std::optional<CodePage> page = CodePage::open(std::to_string(wanted));
+    if (!page)
+        return; // declared all the same; every fallback is "?"
+    forEachText(text, [&](TextView part) {
+        for (char16_t c : part) {
+            if (c < 0x80 || m_bytes.contains(c))
+                continue;
+            // \uc1 skips one byte: characters of two bytes, or of none, fall back to "?".
+            const std::string encoded = page->encode(TextView(&c, 1));
+            const bool single = encoded.size() == 1 && static_cast<unsigned char>(encoded[0]) >= 0x80 &&
+                                page->decode(encoded) == TextView(&c, 1);
+            m_bytes.emplace(c, single ? static_cast<uint8_t>(encoded[0]) : 0);
+        }
+    });
+}
+
+// The font charset that says a font's text is in the code page.
+int charsetOf(uint16_t codePage)
+{
+    switch (codePage) {
+    case 1252:
+        return 0;
+    case 1250:
+        return 238;
+    case 1251:
+        return 204;
+    case 1253:
+        return 161;
+    case 1254:
+        return 162;
+    case 1255:
+        return 177;
+    case 1256:
+        return 178;
+    case 1257:
+        return 186;
+    case 1258:
+        return 163;
+    case 874:
+        return 222;
+    case 10000:
+        return 77;
+    case 437:
+        return 254;
+    case 850:
+        return 255;
+    case 932:
+        return 128;
+    case 936:
+        return 134;
+    case 949:
+        return 129;
+    case 950:
+        return 136;
+    default:
+        return 1; // the document's code page
+    }
+}
+
 // Text in RTF: ASCII as is (with the three special characters escaped), the rest as \uN
 // followed by its fallback.
-void appendEscaped(std::string &out, TextView text)
+void appendEscaped(std::string &out, TextView text, const Fallbacks &fallbacks)
 {
     for (char16_t c : text) {
         if (c == u'\\' || c == u'{' || c == u'}') {
@@ -57,7 +160,7 @@ void appendEscaped(std::string &out, TextView text)
             // The fallback that \uc1 skips, for readers without Unicode: the character in
             // the document's code page, else "?". Written as \'xx, which ends the word and
             // which every reader takes as one character.
-            uint8_t byte = windows1252Byte(c);
+            uint8_t byte = fallbacks.byteOf(c);
             appendHexByte(out, byte ? byte : '?');
         }
     }
@@ -168,9 +271,16 @@ const char *familyWord(FontFamily family)
     return "\\fnil";
 }
 
-void appendParagraphFormat(std::string &out, const ParagraphFormat &f)
+// The words of a paragraph's own formatting (what differs from a plain paragraph).
+void appendParagraphWords(std::string &out, const ParagraphFormat &f)
 {
-    out += "\\pard";
+    auto number = [&](const char *word, int32_t value) {
+        if (value != 0) {
+            out += word;
+            appendNumber(out, value);
+        }
+    };
+    number("\\s", f.style);
     if (f.inTable)
         out += "\\intbl";
     switch (f.alignment) {
@@ -186,17 +296,31 @@ void appendParagraphFormat(std::string &out, const ParagraphFormat &f)
         out += "\\qj";
         break;
     }
-    auto distance = [&](const char *word, int32_t value) {
-        if (value != 0) {
-            out += word;
-            appendNumber(out, value);
-        }
-    };
-    distance("\\li", f.leftIndent);
-    distance("\\ri", f.rightIndent);
-    distance("\\fi", f.firstLineIndent);
+    number("\\li", f.leftIndent);
+    number("\\ri", f.rightIndent);
+    number("\\fi", f.firstLineIndent);
+    number("\\sb", f.spaceBefore);
+    number("\\sa", f.spaceAfter);
+    if (f.lineSpacing != 0) {
+        number("\\sl", f.lineSpacing);
+        out += f.lineSpacingMultiple ? "\\slmult1" : "\\slmult0";
+    }
+    if (f.keepWithNext)
+        out += "\\keepn";
+    if (f.keepTogether)
+        out += "\\keep";
     if (f.pageBreakBefore)
         out += "\\pagebb";
+    if (f.listId != 0) {
+        number("\\ls", f.listId);
+        number("\\ilvl", f.listLevel);
+    }
+}
+
+void appendParagraphFormat(std::string &out, const ParagraphFormat &f)
+{
+    out += "\\pard";
+    appendParagraphWords(out, f);
     out += ' ';
 }
 
@@ -205,16 +329,21 @@ void appendParagraphFormat(std::string &out, const ParagraphFormat &f)
 void appendRowDefinition(std::string &out, const std::vector<Paragraph> &paragraphs, size_t first)
 {
     size_t cells = 0;
-    const std::vector<int32_t> *edges = nullptr;
+    const Paragraph *end = nullptr;
     for (size_t i = first; i < paragraphs.size() && paragraphs[i].format.inTable; ++i) {
         if (paragraphs[i].endsCell)
             ++cells;
         if (paragraphs[i].endsRow) {
-            edges = &paragraphs[i].cellEdges;
+            end = &paragraphs[i];
             break;
         }
     }
+    const std::vector<int32_t> *edges = end ? &end->cellEdges : nullptr;
     out += "\\trowd";
+    if (end && end->cellGap) {
+        out += "\\trgaph";
+        appendNumber(out, end->cellGap);
+    }
     int32_t edge = 0;
     for (size_t c = 0; c < std::max(cells, edges ? edges->size() : 0); ++c) {
         edge = edges && c < edges->size() ? (*edges)[c] : edge + 2000;
@@ -223,9 +352,12 @@ void appendRowDefinition(std::string &out, const std::vector<Paragraph> &paragra
     }
 }
 
-void appendHyperlinkStart(std::string &out, TextView target)
+// The field of a hyperlink up to its result's text, in the form word processors write, with
+// the instruction and the result each in a group of its own (readers that expect the groups
+// drop the text otherwise).
+void appendHyperlinkStart(std::string &out, TextView target, const Fallbacks &fallbacks)
 {
-    out += "{\\field{\\*\\fldinst HYPERLINK ";
+    out += "{\\field{\\*\\fldinst{HYPERLINK ";
     if (!target.empty() && target.front() == u'#') {
         out += "\\\\l ";
         target.remove_prefix(1);
@@ -233,27 +365,171 @@ void appendHyperlinkStart(std::string &out, TextView target)
     Text quoted(target);
     std::erase(quoted, u'"');
     out += '"';
-    appendEscaped(out, quoted);
-    out += "\"}{\\fldrslt ";
+    appendEscaped(out, quoted, fallbacks);
+    out += "\"}}{\\fldrslt{";
+}
+
+constexpr std::string_view kHyperlinkEnd = "}}}";
+
+// A list table for the lists of the paragraphs, for a document that brought none: each list
+// bulleted or numbered as its first paragraph is, on nine levels.
+void appendListTables(std::string &out, const RichText &text)
+{
+    std::vector<std::pair<int32_t, bool>> lists; // id, numbered
+    for (const Paragraph &p : text.paragraphs()) {
+        const int32_t id = p.format.listId;
+        if (id == 0 || std::any_of(lists.begin(), lists.end(), [&](const auto &l) { return l.first == id; }))
+            continue;
+        lists.emplace_back(id, !p.listText.empty() && p.listText[0] >= u'0' && p.listText[0] <= u'9');
+    }
+    if (lists.empty())
+        return;
+    out += "{\\*\\listtable";
+    for (const auto &[id, numbered] : lists) {
+        out += "{\\list\\listtemplateid";
+        appendNumber(out, id);
+        for (int level = 0; level < 9; ++level) {
+            out += numbered ? "{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\levelstartat1\\levelfollow0"
+                              "{\\leveltext\\'02\\'"
+                            : "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelstartat1\\levelfollow0"
+                              "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+            if (numbered) {
+                // The level's number placeholder, then a full stop.
+                out += '0';
+                out += char('0' + level);
+                out += ".;}{\\levelnumbers\\'01;}";
+            }
+            out += "\\fi-360\\li";
+            appendNumber(out, 720L * (level + 1));
+            out += '}';
+        }
+        out += "\\listid";
+        appendNumber(out, id);
+        out += '}';
+    }
+    out += "}{\\*\\listoverridetable";
+    for (const auto &[id, numbered] : lists) {
+        out += "{\\listoverride\\listid";
+        appendNumber(out, id);
+        out += "\\listoverridecount0\\ls";
+        appendNumber(out, id);
+        out += '}';
+    }
+    out += '}';
+}
+
+// A stylesheet of the paragraph styles, for a document that brought none as written.
+void appendStylesheet(std::string &out, const RichText &text, const Fallbacks &fallbacks)
+{
+    out += "{\\stylesheet";
+    for (const ParagraphStyle &style : text.format().styles) {
+        out += '{';
+        out += "\\s";
+        appendNumber(out, style.number);
+        appendParagraphWords(out, style.format);
+        out += ' ';
+        appendEscaped(out, style.name, fallbacks);
+        out += ";}";
+    }
+    out += '}';
+}
+
+struct Tables {
+    std::vector<FontKey> fonts;
+    std::vector<RgbColour> colours;
+};
+
+// The words of a character format, with the group that holds them; false when the format is
+// the default one, which needs neither.
+bool appendCharacterFormat(std::string &out, const CharFormat &f, Tables &tables)
+{
+    const size_t start = out.size();
+    out += '{';
+    if (f.bold)
+        out += "\\b";
+    if (f.italic)
+        out += "\\i";
+    if (f.underline)
+        out += "\\ul";
+    if (f.strikeout)
+        out += "\\strike";
+    if (f.hidden)
+        out += "\\v";
+    if (f.allCaps)
+        out += "\\caps";
+    if (f.smallCaps)
+        out += "\\scaps";
+    if (f.position == VerticalPosition::Superscript)
+        out += "\\super";
+    else if (f.position == VerticalPosition::Subscript)
+        out += "\\sub";
+    if (!f.font.empty()) {
+        out += "\\f";
+        appendNumber(out, long(indexOf(tables.fonts, fontKeyOf(f))));
+    }
+    if (f.halfPoints) {
+        out += "\\fs";
+        appendNumber(out, f.halfPoints);
+    }
+    if (f.textColour) {
+        out += "\\cf";
+        appendNumber(out, long(indexOf(tables.colours, *f.textColour) + 1));
+    }
+    if (f.background) {
+        out += "\\highlight";
+        appendNumber(out, long(indexOf(tables.colours, *f.background) + 1));
+    }
+    if (out.size() == start + 1) {
+        out.pop_back(); // text in the default format needs no group
+        return false;
+    }
+    out += ' '; // ends the last control word
+    return true;
+}
+
+void appendFormattedText(std::string &out, const TextRun &run, Tables &tables, const Fallbacks &fallbacks)
+{
+    const bool group = appendCharacterFormat(out, run.format, tables);
+    appendEscaped(out, run.text, fallbacks);
+    if (group)
+        out += '}';
 }
 
 } // namespace
 
+std::string RtfWriter::listTables(const RichText &text)
+{
+    std::string out;
+    appendListTables(out, text);
+    return out;
+}
+
+std::string RtfWriter::stylesheet(const RichText &text)
+{
+    std::string out;
+    if (!text.format().styles.empty())
+        appendStylesheet(out, text, Fallbacks(text));
+    return out;
+}
+
 std::string RtfWriter::write(const RichText &text)
 {
-    std::vector<FontKey> fonts;
-    std::vector<RgbColour> colours;
+    const Fallbacks fallbacks(text);
+    Tables tables;
     for (const Paragraph &paragraph : text.paragraphs())
         for (const TextRun &run : paragraph.runs) {
             if (!run.format.font.empty())
-                indexOf(fonts, fontKeyOf(run.format));
+                indexOf(tables.fonts, fontKeyOf(run.format));
             if (run.format.textColour)
-                indexOf(colours, *run.format.textColour);
+                indexOf(tables.colours, *run.format.textColour);
             if (run.format.background)
-                indexOf(colours, *run.format.background);
+                indexOf(tables.colours, *run.format.background);
         }
 
-    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
+    std::string out = "{\\rtf1\\ansi\\ansicpg";
+    appendNumber(out, fallbacks.codePage());
+    out += "\\uc1";
+    const std::vector<FontKey> &fonts = tables.fonts;
     if (!fonts.empty()) {
         out += "{\\fonttbl";
         for (size_t i = 0; i < fonts.size(); ++i) {
@@ -264,22 +540,34 @@ std::string RtfWriter::write(const RichText &text)
                 out += "\\fprq";
                 appendNumber(out, long(fonts[i].pitch));
             }
-            out += "\\fcharset0 ";
-            appendEscaped(out, fonts[i].face);
+            out += "\\fcharset";
+            appendNumber(out, charsetOf(fallbacks.codePage()));
+            out += ' ';
+            appendEscaped(out, fonts[i].face, fallbacks);
             out += ";}";
         }
         out += '}';
     }
-    if (!colours.empty()) {
+    if (!tables.colours.empty()) {
         out += "{\\colortbl;";
         char buffer[48];
-        for (RgbColour c : colours) {
+        for (RgbColour c : tables.colours) {
             std::snprintf(buffer, sizeof buffer, "\\red%u\\green%u\\blue%u;", (c >> 16) & 0xFF,
                           (c >> 8) & 0xFF, c & 0xFF);
             out += buffer;
         }
         out += '}';
     }
+    // What the document brought as written goes back unchanged.
+    const DocumentFormat &format = text.format();
+    if (!format.stylesheet.empty())
+        out += sevenBit(format.stylesheet);
+    else if (!format.styles.empty())
+        appendStylesheet(out, text, fallbacks);
+    if (!format.listTables.empty())
+        out += sevenBit(format.listTables);
+    else
+        appendListTables(out, text);
     out += '\n';
 
     const std::vector<Paragraph> &paragraphs = text.paragraphs();
@@ -292,25 +580,26 @@ std::string RtfWriter::write(const RichText &text)
             appendRowDefinition(out, paragraphs, index);
         appendParagraphFormat(out, paragraph.format);
         if (!paragraph.listText.empty()) {
+            // Readers without list tables show the marker as it is.
             out += "{\\pntext ";
-            appendEscaped(out, paragraph.listText);
+            appendEscaped(out, paragraph.listText, fallbacks);
             out += "\\tab}";
         }
         // Runs of one hyperlink share one field.
         const Text *link = nullptr;
         auto endLink = [&] {
             if (link)
-                out += "}}";
+                out += kHyperlinkEnd;
             link = nullptr;
         };
         for (const TextRun &run : paragraph.runs) {
             if (run.kind != TextRun::Kind::Characters || run.format.link.empty())
                 endLink();
-            if (run.kind == TextRun::Kind::Picture) {
+            switch (run.kind) {
+            case TextRun::Kind::Picture:
                 out += run.object;
                 continue;
-            }
-            if (run.kind == TextRun::Kind::InkObject) {
+            case TextRun::Kind::InkObject: {
                 static const char digits[] = "0123456789abcdef";
                 out += "{\\*\\lrinkobject ";
                 for (char b : run.object) {
@@ -320,62 +609,36 @@ std::string RtfWriter::write(const RichText &text)
                 out += '}';
                 continue;
             }
-            if (run.kind == TextRun::Kind::Footnote) {
+            case TextRun::Kind::Footnote:
                 out += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} ";
-                appendEscaped(out, run.text);
+                appendEscaped(out, run.text, fallbacks);
                 out += '}';
                 continue;
+            case TextRun::Kind::BookmarkStart:
+            case TextRun::Kind::BookmarkEnd:
+                out += run.kind == TextRun::Kind::BookmarkStart ? "{\\*\\bkmkstart " : "{\\*\\bkmkend ";
+                appendEscaped(out, run.text, fallbacks);
+                out += '}';
+                continue;
+            case TextRun::Kind::Field:
+                // The instruction as it came, the result as the text now shows it.
+                out += "{\\field";
+                out += sevenBit(run.object);
+                out += "{\\fldrslt{";
+                appendFormattedText(out, run, tables, fallbacks);
+                out += "}}}";
+                continue;
+            case TextRun::Kind::Characters:
+                break;
             }
             if (run.text.empty())
                 continue;
-            const CharFormat &f = run.format;
-            if (!f.link.empty() && (!link || *link != f.link)) {
+            if (!run.format.link.empty() && (!link || *link != run.format.link)) {
                 endLink();
-                appendHyperlinkStart(out, f.link);
-                link = &f.link;
+                appendHyperlinkStart(out, run.format.link, fallbacks);
+                link = &run.format.link;
             }
-            out += '{';
-            const size_t groupStart = out.size();
-            if (f.bold)
-                out += "\\b";
-            if (f.italic)
-                out += "\\i";
-            if (f.underline)
-                out += "\\ul";
-            if (f.strikeout)
-                out += "\\strike";
-            if (f.hidden)
-                out += "\\v";
-            if (f.allCaps)
-                out += "\\caps";
-            if (f.position == VerticalPosition::Superscript)
-                out += "\\super";
-            else if (f.position == VerticalPosition::Subscript)
-                out += "\\sub";
-            if (!f.font.empty()) {
-                out += "\\f";
-                appendNumber(out, long(indexOf(fonts, fontKeyOf(f))));
-            }
-            if (f.halfPoints) {
-                out += "\\fs";
-                appendNumber(out, f.halfPoints);
-            }
-            if (f.textColour) {
-                out += "\\cf";
-                appendNumber(out, long(indexOf(colours, *f.textColour) + 1));
-            }
-            if (f.background) {
-                out += "\\highlight";
-                appendNumber(out, long(indexOf(colours, *f.background) + 1));
-            }
-            const bool formatted = out.size() != groupStart;
-            if (formatted)
-                out += ' '; // ends the last control word
-            else
-                out.pop_back(); // text in the default format needs no group
-            appendEscaped(out, run.text);
-            if (formatted)
-                out += '}';
+            appendFormattedText(out, run, tables, fallbacks);
         }
         endLink();
         if (paragraph.endsCell)

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "core/notefile/notefile.h"
+#include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/inknotestream.h"
 #include "tests/exchange/exchangetestsupport.h"
@@ -323,6 +324,38 @@ TEST_F(ExchangeCommands, ConvertNotesToPlainAsksBeforeDroppingDrawingsAndVoice)
     ASSERT_TRUE(readDocument(file, doc));
     EXPECT_EQ(doc.noteKind(), NoteKind::Plain);
     EXPECT_EQ(asItem(doc.root().children()[0].get())->plainNoteText(), u"sketch");
+}
+
+// A chunk of a type this version does not know (a later version's) is lost as well: named,
+// and nothing is converted without --force.
+TEST_F(ExchangeCommands, ConvertNotesToPlainAsksBeforeDroppingUnknownChunks)
+{
+    NoteDocument doc;
+    ASSERT_TRUE(readDocument(file, doc));
+    doc.setNoteKind(NoteKind::Rich);
+    forEachPreOrder(doc.root(), [](TreeNode *node) {
+        if (NoteItem *item = asItem(node))
+            item->setNote(std::vector<uint8_t>()); // the plain notes are not rich ones
+        return true;
+    });
+    InkNote later{"{\\rtf1 plan}", {}, {}, 0, {std::string("SKCH\x02\0\0\0ab", 10)}};
+    const std::string bytes = InkNoteStream::write(later);
+    asItem(doc.root().children()[1].get())->setNote(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(writeDocument(doc, file));
+    const std::string before = test::readFileBytes(file);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"convert-notes", file, "--to", "plain"}), 1);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::readFileBytes(file), before);
+    EXPECT_NE(report.find("1 item has"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"Home*\": 1 unknown chunk\n"), std::string::npos) << report;
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"convert-notes", file, "--to", "plain", "--force"}), 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(readDocument(file, doc));
+    EXPECT_EQ(asItem(doc.root().children()[1].get())->plainNoteText(), u"plan");
 }
 
 } // namespace

@@ -37,6 +37,18 @@ InkNote noteWithObjects()
     return note;
 }
 
+// One drawing chunk in the hex form RTF carries it.
+std::string drawingHex()
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (char b : InkNoteStream::drawingChunk({0, {{0x0000FF, 2, {{1, 2}}}}, {}})) {
+        hex += digits[(static_cast<unsigned char>(b) >> 4) & 0xF];
+        hex += digits[static_cast<unsigned char>(b) & 0xF];
+    }
+    return hex;
+}
+
 TEST(RichNoteConverterTest, StreamThroughRtfKeepsTextFormattingDrawingsAndVoice)
 {
     InkNote original = noteWithObjects();
@@ -54,6 +66,38 @@ TEST(RichNoteConverterTest, StreamThroughRtfKeepsTextFormattingDrawingsAndVoice)
     ASSERT_TRUE(before.ok() && after.ok());
     EXPECT_EQ(*after, *before);
     EXPECT_EQ(RichNoteConverter::toPlainText(*stream).value(), u"Buy milk\r\nand eggs");
+}
+
+// A note with a drawing has its RTF written anew: what the model does not read goes back as
+// it came, so that the paragraphs the user did not touch keep all they had.
+TEST(RichNoteConverterTest, RewrittenNoteKeepsStylesListsFieldsAndBookmarks)
+{
+    const std::string stylesheet = "{\\stylesheet{\\fs24\\snext0 Normal;}{\\s1\\sb240\\keepn heading 1;}}";
+    const std::string lists = "{\\*\\listtable{\\list\\listtemplateid5{\\listlevel\\levelnfc2"
+                              "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid5}}"
+                              "{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls1}}";
+    const std::string field = "{\\*\\fldinst { PAGE \\\\* roman }}";
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1251" + stylesheet + lists +
+                            "\\pard\\s1\\sb240\\keepn{\\*\\bkmkstart top}Title{\\*\\bkmkend top}\\par"
+                            "{\\listtext I.\\tab}\\pard\\ls1\\fi-360\\li720 item\\par"
+                            "\\pard page {\\field" +
+                            field + "{\\fldrslt iv}} {\\*\\lrinkobject " + drawingHex() + "}\\'e4\\'e0\\par}";
+    auto stream = RichNoteConverter::fromRtf(rtf);
+    ASSERT_TRUE(stream.ok());
+    auto back = InkNoteStream::read(*stream);
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back->drawings.size(), 1u);
+    EXPECT_TRUE(back->rtf.starts_with("{\\rtf1\\ansi\\ansicpg1251")) << back->rtf;
+    for (const std::string &kept : {stylesheet, lists, "{\\field" + field})
+        EXPECT_NE(back->rtf.find(kept), std::string::npos) << kept << "\n" << back->rtf;
+    for (const char *written : {"{\\*\\bkmkstart top}", "{\\*\\bkmkend top}", "\\s1\\sb240\\keepn",
+                                "\\li720\\fi-360\\ls1", "{\\pntext I.\\tab}", "\\u1076\\'e4"})
+        EXPECT_NE(back->rtf.find(written), std::string::npos) << written << "\n" << back->rtf;
+    auto before = RtfReader::read(rtf);
+    auto after = RtfReader::read(back->rtf);
+    ASSERT_TRUE(before.ok() && after.ok());
+    EXPECT_EQ(after->format(), before->format());
+    EXPECT_EQ(after->plainText(), u"Title\r\nI.\titem\r\npage iv да");
 }
 
 TEST(RichNoteConverterTest, NoteWithObjectsKeepsLayoutTablesLinksAndFootnotes)
@@ -135,6 +179,22 @@ TEST(RichNoteConverterTest, StoredTextIsSevenBit)
         EXPECT_EQ(note->rtf, c.stored);
         EXPECT_EQ(RtfReader::read(note->rtf).value(), RtfReader::read(c.rtf).value());
     }
+}
+
+// Groups kept as they came stay 7-bit as well when the text is written anew.
+TEST(RichNoteConverterTest, RewrittenTextIsSevenBit)
+{
+    const std::string rtf = "{\\rtf1\\ansi{\\stylesheet{\\s0 Norm\xE9;}}{\\*\\listtable{\\list{\\leveltext "
+                            "\xB7;}\\listid1}}x{\\field{\\*\\fldinst DATE \\\\@ \"d\xE9\"}{\\fldrslt 1}}"
+                            "{\\*\\lrinkobject " +
+                            drawingHex() + "}}";
+    auto note = InkNoteStream::read(RichNoteConverter::fromRtf(rtf).value());
+    ASSERT_TRUE(note.ok());
+    ASSERT_EQ(note->drawings.size(), 1u);
+    for (char c : note->rtf)
+        ASSERT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << note->rtf;
+    EXPECT_NE(note->rtf.find("{\\stylesheet{\\s0 Norm\\'e9;}}"), std::string::npos) << note->rtf;
+    EXPECT_NE(note->rtf.find("{\\*\\fldinst DATE \\\\@ \"d\\'e9\"}"), std::string::npos) << note->rtf;
 }
 
 TEST(RichNoteConverterTest, RtfWithoutObjectsIsKeptAsWritten)

@@ -11,6 +11,13 @@
 #include <unistd.h>
 
 namespace lumarind {
+
+// Failures show a document as the RTF it writes.
+void PrintTo(const RichText &text, std::ostream *os)
+{
+    *os << RtfWriter::write(text);
+}
+
 namespace {
 
 std::string sample(const char *name)
@@ -117,6 +124,12 @@ RichText fullDocument(bool astral = true)
     doc.appendObject(TextRun::Kind::Picture, "{\\pict\\pngblip\\picw1\\pich1 89504e47}", plain);
     doc.appendObject(TextRun::Kind::InkObject, std::string("\x00\xff\x10 ink", 7), plain);
     doc.appendText(u"1 after objects", plain);
+    doc.paragraphs().emplace_back();
+    CharFormat link;
+    link.link = u"https://example.org/page";
+    doc.appendText(u"see ", plain);
+    doc.appendText(u"the linked page", link);
+    doc.appendText(u" now", plain);
     doc.paragraphs().emplace_back(); // an empty last paragraph
     return doc;
 }
@@ -185,7 +198,82 @@ const FeatureCase kFeatureCases[] = {
          EXPECT_EQ(runWithText(doc, u"site")->format.link, u"https://example.org/a?b=1");
          EXPECT_EQ(runWithText(doc, u"intro")->format.link, u"#intro");
          EXPECT_EQ(runWithText(doc, u"see ")->format.link, u"");
-         EXPECT_EQ(runWithText(doc, u"7.")->format.link, u"");
+         // Other fields are kept whole: the instruction as written, the result as text.
+         const TextRun *page = runWithText(doc, u"7");
+         ASSERT_NE(page, nullptr);
+         EXPECT_EQ(page->kind, TextRun::Kind::Field);
+         EXPECT_EQ(page->object, "{\\*\\fldinst PAGE}");
+         EXPECT_EQ(page->format.link, u"");
+     }},
+    {"Bookmarks",
+     "{\\rtf1 {\\*\\bkmkstart intro}Intro{\\*\\bkmkend intro} text, back to "
+     "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"intro\"}}{\\fldrslt{the start}}}.\\par}",
+     [](const RichText &doc) {
+         const auto &runs = doc.paragraphs().at(0).runs;
+         ASSERT_GE(runs.size(), 3u);
+         EXPECT_EQ(runs[0].kind, TextRun::Kind::BookmarkStart);
+         EXPECT_EQ(runs[0].text, u"intro");
+         EXPECT_EQ(runs[1].text, u"Intro");
+         EXPECT_EQ(runs[2].kind, TextRun::Kind::BookmarkEnd);
+         EXPECT_EQ(runs[2].text, u"intro");
+         EXPECT_EQ(runWithText(doc, u"the start")->format.link, u"#intro");
+         EXPECT_EQ(doc.plainText(), u"Intro text, back to the start.");
+     }},
+    {"ListTableAndLevels",
+     "{\\rtf1{\\*\\listtable{\\list\\listtemplateid7{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}"
+     "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7"
+     "\\listoverridecount0\\ls3}}"
+     "{\\listtext a)\\tab}\\pard\\ls3\\ilvl0\\fi-360\\li720 first\\par"
+     "{\\listtext i)\\tab}\\pard\\ls3\\ilvl1\\fi-360\\li1440 inner\\par\\pard after\\par}",
+     [](const RichText &doc) {
+         const auto &p = doc.paragraphs();
+         ASSERT_EQ(p.size(), 3u);
+         EXPECT_EQ(p[0].format.listId, 3);
+         EXPECT_EQ(p[0].format.listLevel, 0);
+         EXPECT_EQ(p[0].listText, u"a)");
+         EXPECT_EQ(p[1].format.listId, 3);
+         EXPECT_EQ(p[1].format.listLevel, 1);
+         EXPECT_EQ(p[2].format.listId, 0);
+         // The document's own list table goes back as it came.
+         EXPECT_TRUE(doc.format().listTables.starts_with("{\\*\\listtable{\\list\\listtemplateid7"));
+         EXPECT_NE(doc.format().listTables.find("\\ls3}}"), std::string::npos);
+     }},
+    {"SpacingFlowSmallCapsAndStyles",
+     "{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\*\\cs10 Default Paragraph Font;}"
+     "{\\s1\\sb240\\sa60\\keepn\\b\\fs32 \\sbasedon0 \\snext0 heading 1;}}"
+     "\\pard\\s1\\sb240\\sa60\\keepn{\\b\\fs32 Title}\\par"
+     "\\pard\\sl360\\slmult1\\keep {\\scaps Small} caps\\par}",
+     [](const RichText &doc) {
+         const auto &p = doc.paragraphs();
+         ASSERT_EQ(p.size(), 2u);
+         EXPECT_EQ(p[0].format.style, 1);
+         EXPECT_EQ(p[0].format.spaceBefore, 240);
+         EXPECT_EQ(p[0].format.spaceAfter, 60);
+         EXPECT_TRUE(p[0].format.keepWithNext);
+         EXPECT_EQ(p[1].format.lineSpacing, 360);
+         EXPECT_TRUE(p[1].format.lineSpacingMultiple);
+         EXPECT_TRUE(p[1].format.keepTogether);
+         EXPECT_TRUE(runWithText(doc, u"Small")->format.smallCaps);
+         EXPECT_FALSE(runWithText(doc, u" caps")->format.smallCaps);
+         const auto &styles = doc.format().styles;
+         ASSERT_EQ(styles.size(), 2u); // the character style is not a paragraph style
+         EXPECT_EQ(styles[0].name, u"Normal");
+         EXPECT_EQ(styles[1].number, 1);
+         EXPECT_EQ(styles[1].name, u"heading 1");
+         EXPECT_EQ(styles[1].format.spaceBefore, 240);
+         EXPECT_TRUE(styles[1].format.keepWithNext);
+     }},
+    {"TableCellGap", "{\\rtf1\\trowd\\trgaph108\\cellx1000\\pard\\intbl a\\cell\\row\\pard after\\par}",
+     [](const RichText &doc) {
+         ASSERT_EQ(doc.paragraphs().size(), 2u);
+         EXPECT_EQ(doc.paragraphs()[0].cellGap, 108);
+     }},
+    {"CodePage",
+     "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+     "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par}",
+     [](const RichText &doc) {
+         EXPECT_EQ(doc.format().codePage, 1251);
+         EXPECT_EQ(doc.plainText(), u"Привет");
      }},
     {"Tables",
      "{\\rtf1\\trowd\\cellx1000\\cellx2500\\pard\\intbl a\\cell\\pard\\intbl b1\\par b2\\cell\\row"
@@ -285,11 +373,47 @@ TEST(RtfWriterTest, UnicodeCharactersCarryTheirAnsiFallback)
     EXPECT_EQ(RtfReader::plainText(rtf).value(), u"é€日");
 }
 
+// A note read in another code page is written in it: readers that take the fallback byte of
+// \uN find the right character there, where windows-1252 would give them "?".
+TEST(RtfWriterTest, WritesTheCodePageTheNoteWasReadIn)
+{
+    auto doc = RtfReader::read("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 "
+                               "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 caf\\'e9?\\par}");
+    ASSERT_TRUE(doc.ok());
+    std::string rtf = RtfWriter::write(*doc);
+    EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg1251\\uc1")) << rtf;
+    EXPECT_NE(rtf.find("\\fcharset204 Arial;"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\u1055\\'cf\\u1088\\'f0"), std::string::npos) << rtf;
+    // What has no byte of its own in the code page falls back to "?".
+    doc->appendText(u" 日", CharFormat{});
+    rtf = RtfWriter::write(*doc);
+    EXPECT_NE(rtf.find("\\u26085\\'3f"), std::string::npos) << rtf;
+    EXPECT_EQ(RtfReader::plainText(rtf).value(), u"Привет cafй? 日");
+}
+
+TEST(RtfWriterTest, LinksAreWrittenInTheFormWordProcessorsWrite)
+{
+    RichText doc;
+    CharFormat link;
+    link.link = u"#intro";
+    doc.appendText(u"back", link);
+    link.link = u"https://example.org/";
+    doc.appendText(u"out", link);
+    const std::string rtf = RtfWriter::write(doc);
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK \\\\l \"intro\"}}{\\fldrslt{back}}}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{out}}}"),
+              std::string::npos)
+        << rtf;
+}
+
 struct ToolCase {
     const char *tool;
     std::vector<std::string> args; // the RTF file's path is appended
     bool asciiOnly;                // the reader shows non-ASCII characters as "?"
     bool skipsLeadingLines;        // the reader prints "###" header lines
+    bool showsLinkText;            // false: the reader shows a link's target instead of its text
 };
 
 class IndependentReaderTest : public testing::TestWithParam<ToolCase> {};
@@ -304,6 +428,11 @@ TEST_P(IndependentReaderTest, ReadsTheSameText)
     // Pictures and our ink objects have no text; the writer's text is what must survive.
     for (Paragraph &p : doc.paragraphs())
         std::erase_if(p.runs, [](const TextRun &r) { return r.kind != TextRun::Kind::Characters; });
+    // Where the reader shows links its own way, the link text stands as plain text.
+    if (!tool.showsLinkText)
+        for (Paragraph &p : doc.paragraphs())
+            for (TextRun &r : p.runs)
+                r.format.link.clear();
     const std::string input = dir.file("note.rtf");
     test::writeFileBytes(input, RtfWriter::write(doc));
     std::vector<std::string> argv{tool.tool};
@@ -323,8 +452,9 @@ TEST_P(IndependentReaderTest, ReadsTheSameText)
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, IndependentReaderTest,
-    testing::Values(ToolCase{"pandoc", {"-f", "rtf", "-t", "plain-strikeout", "--wrap=none"}, false, false},
-                    ToolCase{"unrtf", {"--text"}, true, true}),
+    testing::Values(
+        ToolCase{"pandoc", {"-f", "rtf", "-t", "plain-strikeout", "--wrap=none"}, false, false, true},
+        ToolCase{"unrtf", {"--text"}, true, true, false}),
     [](const auto &param) { return std::string(param.param.tool); });
 
 } // namespace

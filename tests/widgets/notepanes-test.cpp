@@ -6,6 +6,7 @@
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
 #include "widgets/linkspane.h"
+#include "widgets/noteobjectimage.h"
 #include "widgets/notepane.h"
 #include "widgets/richtextdocument.h"
 #endif
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 using namespace lumarind;
@@ -220,6 +222,166 @@ private slots:
         const QImage shown = NoteObjectImage::picture(back.paragraphs()[2].runs[0].object);
         QCOMPARE(shown.size(), image.size());
         QCOMPARE(shown.pixel(1, 1), image.pixel(1, 1));
+    }
+
+    // What the editor cannot show travels with the text and comes back as it was: bookmarks,
+    // fields, list ids and levels (a list interrupted by a deeper level goes on after it),
+    // spacing, styles, small capitals, table rows with their edges and gap, and what the note
+    // holds besides its paragraphs. A table is shown as a table.
+    void adapterKeepsWhatTheEditorCannotShow()
+    {
+        const std::string rtf =
+            "{\\rtf1\\ansi\\ansicpg1251{\\stylesheet{\\fs24 Normal;}{\\s2\\sb120 heading 2;}}"
+            "{\\*\\listtable{\\list\\listtemplateid4{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+            "{\\levelnumbers\\'01;}}\\listid4}}{\\*\\listoverridetable{\\listoverride\\listid4"
+            "\\listoverridecount0\\ls4}}"
+            "\\pard\\s2\\sb120\\sa60\\sl-300\\keepn\\keep {\\*\\bkmkstart top}Head{\\*\\bkmkend top}ing"
+            " {\\scaps small}\\par"
+            "{\\listtext 1.\\tab}\\pard\\ls4\\ilvl0\\fi-360\\li720 one\\par"
+            "{\\listtext a.\\tab}\\pard\\ls4\\ilvl1\\fi-360\\li1080 deeper\\par"
+            "{\\listtext 2.\\tab}\\pard\\ls4\\ilvl0\\fi-360\\li720 two\\par"
+            "\\trowd\\trgaph70\\cellx2000\\cellx4000\\pard\\intbl a1\\cell b1\\par b2\\cell\\row"
+            "\\trowd\\trgaph70\\cellx4000\\pard\\intbl wide\\cell\\row"
+            "\\pard page {\\field{\\*\\fldinst PAGE}{\\fldrslt {\\b 3}}} end{\\*\\bkmkstart last}\\par}";
+        auto text = RtfReader::read(rtf);
+        QVERIFY(text);
+        QTextDocument document;
+        RichTextDocument::load(*text, document);
+        const RichText back = RichTextDocument::read(document);
+        QCOMPARE(back.format(), text->format());
+        QCOMPARE(back.paragraphs().size(), text->paragraphs().size());
+        for (size_t i = 0; i < text->paragraphs().size(); ++i)
+            QVERIFY2(back.paragraphs()[i] == text->paragraphs()[i],
+                     (QString::number(i) + QLatin1Char(' ') + QString::fromStdString(RtfWriter::write(back)))
+                         .toUtf8()
+                         .constData());
+
+        QTextTable *table = nullptr;
+        for (QTextBlock block = document.begin(); block.isValid() && !table; block = block.next())
+            table = QTextCursor(block).currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b1"));
+        QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
+        // The same list continues after the deeper level: "two" is its second item.
+        const RichText again = RtfReader::read(RtfWriter::write(back)).value();
+        QCOMPARE(again.paragraphs()[3].listText, Text(u"2."));
+    }
+
+    // Editing one paragraph leaves the others as they came.
+    void editingOneParagraphKeepsTheOthers()
+    {
+        PaneFixture f;
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(
+            InkNote{"{\\rtf1\\ansi\\ansicpg1251{\\*\\bkmkstart a}\\'cf\\'f0\\'e8{\\*\\bkmkend a}\\par"
+                    "\\pard\\sb240\\keepn {\\field{\\*\\fldinst DATE}{\\fldrslt 1.1.2020}}\\par"
+                    "\\trowd\\trgaph108\\cellx1000\\pard\\intbl x\\cell\\row\\pard last\\par}",
+                    {},
+                    {},
+                    0,
+                    {}})));
+        QVERIFY(f.pane->showNote(&item));
+        const auto before = RtfReader::read(RichNoteConverter::toRtf(item.note()).value()).value();
+        QTextCursor cursor(f.pane->textDocument()->lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText(QStringLiteral(" line"));
+        auto bytes = f.pane->noteBytes();
+        QVERIFY(bytes);
+        const auto after = RtfReader::read(RichNoteConverter::toRtf(*bytes).value()).value();
+        QCOMPARE(after.format(), before.format());
+        QCOMPARE(after.paragraphs().size(), before.paragraphs().size());
+        for (size_t i = 0; i + 1 < before.paragraphs().size(); ++i)
+            QVERIFY2(after.paragraphs()[i] == before.paragraphs()[i], qPrintable(QString::number(i)));
+        QCOMPARE(QString::fromStdU16String(after.paragraphs().back().runs.back().text),
+                 QStringLiteral("last line"));
+    }
+
+    // Enter after a bookmark at the end of a paragraph starts a paragraph without it: a
+    // bookmark stands once in the note.
+    void enterAfterABookmarkKeepsItOnce()
+    {
+        PaneFixture f;
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(
+            InkNote{"{\\rtf1 one{\\*\\bkmkstart end}{\\*\\bkmkend end}\\par}", {}, {}, 0, {}})));
+        QVERIFY(f.pane->showNote(&item));
+        f.focus();
+        QTextCursor cursor(f.pane->textDocument());
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        f.pane->editor()->setTextCursor(cursor);
+        QTest::keyClick(f.pane->editor(), Qt::Key_Return);
+        QTest::keyClicks(f.pane->editor(), QStringLiteral("two"));
+        const RichText back = RichTextDocument::read(*f.pane->textDocument());
+        QCOMPARE(back.plainText(), Text(u"one\r\ntwo"));
+        int starts = 0, ends = 0;
+        for (const Paragraph &p : back.paragraphs())
+            for (const TextRun &run : p.runs) {
+                starts += run.kind == TextRun::Kind::BookmarkStart;
+                ends += run.kind == TextRun::Kind::BookmarkEnd;
+            }
+        QCOMPARE(starts, 1);
+        QCOMPARE(ends, 1);
+    }
+
+    // A footnote's mark shows the footnote's text as its tool tip.
+    void footnoteTextIsTheMarksToolTip()
+    {
+        PaneFixture f;
+        NoteItem item;
+        item.setNote(bytesOf(InkNoteStream::write(
+            InkNote{"{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} The note.} more.}",
+                    {},
+                    {},
+                    0,
+                    {}})));
+        QVERIFY(f.pane->showNote(&item));
+        QTextCursor mark(f.pane->textDocument());
+        mark.setPosition(4); // before the "*"
+        const QRect before = f.pane->editor()->cursorRect(mark);
+        mark.setPosition(5);
+        const QRect after = f.pane->editor()->cursorRect(mark);
+        const QPoint middle((before.left() + after.left()) / 2, before.center().y());
+        QCOMPARE(f.pane->toolTipAt(middle), QStringLiteral("The note."));
+        QCOMPARE(f.pane->toolTipAt(QPoint(before.left() - 10, middle.y())), QString());
+    }
+
+    // Text typed right after an object, or before one at the start of a paragraph, looks like
+    // the text beside it, not like the object.
+    void typingBesideAnObjectTakesTheTextsFormat()
+    {
+        PaneFixture f;
+        NoteItem item;
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const std::string picture = NoteObjectImage::pictureGroup(image);
+        item.setNote(
+            bytesOf(InkNoteStream::write(InkNote{"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b\\f0\\fs32 big}" +
+                                                     picture + "\\par " + picture + "{\\i\\fs28 slant}\\par}",
+                                                 {},
+                                                 {},
+                                                 0,
+                                                 {}})));
+        QVERIFY(f.pane->showNote(&item));
+        f.focus();
+        QTextCursor cursor(f.pane->textDocument());
+        cursor.setPosition(4); // after the first picture
+        f.pane->editor()->setTextCursor(cursor);
+        QTest::keyClicks(f.pane->editor(), QStringLiteral("x"));
+        cursor.setPosition(6); // at the start of the second paragraph, before its picture
+        f.pane->editor()->setTextCursor(cursor);
+        QTest::keyClicks(f.pane->editor(), QStringLiteral("y"));
+        const RichText back = RichTextDocument::read(*f.pane->textDocument());
+        const TextRun &x = back.paragraphs()[0].runs.back();
+        QCOMPARE(QString::fromStdU16String(x.text), QStringLiteral("x"));
+        QVERIFY(x.format.bold);
+        QCOMPARE(int(x.format.halfPoints), 32);
+        QCOMPARE(QString::fromStdU16String(x.format.font), QStringLiteral("Arial"));
+        const TextRun &y = back.paragraphs()[1].runs.front();
+        QCOMPARE(QString::fromStdU16String(y.text), QStringLiteral("y"));
+        QVERIFY(y.format.italic);
+        QCOMPARE(int(y.format.halfPoints), 28);
     }
 
     // Bold on a selection that is partly bold makes all of it bold; Bold again removes it.

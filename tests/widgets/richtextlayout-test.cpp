@@ -1,4 +1,5 @@
 #include "widgets/noteobjectimage.h"
+#include "widgets/richtextdocument.h"
 #include "widgets/richtextlayout.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 
 using namespace lumarind;
@@ -54,18 +56,24 @@ private slots:
 
         QTextDocument document;
         QTextCursor cursor(&document);
-        appendRichText(cursor, text);
+        RichTextDocument::append(text, cursor, RichTextDocument::Medium::Paper);
 
         QCOMPARE(document.blockCount(), 3);
         QCOMPARE(document.begin().text(), QStringLiteral("Done Big"));
-        // The picture this program cannot show stands as a small box.
-        QCOMPARE(document.begin().next().text(), QStringLiteral("1.\ta") + QChar(QChar::LineSeparator) +
+        // The picture this program cannot show stands as a small box; the number is the
+        // list's, as in the note editor.
+        QCOMPARE(document.begin().next().text(), QStringLiteral("a") + QChar(QChar::LineSeparator) +
                                                      QStringLiteral("b") +
                                                      QChar(QChar::ObjectReplacementCharacter));
+        QVERIFY(document.begin().next().textList());
+        QCOMPARE(document.begin().next().textList()->itemText(document.begin().next()), QStringLiteral("1."));
         QCOMPARE(document.lastBlock().text(), QString());
         const QTextBlockFormat block = document.begin().next().blockFormat();
         QCOMPARE(block.alignment(), Qt::AlignHCenter);
-        QCOMPARE(block.leftMargin(), 96.0); // one inch in Qt's 96 per inch
+        // One inch in Qt's 96 per inch: the list's own indent and the rest.
+        QCOMPARE(block.leftMargin() +
+                     document.indentWidth() * document.begin().next().textList()->format().indent(),
+                 96.0);
 
         QVERIFY(formatAt(document, 2).fontStrikeOut());
         QVERIFY(formatAt(document, 2).fontWeight() != QFont::Bold);
@@ -88,7 +96,7 @@ private slots:
         text.appendObject(TextRun::Kind::Picture, NoteObjectImage::pictureGroup(image), {});
         QTextDocument document;
         QTextCursor cursor(&document);
-        appendRichText(cursor, text);
+        RichTextDocument::append(text, cursor, RichTextDocument::Medium::Paper);
 
         auto shownSize = [&] {
             for (auto it = document.begin().begin(); !it.atEnd(); ++it)
@@ -119,7 +127,8 @@ private slots:
         document.setPlainText(QStringLiteral("before"));
         QTextCursor cursor(&document);
         cursor.movePosition(QTextCursor::End);
-        appendRichText(cursor, RichText::fromPlainText(u"one\r\ntwo"));
+        RichTextDocument::append(RichText::fromPlainText(u"one\r\ntwo"), cursor,
+                                 RichTextDocument::Medium::Paper);
         QCOMPARE(document.toPlainText(), QStringLiteral("before\none\ntwo"));
     }
 };
