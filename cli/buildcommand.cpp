@@ -45,7 +45,8 @@ int runBuild(Arguments &args)
         printError(clitexts::fillIn(clitexts::kJsonError, {input, built.error().message}));
         return kExitFailure;
     }
-    return writeDocument(document, *line->output) ? 0 : saveFailed();
+    const WriteResult written = writeDocument(document, *line->output);
+    return written ? 0 : saveFailed(written.error());
 }
 
 } // namespace lumarind::cli

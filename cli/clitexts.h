@@ -128,6 +128,9 @@ constexpr std::string_view kModeTwoNeedsOne = "--mode 2 exports one item: give i
 constexpr std::string_view kModeThreeNeedsIds = "--mode 3 exports the items given with --select ID ...";
 constexpr std::string_view kSelectOnlyForModes = "--select is for --mode 2 and 3";
 constexpr std::string_view kNoItemWithIdOf = "there is no item with id %s (the file has %s items)";
+/// The count, the export file, the note file.
+constexpr std::string_view kExportedNotDeleted =
+    "%s item(s) were exported to '%s' but not deleted from '%s', which could not be saved:";
 constexpr std::string_view kExportTooLarge = "the export needs at least %s bytes, but the file system of "
                                              "'%s' has only %s bytes free; nothing was written";
 

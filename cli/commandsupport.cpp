@@ -3,6 +3,7 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/platform/filesystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -44,7 +45,7 @@ LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFil
 
 LoadResult loadNoteFile(const std::string &path, NoteDocument &document)
 {
-    NoteFileSession session; // the lock ends with the read
+    NoteFileSession session(FileLock::Shared); // the lock ends with the read
     return loadNoteFile(path, document, session);
 }
 
@@ -58,14 +59,11 @@ LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteF
 
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
 {
-    const Status<NoteFileSession::SaveError> saved = session.save(document);
+    const Status<FileError> saved = session.save(document);
     if (saved)
         return 0;
-    if (saved.error() == NoteFileSession::SaveError::ChangedOnDisk) {
-        printMessage(changedMessage(document.path()));
-        return kExitFailure;
-    }
-    return saveFailed();
+    printMessage(saveFailureMessage(saved.error(), document.path()));
+    return kExitFailure;
 }
 
 int runGuarded(int (*command)(Arguments &), Arguments &args)
@@ -106,9 +104,18 @@ int usageError(std::string_view command, std::string_view message)
     return kExitUsage;
 }
 
-int saveFailed()
+std::string saveFailureMessage(const FileError &error, const std::string &path)
 {
-    printMessage(lifecycletexts::kDesktopSaveFailed);
+    if (error == FileError::Locked)
+        return inUseMessage(path);
+    if (error == FileError::Changed)
+        return changedMessage(path);
+    return withReason(lifecycletexts::kDesktopSaveFailed, error.code);
+}
+
+int saveFailed(const FileError &error)
+{
+    printMessage(saveFailureMessage(error, std::string()));
     return kExitFailure;
 }
 
@@ -143,20 +150,37 @@ std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view co
     return line;
 }
 
-bool writeOutput(const std::optional<std::string> &path, const std::function<bool(JsonWriter::Sink)> &produce)
+Status<FileError> writeOutput(const std::optional<std::string> &path,
+                              const std::function<bool(JsonWriter::Sink)> &produce)
 {
     if (!path) {
-        const bool ok = produce([](std::string_view chunk) {
-            return std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+        int code = 0;
+        const bool ok = produce([&code](std::string_view chunk) {
+            const bool all = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+            if (!all && code == 0)
+                code = errno;
+            return all;
         });
-        return std::fflush(stdout) == 0 && ok;
+        if (std::fflush(stdout) != 0 && code == 0)
+            code = errno;
+        if (!ok || code != 0)
+            return Failure(FileError::fromErrno(code));
+        return {};
     }
     SaveFile file(*path);
-    if (!file.open())
-        return false;
-    if (!produce([&file](std::string_view chunk) { return file.write(chunk).ok(); }))
-        return false; // the temporary file is removed when `file` goes
-    return file.commit().ok();
+    if (Status<FileError> opened = file.open(); !opened)
+        return opened;
+    std::optional<FileError> failed;
+    if (!produce([&](std::string_view chunk) {
+            Status<FileError> written = file.write(chunk);
+            if (!written && !failed)
+                failed = written.error();
+            return written.ok();
+        }))
+        return Failure(failed.value_or(FileError::Failed)); // the temporary file is removed when `file` goes
+    if (Result<FileStamp, FileError> committed = file.commit(); !committed)
+        return Failure(committed.error());
+    return {};
 }
 
 } // namespace lumarind::cli

@@ -54,8 +54,13 @@ void printError(std::string_view message);
 void printMessage(std::string_view message);
 /// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
-/// Prints the save failure message to stderr; returns kExitFailure.
-int saveFailed();
+/// Prints the save failure message to stderr, followed by the operating system's reason;
+/// returns kExitFailure.
+int saveFailed(const FileError &error);
+/// The message of a failed save of path: the in-use message for a file another Lumarind
+/// process held, the changed message for one another program changed, otherwise the save
+/// failure message followed by the operating system's reason.
+std::string saveFailureMessage(const FileError &error, const std::string &path);
 
 /// A command's arguments: the operands and the value of "-o FILE" when the command takes one.
 struct CommandLine {
@@ -68,8 +73,8 @@ std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view co
                                             bool takesOutput);
 
 /// Writes text produced in chunks to a file (safely replaced) or, without a path, to
-/// standard output. false when anything could not be written.
-bool writeOutput(const std::optional<std::string> &path,
-                 const std::function<bool(JsonWriter::Sink)> &produce);
+/// standard output; why it failed when anything could not be written.
+Status<FileError> writeOutput(const std::optional<std::string> &path,
+                              const std::function<bool(JsonWriter::Sink)> &produce);
 
 } // namespace lumarind::cli

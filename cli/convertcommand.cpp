@@ -17,7 +17,8 @@ int runConvert(Arguments &args)
     if (sameFile(line->operands[0], *line->output))
         return saveNoteFile(session, document);
     session.end();
-    return writeDocument(document, *line->output) ? 0 : saveFailed();
+    const WriteResult written = writeDocument(document, *line->output);
+    return written ? 0 : saveFailed(written.error());
 }
 
 } // namespace lumarind::cli

@@ -23,11 +23,11 @@ int runDump(Arguments &args)
     std::unique_ptr<OwnerOnlyNewFiles> protect;
     if (document.hasPassword() && line->output)
         protect = std::make_unique<OwnerOnlyNewFiles>();
-    const bool written = writeOutput(line->output, [&](JsonWriter::Sink sink) {
+    const Status<FileError> written = writeOutput(line->output, [&](JsonWriter::Sink sink) {
         JsonWriter out(std::move(sink));
         return writeJsonForm(document, version, out);
     });
-    return written ? 0 : saveFailed();
+    return written ? 0 : saveFailed(written.error());
 }
 
 } // namespace lumarind::cli

@@ -226,8 +226,12 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         return 0;
     }
     if (options.deleteAfter) {
-        if (int status = saveNoteFile(session, document))
-            return status;
+        // The export is written; only the deletion is lost, and the message says which is which.
+        if (const Status<FileError> saved = session.save(document); !saved) {
+            printMessage(fillIn(kExportedNotDeleted, {std::to_string(count), options.output, options.input}));
+            printMessage(saveFailureMessage(saved.error(), options.input));
+            return kExitFailure;
+        }
     }
     const Text message =
         lumarind::fillIn(fromUtf8(exchangetexts::kItemsExported), exchangetexts::kCountMarker,

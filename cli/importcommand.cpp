@@ -109,8 +109,8 @@ int importText(const std::vector<std::string> &rest)
     // than write an empty note file as if all went well.
     if (document.itemCount() == 0)
         return failWithPrefix(fillIn(kNoItemsImported, {input}));
-    if (!writeDocument(document, target))
-        return saveFailed();
+    if (const WriteResult written = writeDocument(document, target); !written)
+        return saveFailed(written.error());
     std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
     return 0;
 }
@@ -170,7 +170,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         otherBytes = session.bytes();
     } else {
         ExclusiveFile other;
-        const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait);
+        const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait, FileLock::Shared);
         if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
         if (opened)

@@ -1,5 +1,6 @@
 // lumarind note export|import: one item's note to or from an RTF, text or ink note file.
 #include "cli/commandsupport.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/singlenotefile.h"
@@ -122,8 +123,14 @@ int exportNote(Arguments &args)
     if (!bytes)
         return fail(conversionMessage(bytes.error()));
     SaveFile file(*line->output);
-    if (!file.open() || !file.write(*bytes) || !file.commit())
-        return fail(fillIn(kCannotWrite, {*line->output}));
+    Status<FileError> written = file.open();
+    if (written)
+        written = file.write(*bytes);
+    if (written)
+        if (Result<FileStamp, FileError> committed = file.commit(); !committed)
+            written = Failure(committed.error());
+    if (!written)
+        return fail(withReason(fillIn(kCannotWrite, {*line->output}), written.error().code));
     return 0;
 }
 

@@ -218,7 +218,7 @@ TEST_F(Commands, WriteFailuresPrintTheSaveMessage)
          }) {
         const Outcome result = run(command, args);
         EXPECT_EQ(result.status, 1) << args[0];
-        EXPECT_EQ(result.err, kSaveFailed);
+        EXPECT_EQ(result.err, kSaveFailed + "Reason: No such file or directory.\n");
     }
 }
 

@@ -25,6 +25,12 @@ constexpr char16_t kMismatch[] = u"The new password and confirmation do not matc
 constexpr char16_t kDesktopSaveFailed[] =
     u"Unable to save file. Please make sure there is enough disk space and the disk is writable.";
 
+/// A save failure message followed by the operating system's reason.
+Text withReason(const Text &message, int code)
+{
+    return message + u"\nReason: " + fromUtf8(reasonText(code)) + u".";
+}
+
 void writeNoteFile(const std::string &path, std::string_view outline, const Text &password = {},
                    NoteKind kind = NoteKind::Rich)
 {
@@ -257,7 +263,7 @@ TEST_F(DesktopLifecycleTest, FailedSaveLeavesFileDocumentAndPathAsTheyWere)
 
     // Save As into a folder that does not exist.
     EXPECT_EQ(life.saveCheck(dir.file("missing/b.lrx")), SaveCheckResult::Cancelled);
-    EXPECT_EQ(ui.messages.back(), kDesktopSaveFailed);
+    EXPECT_EQ(ui.messages.back(), withReason(kDesktopSaveFailed, ENOENT));
     EXPECT_EQ(ui.icons.back(), MessageIcon::Stop);
     EXPECT_EQ(document.path(), path);
     EXPECT_TRUE(document.isModified());
@@ -270,6 +276,7 @@ TEST_F(DesktopLifecycleTest, FailedSaveLeavesFileDocumentAndPathAsTheyWere)
     ui.externalChoices.push_back(ExternalChangeChoice::Overwrite);
     EXPECT_EQ(life.saveCheck(), SaveCheckResult::Cancelled);
     EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back(), withReason(kDesktopSaveFailed, EISDIR));
     EXPECT_EQ(test::readFileBytes(path + "/keep"), "x");
     EXPECT_TRUE(document.isModified());
     EXPECT_EQ(document.path(), path);
@@ -675,7 +682,7 @@ TEST_F(DeviceLifecycleTest, SaveUsesTheSelectionAndReportsFailureInTheHandheldWo
 
     ui.savePaths.push_back(dir.file("missing/b.lrx"));
     life.saveAs();
-    EXPECT_EQ(ui.messages.back(), *deviceString(DeviceStrSaveFailed));
+    EXPECT_EQ(ui.messages.back(), withReason(*deviceString(DeviceStrSaveFailed), ENOENT));
     EXPECT_EQ(document.path(), path);
 }
 
@@ -696,7 +703,7 @@ TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
     EXPECT_FALSE(life.open(other));
     EXPECT_FALSE(life.closeWithOk());
     EXPECT_FALSE(life.quit());
-    EXPECT_EQ(ui.messages, std::vector<Text>(4, *deviceString(DeviceStrSaveFailed)));
+    EXPECT_EQ(ui.messages, std::vector<Text>(4, withReason(*deviceString(DeviceStrSaveFailed), EISDIR)));
     EXPECT_EQ(ui.icons, std::vector<MessageIcon>(4, MessageIcon::Stop));
     EXPECT_TRUE(life.isOpen());
     EXPECT_EQ(test::outlineOf(document.root()), "A\nUnsaved\n");

@@ -47,7 +47,7 @@ TEST_F(NoteFileSessionTest, AChangeByAProgramThatIgnoresTheLockIsNotOverwritten)
     const std::string theirs = "other program's bytes";
     test::writeFileBytes(path, theirs);
     test::buildOutline(doc, "B");
-    EXPECT_EQ(test::errorOf(session.save(doc)), NoteFileSession::SaveError::ChangedOnDisk);
+    EXPECT_EQ(test::errorOf(session.save(doc)), FileError::Changed);
     EXPECT_EQ(test::readFileBytes(path), theirs);
 }
 
