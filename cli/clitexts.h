@@ -31,6 +31,16 @@ constexpr std::string_view kFileChanged =
     "The file '%s' was changed by another program while this command ran. "
     "Nothing was saved; please run the command again.";
 
+// Protected note files: "%s" is the path.
+constexpr std::string_view kPasswordNeeded =
+    "The file '%s' is protected with a password. Give it with --password PASSWORD, or with "
+    "--password - to read it from standard input.";
+constexpr std::string_view kPasswordWrong =
+    "The password is not correct for '%s'. Please give the file's password with --password.";
+constexpr std::string_view kPasswordPrompt = "Password for '%s': ";
+constexpr std::string_view kPasswordNeedsValue =
+    "--password needs a value ('-' reads it from standard input)";
+
 // Usage errors shared by the commands.
 constexpr std::string_view kNeedsFileName = "%s needs a file name";
 constexpr std::string_view kNeedsValue = "%s needs a value";
@@ -60,7 +70,7 @@ struct CommandHelp {
 constexpr CommandHelp kCommandHelp[] = {
     {"help", "help", "show this text"},
     {"outline", "outline FILE.lrx", "print the list title and the items, two spaces per level"},
-    {"dump", "dump FILE.lrx [-o OUT.json]",
+    {"dump", "dump FILE.lrx [-o OUT.json] [--password PW|-]",
      "write the JSON form of a note file (standard output without -o)"},
     {"build", "build IN.json -o OUT.lrx",
      "write a note file (version 501) from a JSON form ('-' reads stdin)"},
@@ -74,7 +84,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"note", "note export|import FILE.lrx ID ...",
      "export one item's note (-o OUT.rtf|OUT.txt [--unicode]) or import it from IN.rtf|IN.txt (saves "
      "FILE.lrx)"},
-    {"convert-notes", "convert-notes FILE.lrx --to plain|rich",
+    {"convert-notes", "convert-notes FILE.lrx --to plain|rich [--password PW|-]",
      "convert every note of the file to plain or rich text and save it"},
     {"find", "find FILE.lrx [CRITERIA]",
      "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
@@ -87,7 +97,8 @@ constexpr std::string_view kJsonTooLong = "%s: the JSON text is longer than %s M
 constexpr std::string_view kJsonError = "%s: %s"; ///< the input, then what is wrong with it
 
 // convert-notes
-constexpr std::string_view kConvertNotesUsage = "convert-notes FILE.lrx --to plain|rich [--force]";
+constexpr std::string_view kConvertNotesUsage =
+    "convert-notes FILE.lrx --to plain|rich [--force] [--password PW|-]";
 constexpr std::string_view kToNeedsKind = "--to needs 'plain' or 'rich'";
 constexpr std::string_view kMissingTo = "missing --to plain|rich";
 constexpr std::string_view kNotesAlready = "The notes are already %s.\n";
@@ -113,7 +124,7 @@ constexpr std::string_view kExportForms =
     "  lumarind export links FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export notes FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export xml   FILE.lrx -o OUT.xml [--encoding 0-5]\n"
-    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete]\n"
+    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete] [--password PW|-]\n"
     "Item ids are 1-based positions in pre-order; --delete saves FILE.lrx afterwards.\n";
 constexpr std::string_view kMissingExportKind = "missing export kind (view, links, notes, xml or items)";
 constexpr std::string_view kUnknownExportKind = "unknown export kind '%s'";
@@ -148,7 +159,8 @@ constexpr std::string_view kImportForms =
     "  lumarind import lrx  FILE.lrx OTHER.lrx [--under ID] [--password PW | --password -]\n"
     "text writes a new note file (default: IN with the extension .lrx); lrx merges OTHER.lrx under\n"
     "the item ID (1-based position in pre-order; 0 = the list title) and saves FILE.lrx.\n"
-    "--password - reads the password from standard input.\n";
+    "--password gives the password of a protected FILE.lrx or OTHER.lrx; '-' reads it from\n"
+    "standard input; without it, a terminal is asked.\n";
 constexpr std::string_view kPlainOrRich = "--plain and --rich exclude each other";
 constexpr std::string_view kUnknownImportOption = "unknown option '%s' for import %s";
 constexpr std::string_view kTextIsNoteFile = "the note file must not be the text file itself";
@@ -157,15 +169,14 @@ constexpr std::string_view kNoItemsImported =
     "'%s' holds no items (only the list title); nothing was written";
 constexpr std::string_view kItemsImported = "%s item(s) imported into %s\n";
 constexpr std::string_view kUnderTakesId = "--under takes an item id (0 = the list title)";
-constexpr std::string_view kPasswordNeedsValue =
-    "--password needs a value ('-' reads it from standard input)";
 constexpr std::string_view kNoItemWithId = "there is no item with id %s";
 constexpr std::string_view kMissingImportKind = "missing import kind (text or lrx)";
 constexpr std::string_view kUnknownImportKind = "unknown import kind '%s'";
 
 // note
-constexpr std::string_view kNoteUsage = "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
-                                        "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode]";
+constexpr std::string_view kNoteUsage =
+    "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
+    "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode] [--password PW|-]";
 constexpr std::string_view kMissingFileOrId = "missing file name or item ID";
 constexpr std::string_view kNoteFileToWriteMissingAny = "the file to write is missing (-o OUT)";
 constexpr std::string_view kIdNotPositive = "the item ID must be a positive number";

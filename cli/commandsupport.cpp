@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <termios.h>
+#include <unistd.h>
 
 namespace lumarind::cli {
 
@@ -64,6 +66,104 @@ int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
         return 0;
     printMessage(saveFailureMessage(saved.error(), document.path()));
     return kExitFailure;
+}
+
+bool PasswordOption::take(Arguments &args, std::string_view command)
+{
+    const Arguments::TakenOption taken = args.takeOption("--password");
+    if (taken.missingValue) {
+        usageError(command, clitexts::kPasswordNeedsValue);
+        return false;
+    }
+    m_given = taken.present;
+    m_value = taken.value;
+    return true;
+}
+
+namespace {
+
+// One line of standard input without its line end ("\n" or "\r\n"); nullopt when nothing
+// could be read.
+std::optional<std::string> readLine()
+{
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0) {
+            if (line.empty())
+                return std::nullopt; // nothing given at all
+            break;
+        }
+        if (c == '\n')
+            break;
+        line.push_back(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// Asks for the password on the terminal without showing what is typed.
+std::optional<std::string> promptOnTerminal(const std::string &path)
+{
+    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
+    termios saved{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios hidden = saved;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
+    const std::string prompt = clitexts::fillIn(clitexts::kPasswordPrompt, {path});
+    std::fprintf(stderr, "%s", prompt.c_str());
+    std::fflush(stderr);
+    std::optional<std::string> line = readLine();
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return line;
+}
+
+} // namespace
+
+std::optional<Text> PasswordOption::obtain(const std::string &path)
+{
+    if (m_given && m_value != "-")
+        return fromUtf8(m_value);
+    if (m_read)
+        return m_read;
+    std::optional<std::string> line;
+    if (m_given)
+        line = readLine(); // "--password -"
+    else if (isatty(STDIN_FILENO))
+        line = promptOnTerminal(path);
+    else
+        return std::nullopt;
+    if (line)
+        m_read = fromUtf8(*line);
+    return m_read;
+}
+
+bool PasswordOption::unlock(const Text &filePassword, const std::string &path)
+{
+    if (filePassword.empty())
+        return true;
+    const std::optional<Text> password = obtain(path);
+    if (!password) {
+        printMessage(clitexts::fillIn(clitexts::kPasswordNeeded, {path}));
+        return false;
+    }
+    // Compared exactly, as the programs compare it.
+    if (*password != filePassword) {
+        printMessage(clitexts::fillIn(clitexts::kPasswordWrong, {path}));
+        return false;
+    }
+    return true;
 }
 
 int runGuarded(int (*command)(Arguments &), Arguments &args)

@@ -41,6 +41,27 @@ LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteF
 /// Returns 0 or kExitFailure.
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document);
 
+/// The password that unlocks protected note files for a command that changes them or writes
+/// out their password: "--password PW", "--password -" (the first line of standard input,
+/// taken without its line end, so that the password stays out of the process list), or,
+/// without the option, typed at a prompt when standard input is a terminal. The password is
+/// a lock, not encryption: it only keeps the file from being changed or dumped without it.
+class PasswordOption {
+public:
+    /// Takes "--password VALUE" out of the arguments; false, after the usage message of the
+    /// command, when the value is missing.
+    [[nodiscard]] bool take(Arguments &args, std::string_view command);
+    /// True when the file at path has no password or the password given matches it;
+    /// otherwise prints why (naming the file and the option) and returns false.
+    [[nodiscard]] bool unlock(const Text &filePassword, const std::string &path);
+
+private:
+    std::optional<Text> obtain(const std::string &path);
+    bool m_given = false;
+    std::string m_value;
+    std::optional<Text> m_read; // what standard input gave, read once
+};
+
 /// Runs a command. An exception (running out of memory above all) ends the command with a
 /// message and kExitFailure instead of ending the process.
 int runGuarded(int (*command)(Arguments &), Arguments &args);

@@ -3,6 +3,7 @@
 #include "core/exchange/itemexport.h"
 #include "core/exchange/textexport.h"
 #include "core/exchange/xmlexport.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/model/treewalk.h"
 #include "core/tree/groupedview.h"
 
@@ -189,9 +190,9 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
     return true;
 }
 
-int exportFailed()
+int exportFailed(const std::optional<FileError> &why)
 {
-    printMessage(exchangetexts::kExportFailed);
+    printMessage(withReason(exchangetexts::kExportFailed, why ? why->code : 0));
     return kExitFailure;
 }
 
@@ -244,6 +245,9 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
 
 int runExport(Arguments &args)
 {
+    PasswordOption password;
+    if (!password.take(args, "export"))
+        return kExitUsage;
     ExportOptions options;
     if (!parseExportOptions(args, options))
         return options.helpShown ? 0 : kExitUsage;
@@ -255,6 +259,9 @@ int runExport(Arguments &args)
             return loaded.error();
         if (!options.deleteAfter)
             session.end();
+        // Deleting changes the file: a protected one needs its password.
+        else if (!password.unlock(editing.document().password(), options.input))
+            return kExitFailure;
         return exportItems(editing, session, options);
     }
     NoteDocument document;
@@ -293,7 +300,7 @@ int runExport(Arguments &args)
     if (const std::optional<ExportSink::Shortage> shortage = sink.shortage())
         printError(fillIn(kExportTooLarge, {std::to_string(shortage->needed), options.output,
                                             std::to_string(shortage->available)}));
-    return exportFailed();
+    return exportFailed(sink.fileError());
 }
 
 } // namespace lumarind::cli

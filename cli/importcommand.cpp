@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace lumarind::cli {
@@ -36,26 +35,19 @@ int failWithPrefix(std::string_view message)
     return kExitFailure;
 }
 
-// The password of the file being merged comes from --password; without it (or when it is
-// wrong) the import stops with the password dialog's message, as a cancelled dialog would.
+// The password of the file being merged comes from --password (or the prompt), as the note
+// file's own does; without it, or when it is wrong, the import stops with a message that names
+// the file, as a cancelled dialog would.
 class CommandLinePrompt final : public ImportPrompt {
 public:
-    explicit CommandLinePrompt(std::optional<Text> password) : m_password(std::move(password)) {}
-    bool verifyPassword(const Text &filePassword) override
-    {
-        if (!m_password) {
-            fail(lifecycletexts::kVerify);
-            return false;
-        }
-        if (*m_password != filePassword) {
-            fail(lifecycletexts::kWrong);
-            return false;
-        }
-        return true;
-    }
+    CommandLinePrompt(PasswordOption &password, std::string path)
+        : m_password(password), m_path(std::move(path))
+    {}
+    bool verifyPassword(const Text &filePassword) override { return m_password.unlock(filePassword, m_path); }
 
 private:
-    std::optional<Text> m_password;
+    PasswordOption &m_password;
+    std::string m_path;
 };
 
 int importText(const std::vector<std::string> &rest)
@@ -115,11 +107,10 @@ int importText(const std::vector<std::string> &rest)
     return 0;
 }
 
-int importNoteFileCommand(const std::vector<std::string> &rest)
+int importNoteFileCommand(const std::vector<std::string> &rest, PasswordOption &password)
 {
     std::vector<std::string> operands;
     std::optional<uint32_t> under;
-    std::optional<Text> password;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string &arg = rest[i];
         if (arg == "--under") {
@@ -129,14 +120,6 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             if (value.empty() || error != std::errc() || end != value.data() + value.size())
                 return usage(std::string(kUnderTakesId));
             under = id;
-        } else if (arg == "--password") {
-            if (i + 1 >= rest.size())
-                return usage(std::string(kPasswordNeedsValue));
-            std::string value = rest[++i];
-            // "-" keeps the password off the command line, where other users could see it.
-            if (value == "-" && !std::getline(std::cin, value))
-                value.clear();
-            password = fromUtf8(value);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage(fillIn(kUnknownImportOption, {arg, "lrx"}));
         } else {
@@ -151,6 +134,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     if (const LoadResult loaded = loadNoteFile(operands[0], editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
+    if (!password.unlock(document.password(), operands[0]))
+        return kExitFailure;
     TreeNode *target = &document.root();
     if (under && *under > 0) {
         uint32_t position = 0;
@@ -162,7 +147,7 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         if (position < *under)
             return usage(fillIn(kNoItemWithId, {std::to_string(*under)}));
     }
-    CommandLinePrompt prompt(std::move(password));
+    CommandLinePrompt prompt(password, operands[1]);
     // The other file is read under its own lock, waiting as for the note file; a file merged
     // into itself is read through the lock this command holds.
     Result<std::string, FileError> otherBytes = Failure(FileError::Failed);
@@ -170,7 +155,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         otherBytes = session.bytes();
     } else {
         ExclusiveFile other;
-        const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait, FileLock::Shared);
+        const Status<FileError> opened =
+            other.open(operands[1], NoteFileSession::kLockWait, FileLock::Shared);
         if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
         if (opened)
@@ -200,6 +186,10 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
 
 int runImport(Arguments &args)
 {
+    // The password may stand anywhere, before the kind too; only lrx uses it.
+    PasswordOption password;
+    if (!password.take(args, "import"))
+        return kExitUsage;
     std::optional<std::string> kind = args.next();
     if (!kind)
         return usage(std::string(kMissingImportKind));
@@ -210,7 +200,7 @@ int runImport(Arguments &args)
     if (*kind == "text")
         return importText(args.rest());
     if (*kind == "lrx")
-        return importNoteFileCommand(args.rest());
+        return importNoteFileCommand(args.rest(), password);
     return usage(fillIn(kUnknownImportKind, {*kind}));
 }
 

@@ -134,7 +134,7 @@ int exportNote(Arguments &args)
     return 0;
 }
 
-int importNote(Arguments &args)
+int importNote(Arguments &args, PasswordOption &password)
 {
     std::optional<NoteCommandLine> line = parse(args, false);
     if (!line)
@@ -160,6 +160,8 @@ int importNote(Arguments &args)
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
+    if (!password.unlock(document.password(), path))
+        return kExitFailure;
     NoteItem *item = itemAt(document, *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], path}));
@@ -174,11 +176,15 @@ int importNote(Arguments &args)
 
 int runNote(Arguments &args)
 {
+    // The password may stand anywhere, before the action too; only import uses it.
+    PasswordOption password;
+    if (!password.take(args, "note"))
+        return kExitUsage;
     std::optional<std::string> action = args.next();
     if (action == "export")
         return exportNote(args);
     if (action == "import")
-        return importNote(args);
+        return importNote(args, password);
     return usage(action ? fillIn(kUnknownNoteAction, {*action}) : std::string(kMissingNoteAction));
 }
 

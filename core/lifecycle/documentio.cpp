@@ -13,7 +13,8 @@ TreeNode &DocumentIo::takeCurrentNode(TreeNode *selected)
     return *node;
 }
 
-Status<FileError> DocumentIo::writeIfUnchanged(const std::string &path, const std::optional<FileStamp> &expected)
+Status<FileError> DocumentIo::writeIfUnchanged(const std::string &path,
+                                               const std::optional<FileStamp> &expected)
 {
     m_ui.setWaitCursor(true);
     const WriteResult written = saveIfUnchanged(m_document, path, expected);

@@ -28,12 +28,13 @@ constexpr std::string_view kDeviceSaveFailed = LUMARIND_TEXT(
 /// After a failed save or load: why, in the operating system's words ("%s").
 constexpr std::string_view kReason = LUMARIND_TEXT("lumarind::lifecycletexts", "Reason: %s.");
 /// A save refused because the user may not write the file ("%s" is the path).
-constexpr std::string_view kReadOnlySaveAs =
-    LUMARIND_TEXT("lumarind::lifecycletexts",
-                  "The file '%s' is read-only and was not changed. Do you want to save it under another name?");
+constexpr std::string_view kReadOnlySaveAs = LUMARIND_TEXT(
+    "lumarind::lifecycletexts",
+    "The file '%s' is read-only and was not changed. Do you want to save it under another name?");
 /// Another Lumarind program held the file for the whole wait ("%s" is the path).
-constexpr std::string_view kFileInUse = LUMARIND_TEXT(
-    "lumarind::lifecycletexts", "The file '%s' is in use by another program. Please try again when it is closed.");
+constexpr std::string_view kFileInUse =
+    LUMARIND_TEXT("lumarind::lifecycletexts",
+                  "The file '%s' is in use by another program. Please try again when it is closed.");
 constexpr std::string_view kUntitledChanged = LUMARIND_TEXT(
     "lumarind::lifecycletexts", "File (Untitled) has been changed. Do you want to save changes?");
 constexpr std::string_view kReloadWarning =
@@ -83,7 +84,6 @@ struct LifecycleTexts {
     /// reason when it gave one.
     Text saveFailedFor(const FileError &error, const Text &path) const;
     Text readOnlySaveAsFor(const Text &path) const;
-
 };
 
 /// Numbers of the handheld's string table used by its lifecycle.

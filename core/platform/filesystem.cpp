@@ -125,8 +125,8 @@ Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::mill
                 // one; a lock won on that old file would guard nothing.
                 struct stat held {
                 }, named{};
-                if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                    held.st_ino == named.st_ino) {
+                if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
                     m_fd = fd;
                     return {};
                 }
@@ -572,8 +572,7 @@ Status<FileError> finishInterruptedSave(const std::string &path)
         if (::stat(target.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == header.device &&
             static_cast<uint64_t>(st.st_ino) == header.inode) {
             const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-            const bool restored = fd >= 0 &&
-                                  copyRange(journal, sizeof header, fd, 0, header.oldSize) &&
+            const bool restored = fd >= 0 && copyRange(journal, sizeof header, fd, 0, header.oldSize) &&
                                   ftruncate(fd, static_cast<off_t>(header.oldSize)) == 0 && fsync(fd) == 0;
             if (!restored)
                 code = errno ? errno : EIO;
