@@ -25,8 +25,6 @@ constexpr std::string_view kUnexpectedFault = "the command stopped on an unexpec
 constexpr std::string_view kStandardOutputFailed = "could not write to standard output";
 
 // Note files: "%s" is the path.
-constexpr std::string_view kFileInUse =
-    "The file '%s' is in use by another program. Please try again when it is closed.";
 constexpr std::string_view kFileChanged =
     "The file '%s' was changed by another program while this command ran. "
     "Nothing was saved; please run the command again.";

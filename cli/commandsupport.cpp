@@ -27,7 +27,7 @@ std::string loadFailureMessage(ReadError error, const std::string &path)
 
 std::string inUseMessage(const std::string &path)
 {
-    return clitexts::fillIn(clitexts::kFileInUse, {path});
+    return clitexts::fillIn(lifecycletexts::kFileInUse, {path});
 }
 
 std::string changedMessage(const std::string &path)

@@ -251,8 +251,9 @@ int runExport(Arguments &args)
     ExportOptions options;
     if (!parseExportOptions(args, options))
         return options.helpShown ? 0 : kExitUsage;
-    // Only --delete writes the note file back; it stays locked until then.
-    NoteFileSession session;
+    // Only --delete writes the note file back; it stays locked until then. The other exports
+    // read it, sharing it with other readers.
+    NoteFileSession session(options.deleteAfter ? FileLock::Exclusive : FileLock::Shared);
     if (options.kind == ExportKind::Items) {
         DocumentSession editing;
         if (const LoadResult loaded = loadNoteFile(options.input, editing, session); !loaded)

@@ -537,8 +537,11 @@ std::string journalPathFor(const std::string &path)
     std::string name = fileNameOf(target);
     // The name stays within the limit on the length of a name; a long one is cut short and
     // made unique again by a hash of the whole name.
-    if (name.size() > 200)
-        name = name.substr(0, 180) + "-" + std::to_string(std::hash<std::string>{}(name) % 1000000007ULL);
+    if (name.size() > 200) {
+        Checksum hash; // the same in every program and build
+        hash.add(name.data(), name.size());
+        name = name.substr(0, 180) + "-" + std::to_string(hash.value() % 1000000007ULL);
+    }
     return directoryOf(target) + "/." + name + "-journal";
 }
 
@@ -834,7 +837,11 @@ bool SaveFile::replaceByRename(const struct stat *old)
     ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
     struct stat current {};
-    if (!old || (renameError != EBUSY && renameError != EXDEV) || ::stat(m_target.c_str(), &current) != 0) {
+    // A mount point (EBUSY, EXDEV) cannot be renamed over, nor can another user's file in a
+    // folder with the sticky bit (EPERM, EACCES) that this user may still write.
+    const bool renameImpossible =
+        renameError == EBUSY || renameError == EXDEV || renameError == EPERM || renameError == EACCES;
+    if (!old || !renameImpossible || ::stat(m_target.c_str(), &current) != 0) {
         fail(FileError::fromErrno(renameError));
         return false;
     }

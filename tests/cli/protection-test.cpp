@@ -6,6 +6,7 @@
 #include "core/platform/filesystem.h"
 #include "tests/support/testsupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -214,6 +215,17 @@ TEST_F(Protection, OnATerminalTheCommandAsksForThePassword)
     ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(errors[1]);
+    // A program still waiting when the test stops early is ended, not left behind.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper()
+        {
+            if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid};
 
     // The prompt names the file; the answer is typed once it shows.
     const std::string prompt = "Password for '" + path + "': ";
@@ -230,6 +242,7 @@ TEST_F(Protection, OnATerminalTheCommandAsksForThePassword)
     ASSERT_EQ(::write(master, "secret\n", 7), 7);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    reaper.pid = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // What the terminal shows back is the line end only, never the password.
     char echoed[64] = {};
@@ -239,6 +252,27 @@ TEST_F(Protection, OnATerminalTheCommandAsksForThePassword)
               std::string::npos);
     close(errors[0]);
     close(master);
+}
+
+// Commands that only read a note file share it: they run while another reader holds it.
+TEST_F(Protection, ReadingCommandsShareTheFile)
+{
+    const std::string path = m_dir.file("notes.lrx");
+    writeNotes(path, {});
+    ExclusiveFile otherReader;
+    ASSERT_TRUE(otherReader.open(path, FileLock::Shared));
+    const std::vector<std::vector<std::string>> readers = {
+        {"dump", path, "-o", m_dir.file("out.json")},
+        {"convert", path, "-o", m_dir.file("copy.lrx")},
+        {"export", "view", path, "-o", m_dir.file("out.txt")},
+        {"export", "xml", path, "-o", m_dir.file("out.xml")},
+        {"export", "items", path, "-o", m_dir.file("out.lrx"), "--mode", "0"},
+        {"note", "export", path, "1", "-o", m_dir.file("note.rtf")},
+    };
+    for (const std::vector<std::string> &command : readers) {
+        const Outcome result = run(command);
+        EXPECT_EQ(result.status, 0) << testing::PrintToString(command) << result.err;
+    }
 }
 
 // A file the user may not write is not replaced by any command, root or not: the message gives
