@@ -62,7 +62,8 @@ ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
 {
     m_ui.setWaitCursor(true);
     const std::optional<FileStamp> stamp = FileStamp::of(path);
-    const ReadResult result = readDocument(path, m_document, linkBase);
+    // A command-line change of the file is waited for, as that command would wait for us.
+    const ReadResult result = readDocument(path, m_document, linkBase, NoteFileSession::kLockWait);
     if (result) {
         m_document.setFileTime(stamp ? stamp->writeTime : 0);
         m_document.setModified(false);

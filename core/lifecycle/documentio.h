@@ -41,9 +41,9 @@ public:
     /// or wrote there) the file as it is now; nullopt when the file does not exist.
     std::optional<FileStamp> stampToReplace(const std::string &path) const;
 
-    /// Reads path into the document under the wait cursor and takes the file's time on
-    /// success. The time is taken before reading, so a write racing with the read shows as
-    /// an external change later instead of going unnoticed.
+    /// Reads path into the document under the wait cursor (waiting a moment while another
+    /// Lumarind process changes the file) and takes the file's time on success. The time is taken before
+    /// reading, so a write racing with the read shows as an external change later instead of going unnoticed.
     ReadResult read(const std::string &path, const Text &linkBase);
 
     /// Shows the message of a failed read (stop icon).

@@ -660,10 +660,11 @@ ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, co
     return result;
 }
 
-ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
+ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds(0))
 {
     ExclusiveFile file;
-    if (const Status<FileError> opened = file.open(path, FileLock::Shared); !opened)
+    if (const Status<FileError> opened = file.open(path, wait, FileLock::Shared); !opened)
         return Failure(opened.error() == FileError::NotFound ? ReadError::NotFound : ReadError::Failed);
     return parseOpened(file, out, importMode, linkBase);
 }
@@ -708,9 +709,15 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
 {
+    return readDocument(path, document, linkBase, std::chrono::milliseconds(0));
+}
+
+ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase,
+                        std::chrono::milliseconds wait)
+{
     document.clear();
     ParsedFile parsed;
-    const ReadResult result = parseLocked(path, parsed, false, linkBase);
+    const ReadResult result = parseLocked(path, parsed, false, linkBase, wait);
     installOrClear(result, parsed, document);
     document.setPath(path);
     return result;

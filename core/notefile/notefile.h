@@ -4,6 +4,7 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/result.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ ReadResult readDocument(const std::string &path, NoteDocument &document);
 /// desktop's partner folder, the handheld's documents folder): 410 files stored absolute
 /// links, and those under linkBase become relative.
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase);
+/// As above; while a Lumarind process changes the file (holding it exclusively), waits up to
+/// wait for it to finish.
+ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase,
+                        std::chrono::milliseconds wait);
 /// Reads from a file already open (and locked) by the caller, from its start; the file
 /// stays open.
 ReadResult readDocument(ExclusiveFile &file, NoteDocument &document);
