@@ -44,6 +44,36 @@ std::optional<std::string> Arguments::next()
     return m_args[m_pos++];
 }
 
+Arguments::TakenOption Arguments::takeOption(std::string_view name)
+{
+    TakenOption taken;
+    const std::string withValue = std::string(name) + "=";
+    for (size_t i = m_pos; i < m_args.size();) {
+        size_t used = 0;
+        if (m_args[i] == name) {
+            taken.present = true;
+            if (i + 1 >= m_args.size()) {
+                taken.missingValue = true;
+                used = 1;
+            } else {
+                taken.value = m_args[i + 1];
+                used = 2;
+            }
+        } else if (m_args[i].starts_with(withValue)) {
+            taken.present = true;
+            taken.value = m_args[i].substr(withValue.size());
+            used = 1;
+        }
+        if (used == 0) {
+            ++i;
+            continue;
+        }
+        m_args.erase(m_args.begin() + static_cast<std::ptrdiff_t>(i),
+                     m_args.begin() + static_cast<std::ptrdiff_t>(i + used));
+    }
+    return taken;
+}
+
 std::vector<std::string> Arguments::rest()
 {
     std::vector<std::string> out(m_args.begin() + static_cast<std::ptrdiff_t>(m_pos), m_args.end());

@@ -50,7 +50,8 @@ int runBuild(Arguments &args)
         }
         return kExitFailure;
     }
-    return writeDocument(document, *line->output) ? 0 : saveFailed();
+    const WriteResult written = writeDocument(document, *line->output);
+    return written ? 0 : saveFailed(written.error());
 }
 
 } // namespace lumarind::cli

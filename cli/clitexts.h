@@ -25,11 +25,19 @@ constexpr std::string_view kUnexpectedFault = "the command stopped on an unexpec
 constexpr std::string_view kStandardOutputFailed = "could not write to standard output";
 
 // Note files: "%s" is the path.
-constexpr std::string_view kFileInUse =
-    "The file '%s' is in use by another program. Please try again when it is closed.";
 constexpr std::string_view kFileChanged =
     "The file '%s' was changed by another program while this command ran. "
     "Nothing was saved; please run the command again.";
+
+// Protected note files: "%s" is the path.
+constexpr std::string_view kPasswordNeeded =
+    "The file '%s' is protected with a password. Give it with --password PASSWORD, or with "
+    "--password - to read it from standard input.";
+constexpr std::string_view kPasswordWrong =
+    "The password is not correct for '%s'. Please give the file's password with --password.";
+constexpr std::string_view kPasswordPrompt = "Password for '%s': ";
+constexpr std::string_view kPasswordNeedsValue =
+    "--password needs a value ('-' reads it from standard input)";
 
 // Usage errors shared by the commands.
 constexpr std::string_view kNeedsFileName = "%s needs a file name";
@@ -60,7 +68,7 @@ struct CommandHelp {
 constexpr CommandHelp kCommandHelp[] = {
     {"help", "help", "show this text"},
     {"outline", "outline FILE.lrx", "print the list title and the items, two spaces per level"},
-    {"dump", "dump FILE.lrx [-o OUT.json]",
+    {"dump", "dump FILE.lrx [-o OUT.json] [--password PW|-]",
      "write the JSON form of a note file (standard output without -o)"},
     {"build", "build IN.json -o OUT.lrx",
      "write a note file (version 501) from a JSON form ('-' reads stdin)"},
@@ -74,7 +82,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"note", "note export|import FILE.lrx ID ...",
      "export one item's note (-o OUT.rtf|OUT.txt [--unicode]) or import it from IN.rtf|IN.txt (saves "
      "FILE.lrx)"},
-    {"convert-notes", "convert-notes FILE.lrx --to plain|rich",
+    {"convert-notes", "convert-notes FILE.lrx --to plain|rich [--password PW|-]",
      "convert every note of the file to plain or rich text and save it"},
     {"calendar", "calendar task|appointment FILE.lrx ID [--children] [--folder DIR]",
      "write the item (or each direct child) as a task or appointment into the calendar folder and print "
@@ -90,7 +98,8 @@ constexpr std::string_view kJsonTooLong = "%s: the JSON text is longer than %s M
 constexpr std::string_view kJsonError = "%s: %s"; ///< the input, then what is wrong with it
 
 // convert-notes
-constexpr std::string_view kConvertNotesUsage = "convert-notes FILE.lrx --to plain|rich [--force]";
+constexpr std::string_view kConvertNotesUsage =
+    "convert-notes FILE.lrx --to plain|rich [--force] [--password PW|-]";
 constexpr std::string_view kToNeedsKind = "--to needs 'plain' or 'rich'";
 constexpr std::string_view kMissingTo = "missing --to plain|rich";
 constexpr std::string_view kNotesAlready = "The notes are already %s.\n";
@@ -119,7 +128,7 @@ constexpr std::string_view kExportForms =
     "  lumarind export links FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export notes FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export xml   FILE.lrx -o OUT.xml [--encoding 0-5]\n"
-    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete]\n"
+    "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete] [--password PW|-]\n"
     "Item ids are 1-based positions in pre-order; --delete saves FILE.lrx afterwards.\n";
 constexpr std::string_view kMissingExportKind = "missing export kind (view, links, notes, xml or items)";
 constexpr std::string_view kUnknownExportKind = "unknown export kind '%s'";
@@ -134,6 +143,9 @@ constexpr std::string_view kModeTwoNeedsOne = "--mode 2 exports one item: give i
 constexpr std::string_view kModeThreeNeedsIds = "--mode 3 exports the items given with --select ID ...";
 constexpr std::string_view kSelectOnlyForModes = "--select is for --mode 2 and 3";
 constexpr std::string_view kNoItemWithIdOf = "there is no item with id %s (the file has %s items)";
+/// The count, the export file, the note file.
+constexpr std::string_view kExportedNotDeleted =
+    "%s item(s) were exported to '%s' but not deleted from '%s', which could not be saved:";
 constexpr std::string_view kExportTooLarge = "the export needs at least %s bytes, but the file system of "
                                              "'%s' has only %s bytes free; nothing was written";
 
@@ -151,22 +163,22 @@ constexpr std::string_view kImportForms =
     "  lumarind import lrx  FILE.lrx OTHER.lrx [--under ID] [--password PW | --password -]\n"
     "text writes a new note file (default: IN with the extension .lrx); lrx merges OTHER.lrx under\n"
     "the item ID (1-based position in pre-order; 0 = the list title) and saves FILE.lrx.\n"
-    "--password - reads the password from standard input.\n";
+    "--password gives the password of a protected FILE.lrx or OTHER.lrx; '-' reads it from\n"
+    "standard input; without it, a terminal is asked.\n";
 constexpr std::string_view kPlainOrRich = "--plain and --rich exclude each other";
 constexpr std::string_view kUnknownImportOption = "unknown option '%s' for import %s";
 constexpr std::string_view kTextIsNoteFile = "the note file must not be the text file itself";
 constexpr std::string_view kTargetExists = "'%s' already exists; choose the note file with -o";
 constexpr std::string_view kItemsImported = "%s item(s) imported into %s\n";
 constexpr std::string_view kUnderTakesId = "--under takes an item id (0 = the list title)";
-constexpr std::string_view kPasswordNeedsValue =
-    "--password needs a value ('-' reads it from standard input)";
 constexpr std::string_view kNoItemWithId = "there is no item with id %s";
 constexpr std::string_view kMissingImportKind = "missing import kind (text or lrx)";
 constexpr std::string_view kUnknownImportKind = "unknown import kind '%s'";
 
 // note
-constexpr std::string_view kNoteUsage = "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
-                                        "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode]";
+constexpr std::string_view kNoteUsage =
+    "note export FILE.lrx ID -o OUT.{rtf,txt,psw,pwi} [--unicode] | "
+    "note import FILE.lrx ID IN.{rtf,txt,psw,pwi} [--unicode] [--password PW|-]";
 constexpr std::string_view kMissingFileOrId = "missing file name or item ID";
 constexpr std::string_view kNoteFileToWriteMissingAny = "the file to write is missing (-o OUT)";
 constexpr std::string_view kIdNotPositive = "the item ID must be a positive number";

@@ -26,6 +26,16 @@ public:
     /// All remaining arguments.
     std::vector<std::string> rest();
 
+    /// An option taken out of the arguments not yet consumed.
+    struct TakenOption {
+        bool present = false;
+        bool missingValue = false; ///< the option came last, without its value
+        std::string value;         ///< the last value given
+    };
+    /// Removes every "NAME VALUE" and "NAME=VALUE" from the arguments not yet consumed,
+    /// wherever they stand.
+    TakenOption takeOption(std::string_view name);
+
 private:
     std::vector<std::string> m_args;
     size_t m_pos = 0;

@@ -4,10 +4,13 @@
 #include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <termios.h>
+#include <unistd.h>
 
 namespace lumarind::cli {
 
@@ -26,7 +29,7 @@ std::string loadFailureMessage(ReadError error, const std::string &path)
 
 std::string inUseMessage(const std::string &path)
 {
-    return clitexts::fillIn(clitexts::kFileInUse, {path});
+    return clitexts::fillIn(lifecycletexts::kFileInUse, {path});
 }
 
 std::string changedMessage(const std::string &path)
@@ -46,7 +49,7 @@ LoadResult loadNoteFile(const std::string &path, NoteDocument &document, NoteFil
 
 LoadResult loadNoteFile(const std::string &path, NoteDocument &document)
 {
-    NoteFileSession session; // the lock ends with the read
+    NoteFileSession session(FileLock::Shared); // the lock ends with the read
     return loadNoteFile(path, document, session);
 }
 
@@ -60,14 +63,109 @@ LoadResult loadNoteFile(const std::string &path, DocumentSession &editing, NoteF
 
 int saveNoteFile(NoteFileSession &session, const NoteDocument &document)
 {
-    const Status<NoteFileSession::SaveError> saved = session.save(document);
+    const Status<FileError> saved = session.save(document);
     if (saved)
         return 0;
-    if (saved.error() == NoteFileSession::SaveError::ChangedOnDisk) {
-        printMessage(changedMessage(document.path()));
-        return kExitFailure;
+    printMessage(saveFailureMessage(saved.error(), document.path()));
+    return kExitFailure;
+}
+
+bool PasswordOption::take(Arguments &args, std::string_view command)
+{
+    const Arguments::TakenOption taken = args.takeOption("--password");
+    if (taken.missingValue) {
+        usageError(command, clitexts::kPasswordNeedsValue);
+        return false;
     }
-    return saveFailed();
+    m_given = taken.present;
+    m_value = taken.value;
+    return true;
+}
+
+namespace {
+
+// One line of standard input without its line end ("\n" or "\r\n"); nullopt when nothing
+// could be read.
+std::optional<std::string> readLine()
+{
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0) {
+            if (line.empty())
+                return std::nullopt; // nothing given at all
+            break;
+        }
+        if (c == '\n')
+            break;
+        line.push_back(c);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// Asks for the password on the terminal without showing what is typed.
+std::optional<std::string> promptOnTerminal(const std::string &path)
+{
+    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
+    termios saved{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios hidden = saved;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        hidden.c_lflag |= ECHONL;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
+    const std::string prompt = clitexts::fillIn(clitexts::kPasswordPrompt, {path});
+    std::fprintf(stderr, "%s", prompt.c_str());
+    std::fflush(stderr);
+    std::optional<std::string> line = readLine();
+    if (quiet)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return line;
+}
+
+} // namespace
+
+std::optional<Text> PasswordOption::obtain(const std::string &path)
+{
+    if (m_given && m_value != "-")
+        return fromUtf8(m_value);
+    if (m_read)
+        return m_read;
+    std::optional<std::string> line;
+    if (m_given)
+        line = readLine(); // "--password -"
+    else if (isatty(STDIN_FILENO))
+        line = promptOnTerminal(path);
+    else
+        return std::nullopt;
+    if (line)
+        m_read = fromUtf8(*line);
+    return m_read;
+}
+
+bool PasswordOption::unlock(const Text &filePassword, const std::string &path)
+{
+    if (filePassword.empty())
+        return true;
+    const std::optional<Text> password = obtain(path);
+    if (!password) {
+        printMessage(clitexts::fillIn(clitexts::kPasswordNeeded, {path}));
+        return false;
+    }
+    // Compared exactly, as the programs compare it.
+    if (*password != filePassword) {
+        printMessage(clitexts::fillIn(clitexts::kPasswordWrong, {path}));
+        return false;
+    }
+    return true;
 }
 
 std::optional<size_t> parseItemId(const std::string &text)
@@ -117,9 +215,18 @@ int usageError(std::string_view command, std::string_view message)
     return kExitUsage;
 }
 
-int saveFailed()
+std::string saveFailureMessage(const FileError &error, const std::string &path)
 {
-    printMessage(lifecycletexts::kDesktopSaveFailed);
+    if (error == FileError::Locked)
+        return inUseMessage(path);
+    if (error == FileError::Changed)
+        return changedMessage(path);
+    return withReason(lifecycletexts::kDesktopSaveFailed, error.code);
+}
+
+int saveFailed(const FileError &error)
+{
+    printMessage(saveFailureMessage(error, std::string()));
     return kExitFailure;
 }
 
@@ -154,20 +261,37 @@ std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view co
     return line;
 }
 
-bool writeOutput(const std::optional<std::string> &path, const std::function<bool(JsonWriter::Sink)> &produce)
+Status<FileError> writeOutput(const std::optional<std::string> &path,
+                              const std::function<bool(JsonWriter::Sink)> &produce)
 {
     if (!path) {
-        const bool ok = produce([](std::string_view chunk) {
-            return std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+        int code = 0;
+        const bool ok = produce([&code](std::string_view chunk) {
+            const bool all = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+            if (!all && code == 0)
+                code = errno;
+            return all;
         });
-        return std::fflush(stdout) == 0 && ok;
+        if (std::fflush(stdout) != 0 && code == 0)
+            code = errno;
+        if (!ok || code != 0)
+            return Failure(FileError::fromErrno(code));
+        return {};
     }
     SaveFile file(*path);
-    if (!file.open())
-        return false;
-    if (!produce([&file](std::string_view chunk) { return file.write(chunk).ok(); }))
-        return false; // the temporary file is removed when `file` goes
-    return file.commit().ok();
+    if (Status<FileError> opened = file.open(); !opened)
+        return opened;
+    std::optional<FileError> failed;
+    if (!produce([&](std::string_view chunk) {
+            Status<FileError> written = file.write(chunk);
+            if (!written && !failed)
+                failed = written.error();
+            return written.ok();
+        }))
+        return Failure(failed.value_or(FileError::Failed)); // the temporary file is removed when `file` goes
+    if (Result<FileStamp, FileError> committed = file.commit(); !committed)
+        return Failure(committed.error());
+    return {};
 }
 
 } // namespace lumarind::cli

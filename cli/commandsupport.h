@@ -43,6 +43,26 @@ int saveNoteFile(NoteFileSession &session, const NoteDocument &document);
 
 /// An item id as given on the command line: a positive decimal number; nullopt otherwise.
 std::optional<size_t> parseItemId(const std::string &text);
+/// The password that unlocks protected note files for a command that changes them or writes
+/// out their password: "--password PW", "--password -" (the first line of standard input,
+/// taken without its line end, so that the password stays out of the process list), or,
+/// without the option, typed at a prompt when standard input is a terminal. The password is
+/// a lock, not encryption: it only keeps the file from being changed or dumped without it.
+class PasswordOption {
+public:
+    /// Takes "--password VALUE" out of the arguments; false, after the usage message of the
+    /// command, when the value is missing.
+    [[nodiscard]] bool take(Arguments &args, std::string_view command);
+    /// True when the file at path has no password or the password given matches it;
+    /// otherwise prints why (naming the file and the option) and returns false.
+    [[nodiscard]] bool unlock(const Text &filePassword, const std::string &path);
+
+private:
+    std::optional<Text> obtain(const std::string &path);
+    bool m_given = false;
+    std::string m_value;
+    std::optional<Text> m_read; // what standard input gave, read once
+};
 
 /// Runs a command. An exception (running out of memory above all) ends the command with a
 /// message and kExitFailure instead of ending the process.
@@ -57,8 +77,13 @@ void printError(std::string_view message);
 void printMessage(std::string_view message);
 /// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
-/// Prints the save failure message to stderr; returns kExitFailure.
-int saveFailed();
+/// Prints the save failure message to stderr, followed by the operating system's reason;
+/// returns kExitFailure.
+int saveFailed(const FileError &error);
+/// The message of a failed save of path: the in-use message for a file another Lumarind
+/// process held, the changed message for one another program changed, otherwise the save
+/// failure message followed by the operating system's reason.
+std::string saveFailureMessage(const FileError &error, const std::string &path);
 
 /// A command's arguments: the operands and the value of "-o FILE" when the command takes one.
 struct CommandLine {
@@ -71,8 +96,8 @@ std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view co
                                             bool takesOutput);
 
 /// Writes text produced in chunks to a file (safely replaced) or, without a path, to
-/// standard output. false when anything could not be written.
-bool writeOutput(const std::optional<std::string> &path,
-                 const std::function<bool(JsonWriter::Sink)> &produce);
+/// standard output; why it failed when anything could not be written.
+Status<FileError> writeOutput(const std::optional<std::string> &path,
+                              const std::function<bool(JsonWriter::Sink)> &produce);
 
 } // namespace lumarind::cli

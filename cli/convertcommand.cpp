@@ -11,13 +11,16 @@ int runConvert(Arguments &args)
         return usageError("convert", clitexts::kNoteFileToWriteMissing);
     NoteDocument document;
     // Converting a file in place is a change of that file: it stays locked until saved.
-    NoteFileSession session;
+    // Converting into another file only reads it.
+    const bool inPlace = sameFile(line->operands[0], *line->output);
+    NoteFileSession session(inPlace ? FileLock::Exclusive : FileLock::Shared);
     if (const LoadResult loaded = loadNoteFile(line->operands[0], document, session); !loaded)
         return loaded.error();
-    if (sameFile(line->operands[0], *line->output))
+    if (inPlace)
         return saveNoteFile(session, document);
     session.end();
-    return writeDocument(document, *line->output) ? 0 : saveFailed();
+    const WriteResult written = writeDocument(document, *line->output);
+    return written ? 0 : saveFailed(written.error());
 }
 
 } // namespace lumarind::cli

@@ -48,6 +48,9 @@ void reportLosses(const NoteDocument &document, const std::vector<NoteObjectLoss
 
 int runConvertNotes(Arguments &args)
 {
+    PasswordOption password;
+    if (!password.take(args, "convert-notes"))
+        return kExitUsage;
     std::optional<std::string> path;
     std::optional<NoteKind> target;
     bool force = false;
@@ -79,6 +82,8 @@ int runConvertNotes(Arguments &args)
     if (const LoadResult loaded = loadNoteFile(*path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
+    if (!password.unlock(document.password(), *path))
+        return kExitFailure;
     if (document.noteKind() == *target) {
         std::printf("%s",
                     fillIn(kNotesAlready, {*target == NoteKind::Plain ? kPlainText : kRichText}).c_str());

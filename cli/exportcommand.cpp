@@ -3,6 +3,7 @@
 #include "core/exchange/itemexport.h"
 #include "core/exchange/textexport.h"
 #include "core/exchange/xmlexport.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/model/itemnumbers.h"
 #include "core/tree/groupedview.h"
 
@@ -189,9 +190,9 @@ bool parseExportOptions(Arguments &args, ExportOptions &options)
     return true;
 }
 
-int exportFailed()
+int exportFailed(const std::optional<FileError> &why)
 {
-    printMessage(exchangetexts::kExportFailed);
+    printMessage(withReason(exchangetexts::kExportFailed, why ? why->code : 0));
     return kExitFailure;
 }
 
@@ -223,8 +224,12 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         return 0;
     }
     if (options.deleteAfter) {
-        if (int status = saveNoteFile(session, document))
-            return status;
+        // The export is written; only the deletion is lost, and the message says which is which.
+        if (const Status<FileError> saved = session.save(document); !saved) {
+            printMessage(fillIn(kExportedNotDeleted, {std::to_string(count), options.output, options.input}));
+            printMessage(saveFailureMessage(saved.error(), options.input));
+            return kExitFailure;
+        }
     }
     const Text message =
         lumarind::fillIn(fromUtf8(exchangetexts::kItemsExported), exchangetexts::kCountMarker,
@@ -237,17 +242,24 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
 
 int runExport(Arguments &args)
 {
+    PasswordOption password;
+    if (!password.take(args, "export"))
+        return kExitUsage;
     ExportOptions options;
     if (!parseExportOptions(args, options))
         return options.helpShown ? 0 : kExitUsage;
-    // Only --delete writes the note file back; it stays locked until then.
-    NoteFileSession session;
+    // Only --delete writes the note file back; it stays locked until then. The other exports
+    // read it, sharing it with other readers.
+    NoteFileSession session(options.deleteAfter ? FileLock::Exclusive : FileLock::Shared);
     if (options.kind == ExportKind::Items) {
         DocumentSession editing{Locale::current(), {}, TreeDisplay::Hidden}; // no view: nothing is revealed
         if (const LoadResult loaded = loadNoteFile(options.input, editing, session); !loaded)
             return loaded.error();
         if (!options.deleteAfter)
             session.end();
+        // Deleting changes the file: a protected one needs its password.
+        else if (!password.unlock(editing.document().password(), options.input))
+            return kExitFailure;
         return exportItems(editing, session, options);
     }
     NoteDocument document;
@@ -286,7 +298,7 @@ int runExport(Arguments &args)
     if (const std::optional<ExportSink::Shortage> shortage = sink.shortage())
         printError(fillIn(kExportTooLarge, {std::to_string(shortage->needed), options.output,
                                             std::to_string(shortage->available)}));
-    return exportFailed();
+    return exportFailed(sink.fileError());
 }
 
 } // namespace lumarind::cli

@@ -8,7 +8,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 namespace lumarind::cli {
@@ -36,26 +35,19 @@ int failWithPrefix(std::string_view message)
     return kExitFailure;
 }
 
-// The password of the file being merged comes from --password; without it (or when it is
-// wrong) the import stops with the password dialog's message, as a cancelled dialog would.
+// The password of the file being merged comes from --password (or the prompt), as the note
+// file's own does; without it, or when it is wrong, the import stops with a message that names
+// the file, as a cancelled dialog would.
 class CommandLinePrompt final : public ImportPrompt {
 public:
-    explicit CommandLinePrompt(std::optional<Text> password) : m_password(std::move(password)) {}
-    bool verifyPassword(const Text &filePassword) override
-    {
-        if (!m_password) {
-            fail(lifecycletexts::kVerify);
-            return false;
-        }
-        if (*m_password != filePassword) {
-            fail(lifecycletexts::kWrong);
-            return false;
-        }
-        return true;
-    }
+    CommandLinePrompt(PasswordOption &password, std::string path)
+        : m_password(password), m_path(std::move(path))
+    {}
+    bool verifyPassword(const Text &filePassword) override { return m_password.unlock(filePassword, m_path); }
 
 private:
-    std::optional<Text> m_password;
+    PasswordOption &m_password;
+    std::string m_path;
 };
 
 int importText(const std::vector<std::string> &rest)
@@ -107,17 +99,16 @@ int importText(const std::vector<std::string> &rest)
     }
     // A file of only a title line is an outline still to be filled in: it is written with no
     // items, like any other count.
-    if (!writeDocument(document, target))
-        return saveFailed();
+    if (const WriteResult written = writeDocument(document, target); !written)
+        return saveFailed(written.error());
     std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
     return 0;
 }
 
-int importNoteFileCommand(const std::vector<std::string> &rest)
+int importNoteFileCommand(const std::vector<std::string> &rest, PasswordOption &password)
 {
     std::vector<std::string> operands;
     std::optional<uint32_t> under;
-    std::optional<Text> password;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string &arg = rest[i];
         if (arg == "--under") {
@@ -127,14 +118,6 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
             if (value.empty() || error != std::errc() || end != value.data() + value.size())
                 return usage(std::string(kUnderTakesId));
             under = id;
-        } else if (arg == "--password") {
-            if (i + 1 >= rest.size())
-                return usage(std::string(kPasswordNeedsValue));
-            std::string value = rest[++i];
-            // "-" keeps the password off the command line, where other users could see it.
-            if (value == "-" && !std::getline(std::cin, value))
-                value.clear();
-            password = fromUtf8(value);
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage(fillIn(kUnknownImportOption, {arg, "lrx"}));
         } else {
@@ -149,13 +132,15 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
     if (const LoadResult loaded = loadNoteFile(operands[0], editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
+    if (!password.unlock(document.password(), operands[0]))
+        return kExitFailure;
     TreeNode *target = &document.root();
     if (under && *under > 0) {
         target = itemWithNumber(document.root(), *under);
         if (!target)
             return usage(fillIn(kNoItemWithId, {std::to_string(*under)}));
     }
-    CommandLinePrompt prompt(std::move(password));
+    CommandLinePrompt prompt(password, operands[1]);
     // The other file is read under its own lock, waiting as for the note file; a file merged
     // into itself is read through the lock this command holds.
     Result<std::string, FileError> otherBytes = Failure(FileError::Failed);
@@ -163,7 +148,8 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
         otherBytes = session.bytes();
     } else {
         ExclusiveFile other;
-        const Status<FileError> opened = other.open(operands[1], NoteFileSession::kLockWait);
+        const Status<FileError> opened =
+            other.open(operands[1], NoteFileSession::kLockWait, FileLock::Shared);
         if (!opened && opened.error() == FileError::Locked)
             return fail(inUseMessage(operands[1]));
         if (!opened && opened.error() == FileError::NotFound)
@@ -196,6 +182,10 @@ int importNoteFileCommand(const std::vector<std::string> &rest)
 
 int runImport(Arguments &args)
 {
+    // The password may stand anywhere, before the kind too; only lrx uses it.
+    PasswordOption password;
+    if (!password.take(args, "import"))
+        return kExitUsage;
     std::optional<std::string> kind = args.next();
     if (!kind)
         return usage(std::string(kMissingImportKind));
@@ -206,7 +196,7 @@ int runImport(Arguments &args)
     if (*kind == "text")
         return importText(args.rest());
     if (*kind == "lrx")
-        return importNoteFileCommand(args.rest());
+        return importNoteFileCommand(args.rest(), password);
     return usage(fillIn(kUnknownImportKind, {*kind}));
 }
 

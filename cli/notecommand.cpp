@@ -1,5 +1,6 @@
 // lumarind note export|import: one item's note to or from an RTF, text or ink note file.
 #include "cli/commandsupport.h"
+#include "core/lifecycle/lifecycletexts.h"
 #include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 #include "core/richnote/singlenotefile.h"
@@ -96,12 +97,18 @@ int exportNote(Arguments &args)
     if (!bytes)
         return fail(conversionMessage(bytes.error()));
     SaveFile file(*line->output);
-    if (!file.open() || !file.write(*bytes) || !file.commit())
-        return fail(fillIn(kCannotWrite, {*line->output}));
+    Status<FileError> written = file.open();
+    if (written)
+        written = file.write(*bytes);
+    if (written)
+        if (Result<FileStamp, FileError> committed = file.commit(); !committed)
+            written = Failure(committed.error());
+    if (!written)
+        return fail(withReason(fillIn(kCannotWrite, {*line->output}), written.error().code));
     return 0;
 }
 
-int importNote(Arguments &args)
+int importNote(Arguments &args, PasswordOption &password)
 {
     std::optional<NoteCommandLine> line = parse(args, false);
     if (!line)
@@ -127,6 +134,8 @@ int importNote(Arguments &args)
     if (const LoadResult loaded = loadNoteFile(path, editing, session); !loaded)
         return loaded.error();
     NoteDocument &document = editing.document();
+    if (!password.unlock(document.password(), path))
+        return kExitFailure;
     NoteItem *item = itemWithNumber(document.root(), *position);
     if (!item)
         return usage(fillIn(kNoItemIn, {line->operands[1], path}));
@@ -141,11 +150,15 @@ int importNote(Arguments &args)
 
 int runNote(Arguments &args)
 {
+    // The password may stand anywhere, before the action too; only import uses it.
+    PasswordOption password;
+    if (!password.take(args, "note"))
+        return kExitUsage;
     std::optional<std::string> action = args.next();
     if (action == "export")
         return exportNote(args);
     if (action == "import")
-        return importNote(args);
+        return importNote(args, password);
     return usage(action ? fillIn(kUnknownNoteAction, {*action}) : std::string(kMissingNoteAction));
 }
 

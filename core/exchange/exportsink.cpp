@@ -71,7 +71,8 @@ bool ExportSink::create(uint64_t leastBytes)
             return false;
         }
         m_file = std::make_unique<SaveFile>(m_path);
-        if (!m_file->open()) {
+        if (Status<FileError> opened = m_file->open(); !opened) {
+            m_fileError = opened.error();
             m_ok = false;
             return false;
         }
@@ -85,7 +86,14 @@ bool ExportSink::send(std::string_view bytes)
 {
     if (!m_ok)
         return false;
-    m_ok = m_output ? m_output(bytes) : (m_file && m_file->write(bytes).ok());
+    if (m_output) {
+        m_ok = m_output(bytes);
+    } else if (!m_file) {
+        m_ok = false;
+    } else if (Status<FileError> written = m_file->write(bytes); !written) {
+        m_fileError = written.error();
+        m_ok = false;
+    }
     return m_ok;
 }
 
@@ -133,7 +141,11 @@ bool ExportSink::finish()
 {
     bool done = flush();
     if (m_file) {
-        done = done && m_file->commit();
+        if (done)
+            if (Result<FileStamp, FileError> committed = m_file->commit(); !committed) {
+                m_fileError = committed.error();
+                done = false;
+            }
         m_file.reset(); // an uncommitted file is removed here, the target left as it was
     }
     m_ok = m_ok && done;

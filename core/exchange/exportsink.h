@@ -46,6 +46,9 @@ public:
         uint64_t available = 0;
     };
     std::optional<Shortage> shortage() const { return m_shortage; }
+    /// Why the file could not be created, written or put in place (the operating system's
+    /// reason among it); nullopt while nothing failed there.
+    const std::optional<FileError> &fileError() const { return m_fileError; }
     /// Writes one piece of text in the sink's encoding. A piece is never split, so surrogate
     /// pairs reach the ANSI converter whole.
     [[nodiscard]] bool writeText(TextView text);
@@ -63,6 +66,7 @@ private:
     bool m_ok = true;
     std::unique_ptr<SaveFile> m_file;
     std::optional<Shortage> m_shortage;
+    std::optional<FileError> m_fileError;
     Text m_pendingText;   // ANSI output: text not yet converted
     std::string m_buffer; // encoded bytes not yet written
 };

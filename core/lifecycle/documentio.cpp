@@ -1,5 +1,6 @@
 #include "core/lifecycle/documentio.h"
 
+#include "core/notefile/notefilesession.h"
 #include "core/platform/filesystem.h"
 
 namespace lumarind {
@@ -12,29 +13,57 @@ TreeNode &DocumentIo::takeCurrentNode(TreeNode *selected)
     return *node;
 }
 
-bool DocumentIo::write(const std::string &path)
+Status<FileError> DocumentIo::writeIfUnchanged(const std::string &path,
+                                               const std::optional<FileStamp> &expected)
 {
     m_ui.setWaitCursor(true);
-    const bool ok = writeDocument(m_document, path).ok();
-    if (ok) {
+    const WriteResult written = saveIfUnchanged(m_document, path, expected);
+    if (written) {
         m_document.setModified(false);
-        const std::optional<FileStamp> stamp = FileStamp::of(path);
-        m_document.setFileTime(stamp ? stamp->writeTime : 0);
-        remember(path, stamp);
+        // The stamp of the file as this save put it in place: a change that another program
+        // makes right after still shows at the next save.
+        m_document.setFileTime(written->writeTime);
+        remember(path, *written);
         m_passwordPath = path;
         m_password = m_document.password();
     }
     m_ui.setWaitCursor(false);
-    if (!ok)
-        m_ui.showMessage(m_texts.saveFailed, MessageIcon::Stop);
-    return ok;
+    if (written)
+        return {};
+    if (written.error() != FileError::Changed && written.error() != FileError::ReadOnly)
+        showSaveFailure(written.error(), path);
+    return Failure(written.error());
+}
+
+bool DocumentIo::write(const std::string &path)
+{
+    const Status<FileError> written = writeIfUnchanged(path, FileStamp::of(path));
+    if (!written && (written.error() == FileError::Changed || written.error() == FileError::ReadOnly))
+        showSaveFailure(written.error(), path);
+    return written.ok();
+}
+
+void DocumentIo::showSaveFailure(const FileError &error, const std::string &path)
+{
+    m_ui.showMessage(m_texts.saveFailedFor(error, fromUtf8(path)), MessageIcon::Stop);
+}
+
+std::optional<FileStamp> DocumentIo::stampToReplace(const std::string &path) const
+{
+    const std::optional<FileStamp> now = FileStamp::of(path);
+    // The known state, not the one seen now: a change that lands between the caller's check
+    // and this look must still stop the save.
+    if (now && m_known && m_known->path == path && m_known->stamp.writeTime == m_document.fileTime())
+        return m_known->stamp;
+    return now;
 }
 
 ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
 {
     m_ui.setWaitCursor(true);
     const std::optional<FileStamp> stamp = FileStamp::of(path);
-    const ReadResult result = readDocument(path, m_document, linkBase);
+    // A command-line change of the file is waited for, as that command would wait for us.
+    const ReadResult result = readDocument(path, m_document, linkBase, NoteFileSession::kLockWait);
     if (result) {
         m_document.setFileTime(stamp ? stamp->writeTime : 0);
         m_document.setModified(false);

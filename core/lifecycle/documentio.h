@@ -24,13 +24,26 @@ public:
     /// title. The writer numbers the current item first, so it must belong to the tree.
     TreeNode &takeCurrentNode(TreeNode *selected);
 
-    /// Writes the document to path under the wait cursor. Success clears the modified flag
-    /// and takes the file's new time; failure shows the save message and changes nothing.
+    /// Writes the document to path under the wait cursor, holding the file against other
+    /// Lumarind programs for the whole save, and replaces it only when it is still in the
+    /// state expected (nullopt: still missing). Success clears the modified flag and takes
+    /// the new file's stamp. A failure changes nothing; Changed (the file is not in the state
+    /// expected) and ReadOnly (the user may not write it) are left to the caller to tell,
+    /// any other failure shows the save message with its reason.
+    Status<FileError> writeIfUnchanged(const std::string &path, const std::optional<FileStamp> &expected);
+    /// As above over the file as it is now; every failure shows its message.
     [[nodiscard]] bool write(const std::string &path);
+    /// Shows the message of a failed save of path (stop icon).
+    void showSaveFailure(const FileError &error, const std::string &path);
 
-    /// Reads path into the document under the wait cursor and takes the file's time on
-    /// success. The time is taken before reading, so a write racing with the read shows as
-    /// an external change later instead of going unnoticed.
+    /// The state of the file at path that a save may replace without asking: the state the
+    /// document was loaded from or last saved as, otherwise (a file this object never read
+    /// or wrote there) the file as it is now; nullopt when the file does not exist.
+    std::optional<FileStamp> stampToReplace(const std::string &path) const;
+
+    /// Reads path into the document under the wait cursor (waiting a moment while another
+    /// Lumarind process changes the file) and takes the file's time on success. The time is taken before
+    /// reading, so a write racing with the read shows as an external change later instead of going unnoticed.
     ReadResult read(const std::string &path, const Text &linkBase);
 
     /// Shows the message of a failed read (stop icon).

@@ -51,23 +51,51 @@ SaveCheckResult DocumentLifecycle::saveCheck()
     }
     const std::string path = m_document.path();
     // Any other state than the one we loaded or saved means someone else wrote the file.
-    if (m_io.changedOnDisk(path)) {
-        switch (m_ui.askExternalChange()) {
-        case ExternalChangeChoice::Reload:
-            // A failed read has said why; the check is done either way.
-            (void)openIntoFrame(path);
+    bool ask = m_io.changedOnDisk(path);
+    for (;;) {
+        std::optional<FileStamp> expected;
+        if (ask) {
+            switch (m_ui.askExternalChange()) {
+            case ExternalChangeChoice::Reload:
+                // A failed read has said why; the check is done either way.
+                (void)openIntoFrame(path);
+                return SaveCheckResult::Done;
+            case ExternalChangeChoice::SaveAs:
+                return saveAsChosenName() ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
+            case ExternalChangeChoice::Overwrite:
+                expected = FileStamp::of(path); // the state the user chose to overwrite
+                break;
+            }
+        } else {
+            expected = m_io.stampToReplace(path);
+        }
+        // The file is held against other Lumarind programs for the whole save, and its stamp
+        // compared again just before it is replaced: a change that came in meanwhile is
+        // asked about, never overwritten.
+        const Status<FileError> written = m_io.writeIfUnchanged(path, expected);
+        if (written) {
+            if (m_editing)
+                m_editing->markSaved();
             return SaveCheckResult::Done;
-        case ExternalChangeChoice::SaveAs: {
-            std::optional<std::string> chosen = m_ui.chooseSavePath();
-            if (!chosen)
-                return SaveCheckResult::Cancelled;
-            return saveUnderNewName(*chosen) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
         }
-        case ExternalChangeChoice::Overwrite:
-            break;
+        if (written.error() == FileError::Changed) {
+            ask = true;
+            continue;
         }
+        if (written.error() == FileError::ReadOnly) {
+            // The file stays as it is; the user may keep the changes under another name.
+            if (m_ui.askYesNo(m_texts.readOnlySaveAsFor(fromUtf8(path)), MessageIcon::Exclamation) &&
+                saveAsChosenName())
+                return SaveCheckResult::Done;
+        }
+        return SaveCheckResult::Cancelled;
     }
-    return write(path) ? SaveCheckResult::Done : SaveCheckResult::Cancelled;
+}
+
+bool DocumentLifecycle::saveAsChosenName()
+{
+    std::optional<std::string> chosen = m_ui.chooseSavePath();
+    return chosen && saveUnderNewName(*chosen);
 }
 
 bool DocumentLifecycle::write(const std::string &path)

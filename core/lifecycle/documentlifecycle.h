@@ -77,6 +77,9 @@ public:
 private:
     void takeCurrentNode();
     [[nodiscard]] bool saveUnderNewName(const std::string &path);
+    /// The Save As file dialog, then a save under the chosen name; false when cancelled or
+    /// the save failed.
+    [[nodiscard]] bool saveAsChosenName();
     void finishOpen(bool ok);
     void beginReplace();
     void endReplace();

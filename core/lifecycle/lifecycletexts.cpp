@@ -28,6 +28,9 @@ LifecycleTexts LifecycleTexts::desktop()
         shown(kSet),
         shown(kWrong),
         shown(kMismatch),
+        translatedPattern(kContext, kReason, kPathMarker),
+        translatedPattern(kContext, kReadOnlySaveAs, kPathMarker),
+        translatedPattern(kContext, kFileInUse, kPathMarker),
     };
 }
 
@@ -45,12 +48,41 @@ LifecycleTexts LifecycleTexts::device()
         shown(kSet),
         shown(kWrong),
         shown(kMismatch),
+        translatedPattern(kContext, kReason, kPathMarker),
+        {},
+        translatedPattern(kContext, kFileInUse, kPathMarker),
     };
 }
 
 Text LifecycleTexts::fileMissingFor(const Text &path) const
 {
     return fillIn(fileMissing, kPathMarker, path);
+}
+
+Text LifecycleTexts::saveFailedFor(const FileError &error, const Text &path) const
+{
+    Text message = error == FileError::Locked ? fillIn(fileInUse, kPathMarker, path) : saveFailed;
+    if (error.code != 0)
+        message += u"\n" + fillIn(reason, kPathMarker, fromUtf8(reasonText(error.code)));
+    return message;
+}
+
+Text LifecycleTexts::readOnlySaveAsFor(const Text &path) const
+{
+    return fillIn(readOnlySaveAs, kPathMarker, path);
+}
+
+std::string withReason(std::string_view message, int code)
+{
+    std::string text(message);
+    if (code == 0)
+        return text;
+    const std::string_view pattern = lifecycletexts::kReason;
+    const size_t marker = pattern.find("%s");
+    return text.append("\n")
+        .append(pattern.substr(0, marker))
+        .append(reasonText(code))
+        .append(pattern.substr(marker + 2));
 }
 
 std::optional<Text> deviceString(int number)

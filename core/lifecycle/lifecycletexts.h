@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/filesystem.h"
 #include "core/platform/translation.h"
 
 #include <optional>
@@ -24,6 +25,16 @@ constexpr std::string_view kDesktopSaveFailed = LUMARIND_TEXT(
     "Unable to save file. Please make sure there is enough disk space and the disk is writable.");
 constexpr std::string_view kDeviceSaveFailed = LUMARIND_TEXT(
     "lumarind::lifecycletexts", "Unable to save file. Please make sure there is enough disk space.");
+/// After a failed save or load: why, in the operating system's words ("%s").
+constexpr std::string_view kReason = LUMARIND_TEXT("lumarind::lifecycletexts", "Reason: %s.");
+/// A save refused because the user may not write the file ("%s" is the path).
+constexpr std::string_view kReadOnlySaveAs = LUMARIND_TEXT(
+    "lumarind::lifecycletexts",
+    "The file '%s' is read-only and was not changed. Do you want to save it under another name?");
+/// Another Lumarind program held the file for the whole wait ("%s" is the path).
+constexpr std::string_view kFileInUse =
+    LUMARIND_TEXT("lumarind::lifecycletexts",
+                  "The file '%s' is in use by another program. Please try again when it is closed.");
 constexpr std::string_view kUntitledChanged = LUMARIND_TEXT(
     "lumarind::lifecycletexts", "File (Untitled) has been changed. Do you want to save changes?");
 constexpr std::string_view kReloadWarning =
@@ -57,6 +68,9 @@ struct LifecycleTexts {
     Text passwordSet;
     Text passwordWrong;
     Text passwordMismatch;
+    Text reason;         ///< "%s" is the operating system's reason
+    Text readOnlySaveAs; ///< "%s" is the path
+    Text fileInUse;      ///< "%s" is the path
 
     /// The wording of each program through the program's translation, taken when called:
     /// the lifecycles keep a copy for their life.
@@ -65,6 +79,11 @@ struct LifecycleTexts {
 
     /// fileMissing with the path put in place of "%s".
     Text fileMissingFor(const Text &path) const;
+    /// The message of a failed save of path: the program's own words (saveFailed, or the
+    /// in-use message when another program held the file), then the operating system's
+    /// reason when it gave one.
+    Text saveFailedFor(const FileError &error, const Text &path) const;
+    Text readOnlySaveAsFor(const Text &path) const;
 };
 
 /// Numbers of the handheld's string table used by its lifecycle.
@@ -82,5 +101,9 @@ enum DeviceString : int {
 
 /// The text of one of the handheld strings above (translated); nullopt for other numbers.
 std::optional<Text> deviceString(int number);
+
+/// A message followed by the operating system's reason for the error number on the next line
+/// (the message alone for 0), in the command line's untranslated words.
+std::string withReason(std::string_view message, int code);
 
 } // namespace lumarind

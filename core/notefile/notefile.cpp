@@ -146,19 +146,20 @@ WriteResult writeToFile(const std::string &path, const std::function<bool(ChunkS
                         const std::function<bool()> &beforeReplace = {})
 {
     SaveFile file(path);
-    bool notCurrent = false;
     if (beforeReplace)
-        file.setBeforeReplace([&] {
-            notCurrent = !beforeReplace();
-            return !notCurrent;
-        });
-    if (!file.open())
-        return Failure(WriteError::Failed);
-    if (!produce([&file](std::string_view chunk) { return file.write(chunk).ok(); }))
-        return Failure(WriteError::Failed); // SaveFile's destructor removes the temporary file
-    if (!file.commit())
-        return Failure(notCurrent ? WriteError::NotCurrent : WriteError::Failed);
-    return {};
+        file.setBeforeReplace(beforeReplace);
+    if (Status<FileError> opened = file.open(); !opened)
+        return Failure(opened.error());
+    std::optional<FileError> writeError;
+    if (!produce([&](std::string_view chunk) {
+            Status<FileError> written = file.write(chunk);
+            if (!written && !writeError)
+                writeError = written.error();
+            return written.ok();
+        }))
+        // SaveFile's destructor removes the temporary file.
+        return Failure(writeError.value_or(FileError::Failed));
+    return file.commit();
 }
 
 std::string toBytes(const std::function<bool(ChunkSink)> &produce)
@@ -659,10 +660,11 @@ ReadResult parseOpened(ExclusiveFile &file, ParsedFile &out, bool importMode, co
     return result;
 }
 
-ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase)
+ReadResult parseLocked(const std::string &path, ParsedFile &out, bool importMode, const Text &linkBase,
+                       std::chrono::milliseconds wait = std::chrono::milliseconds(0))
 {
     ExclusiveFile file;
-    if (const Status<FileError> opened = file.open(path); !opened)
+    if (const Status<FileError> opened = file.open(path, wait, FileLock::Shared); !opened)
         return Failure(opened.error() == FileError::NotFound ? ReadError::NotFound : ReadError::Failed);
     return parseOpened(file, out, importMode, linkBase);
 }
@@ -707,9 +709,15 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase)
 {
+    return readDocument(path, document, linkBase, std::chrono::milliseconds(0));
+}
+
+ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase,
+                        std::chrono::milliseconds wait)
+{
     document.clear();
     ParsedFile parsed;
-    const ReadResult result = parseLocked(path, parsed, false, linkBase);
+    const ReadResult result = parseLocked(path, parsed, false, linkBase, wait);
     installOrClear(result, parsed, document);
     document.setPath(path);
     return result;

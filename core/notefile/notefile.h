@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/model/notedocument.h"
+#include "core/platform/filesystem.h"
 #include "core/platform/result.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace lumarind {
-
-class ExclusiveFile;
 
 /// Note file layout (".lrx"), little-endian, no gaps. Version 501 is written; 500 and 501
 /// are read, and the older 410 layout is converted on reading.
@@ -41,20 +41,22 @@ enum class ReadError : int { Failed = 1, UnsupportedVersion = 2, NotFound = 4 };
 /// was not read.
 using ReadResult = Result<uint32_t, ReadError>;
 
-/// Why a note file was not written; the target is then left as it was.
-enum class WriteError {
-    Failed,    ///< the file could not be written
-    NotCurrent ///< the caller's check just before replacing the target said no
-};
-using WriteResult = Status<WriteError>;
+/// The stamp of the note file written, as it was put in place; or why it was not written
+/// (the target is then left as it was): Changed when the caller's check just before
+/// replacing the target said no, and the operating system's reason where there is one.
+using WriteResult = Result<FileStamp, FileError>;
 
 /// Reads a note file into the document (which is cleared first). On a failure the document
-/// holds an empty tree. The file is held exclusively while it is read.
+/// holds an empty tree. The file is held while it is read (a lock that other readers share).
 ReadResult readDocument(const std::string &path, NoteDocument &document);
 /// As above; linkBase is the folder that relative file links are kept against (the
 /// desktop's partner folder, the handheld's documents folder): 410 files stored absolute
 /// links, and those under linkBase become relative.
 ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase);
+/// As above; while a Lumarind process changes the file (holding it exclusively), waits up to
+/// wait for it to finish.
+ReadResult readDocument(const std::string &path, NoteDocument &document, const Text &linkBase,
+                        std::chrono::milliseconds wait);
 /// Reads from a file already open (and locked) by the caller, from its start; the file
 /// stays open.
 ReadResult readDocument(ExclusiveFile &file, NoteDocument &document);
@@ -66,7 +68,7 @@ ReadResult readDocumentFromBytes(std::string_view bytes, NoteDocument &document,
 /// replaces the target only when complete.
 WriteResult writeDocument(const NoteDocument &document, const std::string &path);
 /// As above; stillCurrent runs just before the target is replaced, and false leaves the
-/// target as it was (NotCurrent).
+/// target as it was (Changed).
 WriteResult writeDocument(const NoteDocument &document, const std::string &path,
                           const std::function<bool()> &stillCurrent);
 /// The bytes writeDocument would write.

@@ -8,7 +8,7 @@ ReadResult NoteFileSession::load(const std::string &path, NoteDocument &document
     m_path = path;
     m_inUse = false;
     ReadResult result = Failure(ReadError::Failed);
-    if (const Status<FileError> opened = m_file.open(path, wait); !opened) {
+    if (const Status<FileError> opened = m_file.open(path, wait, m_lock); !opened) {
         m_inUse = opened.error() == FileError::Locked;
         if (opened.error() == FileError::NotFound)
             result = Failure(ReadError::NotFound);
@@ -39,15 +39,29 @@ bool NoteFileSession::unchangedOnDisk() const
     return m_stamp && FileStamp::of(m_path) == m_stamp;
 }
 
-Status<NoteFileSession::SaveError> NoteFileSession::save(const NoteDocument &document)
+Status<FileError> NoteFileSession::save(const NoteDocument &document)
 {
     const WriteResult written = writeDocument(document, m_path, [&] { return unchangedOnDisk(); });
     if (!written)
-        return Failure(written.error() == WriteError::NotCurrent ? SaveError::ChangedOnDisk
-                                                                 : SaveError::Failed);
+        return Failure(written.error());
     // A second save in the same session compares with what this one wrote.
-    m_stamp = FileStamp::of(m_path);
+    m_stamp = *written;
     return {};
+}
+
+WriteResult saveIfUnchanged(const NoteDocument &document, const std::string &path,
+                            const std::optional<FileStamp> &expected, std::chrono::milliseconds wait)
+{
+    ExclusiveFile held;
+    // A missing file has nothing to hold; a folder or a device in its place is left to the
+    // save to refuse.
+    if (fileExists(path))
+        if (const Status<FileError> locked = held.open(path, wait, FileLock::Exclusive);
+            !locked && locked.error() != FileError::NotFound)
+            return Failure(locked.error());
+    // Compared again under the lock, just before the file is replaced: a change that came
+    // after the caller last looked is never overwritten.
+    return writeDocument(document, path, [&] { return FileStamp::of(path) == expected; });
 }
 
 } // namespace lumarind

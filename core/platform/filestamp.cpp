@@ -13,6 +13,11 @@ std::optional<FileStamp> FileStamp::of(const std::string &path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
+    return of(st);
+}
+
+FileStamp FileStamp::of(const struct ::stat &st)
+{
     int64_t ticks = static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100;
     // Sub-tick nanoseconds are folded in by rounding up, so no change is ever lost to rounding.
     if (st.st_mtim.tv_nsec % 100)

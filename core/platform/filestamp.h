@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace lumarind {
 
 /// What identifies one state of a file: its last-write time, device, inode and size, all
@@ -22,6 +24,8 @@ struct FileStamp {
 
     /// The stamp of the file at path; nullopt when it does not exist.
     static std::optional<FileStamp> of(const std::string &path);
+    /// The stamp of a file whose status the caller has.
+    static FileStamp of(const struct ::stat &status);
 
     bool operator==(const FileStamp &) const = default;
 };

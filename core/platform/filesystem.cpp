@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +44,30 @@ bool lockFile(int fd, short type)
 }
 } // namespace
 
+FileError FileError::fromErrno(int code)
+{
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return {Kind::NotFound, code};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {Kind::ReadOnly, code};
+    default:
+        return {Kind::Failed, code};
+    }
+}
+
+std::string reasonText(int code)
+{
+    if (code == 0)
+        return {};
+    char buffer[256] = {};
+    // The GNU form gives back the text, which need not be in the buffer.
+    return std::string(strerror_r(code, buffer, sizeof buffer));
+}
+
 ExclusiveFile::ExclusiveFile(ExclusiveFile &&other) noexcept : m_fd(other.m_fd)
 {
     other.m_fd = -1;
@@ -63,43 +88,55 @@ ExclusiveFile::~ExclusiveFile()
     close();
 }
 
-Status<FileError> ExclusiveFile::open(const std::string &path)
+Status<FileError> ExclusiveFile::open(const std::string &path, FileLock lock)
 {
-    return open(path, std::chrono::milliseconds(0));
+    return open(path, std::chrono::milliseconds(0), lock);
 }
 
-Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::milliseconds wait)
+Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::milliseconds wait, FileLock lock)
 {
     close();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0)
-            return Failure(errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::Failed);
+            return Failure(FileError::fromErrno(errno));
         if (!S_ISREG(st.st_mode))
-            return Failure(FileError::Failed);
-        short lockType = F_WRLCK;
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            lockType = F_RDLCK;
-        }
-        if (fd < 0)
-            return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
-        if (lockFile(fd, lockType)) {
-            // A save renames a new file over the path while its writer still holds the old
-            // one; a lock won on that old file would guard nothing.
-            struct stat held {
-            }, named{};
-            if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
-                m_fd = fd;
-                return {};
+            return Failure(FileError{FileError::Kind::Failed, EINVAL});
+        // A save cut off while it wrote this file in place is finished first: until then the
+        // file may hold a mix of old and new bytes.
+        Status<FileError> finished = finishInterruptedSave(path);
+        int fd = -1;
+        short lockType = lock == FileLock::Exclusive ? F_WRLCK : F_RDLCK;
+        if (finished) {
+            if (lockType == F_WRLCK) {
+                fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+                if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+                    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                    lockType = F_RDLCK;
+                }
+            } else {
+                fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            }
+            if (fd < 0)
+                return Failure(FileError::fromErrno(errno));
+            if (lockFile(fd, lockType)) {
+                // A save renames a new file over the path while its writer still holds the old
+                // one; a lock won on that old file would guard nothing.
+                struct stat held {
+                }, named{};
+                if (fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                    m_fd = fd;
+                    return {};
+                }
+                ::close(fd);
+                continue;
             }
             ::close(fd);
-            continue;
+        } else if (finished.error() != FileError::Locked) {
+            return finished;
         }
-        ::close(fd);
         if (std::chrono::steady_clock::now() >= deadline)
             return Failure(FileError::Locked);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -109,8 +146,10 @@ Status<FileError> ExclusiveFile::open(const std::string &path, std::chrono::mill
 Result<uint64_t, FileError> ExclusiveFile::size() const
 {
     struct stat st {};
-    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+    if (m_fd < 0)
         return Failure(FileError::Failed);
+    if (fstat(m_fd, &st) != 0)
+        return Failure(FileError::fromErrno(errno));
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -123,7 +162,7 @@ Result<size_t, FileError> ExclusiveFile::read(void *buffer, size_t n)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            return Failure(FileError::Failed);
+            return Failure(FileError::fromErrno(errno));
         }
         if (r == 0)
             break;
@@ -183,7 +222,7 @@ Result<InputStream, FileError> InputStream::open(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
+        return Failure(FileError::fromErrno(errno));
     return InputStream(fd, true);
 }
 
@@ -235,7 +274,7 @@ Result<size_t, FileError> InputStream::readSome(void *buffer, size_t n)
         if (got >= 0)
             return static_cast<size_t>(got);
         if (errno != EINTR)
-            return Failure(FileError::Failed);
+            return Failure(FileError::fromErrno(errno));
     }
 }
 
@@ -320,43 +359,258 @@ bool syncFolderOf(const std::string &path)
     return synced;
 }
 
-// Copies length bytes from one descriptor to another, both from offset 0. With a limit (a
-// simulated failure) it stops with false once that many bytes are written.
-bool copyContent(int from, int to, uint64_t length, std::optional<uint64_t> limit = std::nullopt)
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The rollback journal of an in-place save
+//
+// Layout: 8 bytes "LRXJRNL1", then the device, the inode and the length of the target's old
+// content and a checksum of those old bytes (each u64 in the machine's byte order: the
+// journal never leaves the machine), then the old bytes. The header is written last and the
+// whole journal flushed before the target is touched, so a journal whose checksum does not
+// match was cut off before the save changed anything.
+
+namespace {
+
+constexpr char kJournalMagic[8] = {'L', 'R', 'X', 'J', 'R', 'N', 'L', '1'};
+
+struct JournalHeader {
+    char magic[8];
+    uint64_t device;
+    uint64_t inode;
+    uint64_t oldSize;
+    uint64_t checksum;
+};
+
+// A running checksum over the journal's bytes: it only has to tell a complete journal from one
+// that a crash cut off or left with stale blocks.
+class Checksum {
+public:
+    void add(const char *data, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            m_word |= uint64_t(static_cast<unsigned char>(data[i])) << (8 * m_filled);
+            if (++m_filled == 8)
+                mix();
+        }
+    }
+    uint64_t value()
+    {
+        m_word ^= uint64_t(m_filled) << 56;
+        mix();
+        return m_hash;
+    }
+
+private:
+    void mix()
+    {
+        m_hash = (m_hash ^ m_word) * 0x100000001b3ULL;
+        m_hash ^= m_hash >> 29;
+        m_word = 0;
+        m_filled = 0;
+    }
+    uint64_t m_hash = 0xcbf29ce484222325ULL;
+    uint64_t m_word = 0;
+    unsigned m_filled = 0;
+};
+
+bool readExactly(int fd, void *buffer, size_t n, off_t at)
 {
-    std::string buffer(kWriteBuffer, '\0');
-    uint64_t at = 0;
-    while (at < length) {
-        if (limit && at >= *limit)
-            return false;
-        const uint64_t left = limit ? std::min(length, *limit) - at : length - at;
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), left));
-        const ssize_t r = ::pread(from, buffer.data(), n, static_cast<off_t>(at));
+    auto *out = static_cast<char *>(buffer);
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, out, n, at);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             return false;
-        for (size_t done = 0; done < static_cast<size_t>(r);) {
-            const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(r) - done,
-                                       static_cast<off_t>(at + done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
-            done += static_cast<size_t>(w);
-        }
-        at += static_cast<uint64_t>(r);
+        out += r;
+        at += r;
+        n -= static_cast<size_t>(r);
     }
     return true;
 }
 
+bool writeExactly(int fd, const void *buffer, size_t n, off_t at)
+{
+    const auto *in = static_cast<const char *>(buffer);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, in, n, at);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        in += w;
+        at += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Copies length bytes from one descriptor at fromAt to another at toAt. With a limit (a
+// simulated failure) it stops with false once that many bytes are written; with a checksum it
+// adds the bytes copied.
+bool copyRange(int from, off_t fromAt, int to, off_t toAt, uint64_t length, Checksum *sum = nullptr,
+               std::optional<uint64_t> limit = std::nullopt, std::optional<uint64_t> dieAt = std::nullopt)
+{
+    std::string buffer(kWriteBuffer, '\0');
+    uint64_t at = 0;
+    while (at < length) {
+        if (dieAt && at >= *dieAt)
+            _exit(99); // a simulated kill: nothing is cleaned up
+        if (limit && at >= *limit) {
+            errno = EIO;
+            return false;
+        }
+        uint64_t left = length - at;
+        if (limit)
+            left = std::min(left, *limit - at);
+        if (dieAt)
+            left = std::min(left, *dieAt - at);
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), left));
+        if (!readExactly(from, buffer.data(), n, fromAt + static_cast<off_t>(at))) {
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+        if (sum)
+            sum->add(buffer.data(), n);
+        if (!writeExactly(to, buffer.data(), n, toAt + static_cast<off_t>(at)))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool copyContent(int from, int to, uint64_t length)
+{
+    return copyRange(from, 0, to, 0, length);
+}
+
+// The mount a path belongs to; nullopt when the system cannot tell.
+std::optional<uint64_t> mountIdOf(const std::string &path)
+{
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return std::nullopt;
+    return sx.stx_mnt_id;
+}
+
+// True when path is a mount point of its own (a file bind-mounted over another): renaming over
+// it cannot work.
+bool isMountPoint(const std::string &path)
+{
+    const std::optional<uint64_t> file = mountIdOf(path);
+    const std::optional<uint64_t> folder = mountIdOf(directoryOf(path));
+    return file && folder && *file != *folder;
+}
+
+// Reads a journal's header and checks the old bytes against it. True when the journal is
+// complete.
+bool journalComplete(int journal, JournalHeader &header)
+{
+    struct stat st {};
+    if (fstat(journal, &st) != 0 || static_cast<uint64_t>(st.st_size) < sizeof header ||
+        !readExactly(journal, &header, sizeof header, 0) ||
+        std::memcmp(header.magic, kJournalMagic, sizeof kJournalMagic) != 0 ||
+        static_cast<uint64_t>(st.st_size) - sizeof header != header.oldSize)
+        return false;
+    Checksum sum;
+    std::string buffer(kWriteBuffer, '\0');
+    for (uint64_t at = 0; at < header.oldSize;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), header.oldSize - at));
+        if (!readExactly(journal, buffer.data(), n, static_cast<off_t>(sizeof header + at)))
+            return false;
+        sum.add(buffer.data(), n);
+        at += n;
+    }
+    return sum.value() == header.checksum;
+}
+
 } // namespace
+
+std::string journalPathFor(const std::string &path)
+{
+    const std::string target = followLinks(path);
+    std::string name = fileNameOf(target);
+    // The name stays within the limit on the length of a name; a long one is cut short and
+    // made unique again by a hash of the whole name.
+    if (name.size() > 200) {
+        Checksum hash; // the same in every program and build
+        hash.add(name.data(), name.size());
+        name = name.substr(0, 180) + "-" + std::to_string(hash.value() % 1000000007ULL);
+    }
+    return directoryOf(target) + "/." + name + "-journal";
+}
+
+Status<FileError> finishInterruptedSave(const std::string &path)
+{
+    const std::string journalPath = journalPathFor(path);
+    const int journal = ::open(journalPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (journal < 0) {
+        if (errno == ENOENT)
+            return {};
+        return Failure(FileError::fromErrno(errno));
+    }
+    // The writer holds its journal locked: while it lives, the save is still running.
+    if (!lockFile(journal, F_WRLCK)) {
+        ::close(journal);
+        return Failure(FileError::Locked);
+    }
+    struct stat held {
+    }, named{};
+    if (fstat(journal, &held) != 0 || ::lstat(journalPath.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+        ::close(journal); // another process finished it meanwhile
+        return {};
+    }
+    JournalHeader header{};
+    int code = 0;
+    if (journalComplete(journal, header)) {
+        const std::string target = followLinks(path);
+        struct stat st {};
+        // A journal of another file (one that has since replaced this one) is stale.
+        if (::stat(target.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == header.device &&
+            static_cast<uint64_t>(st.st_ino) == header.inode) {
+            const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+            const bool restored = fd >= 0 && copyRange(journal, sizeof header, fd, 0, header.oldSize) &&
+                                  ftruncate(fd, static_cast<off_t>(header.oldSize)) == 0 && fsync(fd) == 0;
+            if (!restored)
+                code = errno ? errno : EIO;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    // The journal goes only once the old bytes are back: until then it is their only copy.
+    if (code == 0) {
+        ::unlink(journalPath.c_str());
+        syncFolderOf(journalPath);
+    }
+    ::close(journal);
+    if (code != 0)
+        return Failure(FileError::fromErrno(code));
+    return {};
+}
 
 SaveFile::SaveFile(std::string targetPath) : m_target(std::move(targetPath)) {}
 
 SaveFile::~SaveFile()
 {
     rollback();
+}
+
+FileError SaveFile::fail(FileError error)
+{
+    if (!m_error)
+        m_error = error;
+    return *m_error;
+}
+
+FileError SaveFile::failWithErrno()
+{
+    return fail(FileError::fromErrno(errno ? errno : EIO));
 }
 
 Status<FileError> SaveFile::open()
@@ -366,14 +620,25 @@ Status<FileError> SaveFile::open()
         // A device or a pipe (standard output, say) cannot be replaced: it gets the bytes.
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
         m_direct = m_fd >= 0;
-        m_failed = !m_direct;
-        if (m_failed)
-            return Failure(FileError::Failed);
+        if (!m_direct)
+            return Failure(failWithErrno());
         return {};
     }
     // Saving through a symbolic link replaces the file it points to: renaming over the link
     // itself would cut it off and leave the real file with the old content.
     m_target = followLinks(m_target);
+    if (::stat(m_target.c_str(), &st) == 0) {
+        // A file without any write permission is read-only, for root too, as "copy over the
+        // target" has it; otherwise the process must be allowed to write it. (A rename would
+        // replace it whatever its own permissions say.)
+        if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+            return Failure(fail(FileError{FileError::Kind::ReadOnly, EACCES}));
+        if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+            return Failure(failWithErrno());
+        // A save of this file that was cut off is rolled back before anything else happens.
+        if (Status<FileError> finished = finishInterruptedSave(m_target); !finished)
+            return Failure(fail(finished.error()));
+    }
     const std::string folder = directoryOf(m_target);
     // An unnamed file vanishes with the process; it gets its name only to be renamed.
     int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -383,10 +648,8 @@ Status<FileError> SaveFile::open()
         if (fd >= 0)
             m_tempPath = pattern;
     }
-    if (fd < 0) {
-        m_failed = true;
-        return Failure(errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::Failed);
-    }
+    if (fd < 0)
+        return Failure(failWithErrno());
     m_fd = fd;
     m_buffer.reserve(kWriteBuffer);
     return {};
@@ -394,61 +657,73 @@ Status<FileError> SaveFile::open()
 
 bool SaveFile::flushBuffer()
 {
-    if (m_failed || m_fd < 0)
+    if (m_error || m_fd < 0)
         return false;
     if (!writeAll(m_fd, m_buffer.data(), m_buffer.size()))
-        m_failed = true;
+        failWithErrno();
     m_buffer.clear();
-    return !m_failed;
+    return !m_error;
 }
 
 Status<FileError> SaveFile::write(const void *data, size_t n)
 {
-    if (m_failed || m_fd < 0)
-        return Failure(FileError::Failed);
+    if (m_error)
+        return Failure(*m_error);
+    if (m_fd < 0)
+        return Failure(fail(FileError::Failed));
     if (m_buffer.size() + n > kWriteBuffer && !flushBuffer())
-        return Failure(FileError::Failed);
+        return Failure(*m_error);
     if (n >= kWriteBuffer) {
-        if (!writeAll(m_fd, static_cast<const char *>(data), n)) {
-            m_failed = true;
-            return Failure(FileError::Failed);
-        }
+        if (!writeAll(m_fd, static_cast<const char *>(data), n))
+            return Failure(failWithErrno());
         return {};
     }
     m_buffer.append(static_cast<const char *>(data), n);
     return {};
 }
 
-Status<FileError> SaveFile::commit()
+Result<FileStamp, FileError> SaveFile::commit()
 {
     if (m_direct) {
         const bool flushed = flushBuffer();
         const bool closed = ::close(m_fd) == 0;
+        const int code = errno;
         m_fd = -1;
-        if (!flushed || !closed)
-            return Failure(FileError::Failed);
-        return {};
+        if (!flushed)
+            return Failure(*m_error);
+        if (!closed)
+            return Failure(fail(FileError::fromErrno(code)));
+        return FileStamp{};
     }
-    if (m_fd < 0 || m_failed || !flushBuffer() || fsync(m_fd) != 0) {
+    if (m_error) {
         rollback();
-        return Failure(FileError::Failed);
+        return Failure(*m_error);
+    }
+    if (m_fd < 0)
+        return Failure(fail(FileError::Failed));
+    if (!flushBuffer() || fsync(m_fd) != 0) {
+        if (!m_error)
+            failWithErrno();
+        rollback();
+        return Failure(*m_error);
     }
     struct stat old {};
     const bool exists = ::stat(m_target.c_str(), &old) == 0;
     if (m_beforeReplace && !m_beforeReplace()) {
         rollback();
-        return Failure(FileError::Failed);
+        return Failure(fail(FileError::Changed));
     }
     bool replaced;
-    // A rename would give the other names of a hard-linked file the old content for good.
-    if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1)
+    // A rename would give the other names of a hard-linked file the old content for good, and
+    // cannot replace a file mounted on its own.
+    if (exists && S_ISREG(old.st_mode) && (old.st_nlink > 1 || isMountPoint(m_target)))
         replaced = replaceInPlace(old);
     else
         replaced = replaceByRename(exists ? &old : nullptr);
     rollback();
     if (!replaced)
-        return Failure(FileError::Failed);
-    return {};
+        return Failure(m_error.value_or(FileError::Failed));
+    return m_committed;
 }
 
 bool SaveFile::nameTemporaryFile()
@@ -466,21 +741,26 @@ bool SaveFile::nameTemporaryFile()
     // content goes to a named temporary file instead.
     std::string pattern = directoryOf(m_target) + "/.lrx-XXXXXX";
     const int named = mkostemp(pattern.data(), O_CLOEXEC);
-    if (named < 0)
+    if (named < 0) {
+        failWithErrno();
         return false;
+    }
     m_tempPath = pattern;
     struct stat st {};
     const bool copied = fstat(m_fd, &st) == 0 &&
                         copyContent(m_fd, named, static_cast<uint64_t>(st.st_size)) && fsync(named) == 0;
+    if (!copied)
+        failWithErrno();
     ::close(m_fd);
     m_fd = named;
     return copied;
 }
 
-bool SaveFile::replaceByRename(const struct stat *old)
+// Gives the new file the old one's owner, group, permission bits and extended attributes
+// (access control lists are kept as attributes of the system namespace); a new target gets the
+// permissions that the process's mask leaves.
+bool SaveFile::keepAttributes(const struct stat *old)
 {
-    if (!nameTemporaryFile())
-        return false;
     mode_t mode = 0666;
     if (old) {
         mode = old->st_mode & 07777;
@@ -495,58 +775,163 @@ bool SaveFile::replaceByRename(const struct stat *old)
         umask(mask);
         mode &= ~mask;
     }
-    if (fchmod(m_fd, mode) != 0)
+    if (fchmod(m_fd, mode) != 0) {
+        failWithErrno();
         return false;
+    }
+    if (!old)
+        return true;
+    // After the permission bits: setting them would rewrite the mask entry of an access list.
+    ssize_t length = ::listxattr(m_target.c_str(), nullptr, 0);
+    if (length < 0)
+        return errno == ENOTSUP || errno == ENODATA; // a file system without attributes
+    std::string names(static_cast<size_t>(length), '\0');
+    length = ::listxattr(m_target.c_str(), names.data(), names.size());
+    if (length < 0) {
+        failWithErrno();
+        return false;
+    }
+    names.resize(static_cast<size_t>(length));
+    std::string value;
+    for (size_t at = 0; at < names.size();) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        const ssize_t size = ::getxattr(m_target.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            continue; // gone meanwhile, or not readable by this process
+        value.resize(static_cast<size_t>(size));
+        const ssize_t got = ::getxattr(m_target.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0)
+            continue;
+        if (::fsetxattr(m_fd, name.c_str(), value.data(), static_cast<size_t>(got), 0) != 0 &&
+            errno != EPERM && errno != EACCES && errno != ENOTSUP) {
+            // Attributes the process may not set (a security label, a trusted attribute) stay
+            // behind as they would with any program that saves by renaming; any other failure
+            // would lose them, so the save stops.
+            failWithErrno();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveFile::replaceByRename(const struct stat *old)
+{
+    struct stat written {};
+    if (!keepAttributes(old) || !nameTemporaryFile())
+        return false;
+    if (fstat(m_fd, &written) != 0) {
+        failWithErrno();
+        return false;
+    }
+    // The file keeps its stamp through the rename.
+    m_committed = FileStamp::of(written);
     if (!simulatedFileFaults().renameFails && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0) {
         m_tempPath.clear();
         syncFolderOf(m_target);
         return true;
     }
+    const int renameError = simulatedFileFaults().renameFails ? EBUSY : errno;
+    // The named copy goes at once: the in-place write below keeps its content through the
+    // descriptor, and a process killed during it must leave nothing behind.
+    ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
     struct stat current {};
-    if (!old || ::stat(m_target.c_str(), &current) != 0)
+    // A mount point (EBUSY, EXDEV) cannot be renamed over, nor can another user's file in a
+    // folder with the sticky bit (EPERM, EACCES) that this user may still write.
+    const bool renameImpossible =
+        renameError == EBUSY || renameError == EXDEV || renameError == EPERM || renameError == EACCES;
+    if (!old || !renameImpossible || ::stat(m_target.c_str(), &current) != 0) {
+        fail(FileError::fromErrno(renameError));
         return false;
+    }
     // Renaming is impossible (the target is a mount point of its own, say): write in place.
     return replaceInPlace(current);
 }
 
 bool SaveFile::replaceInPlace(const struct stat &old)
 {
+    const SimulatedFileFaults &faults = simulatedFileFaults();
     struct stat temp {};
-    if (fstat(m_fd, &temp) != 0)
+    if (fstat(m_fd, &temp) != 0) {
+        failWithErrno();
         return false;
+    }
     const uint64_t oldSize = static_cast<uint64_t>(old.st_size);
     const uint64_t newSize = static_cast<uint64_t>(temp.st_size);
     const int target = ::open(m_target.c_str(), O_RDWR | O_CLOEXEC);
-    if (target < 0)
+    if (target < 0) {
+        failWithErrno();
         return false;
-    // First a complete copy of the old bytes beside the target: should anything below fail,
-    // or the process die, the old content still exists.
-    // The backup's name repeats the file's, cut short enough to stay within the limit on the
-    // length of a name.
-    const std::string backupPrefix = "." + fileNameOf(m_target).substr(0, 200) + ".old-";
-    std::string backupPath = freshName(directoryOf(m_target), backupPrefix.c_str());
-    int backup = ::open(backupPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool ok = backup >= 0 && copyContent(target, backup, oldSize) && fsync(backup) == 0;
-    bool restored = true;
+    }
+    // The journal is created and locked under its own name; the lock tells the next open that
+    // the save is still running. Should another process have removed a just-created journal
+    // before the lock was won, a new one is made.
+    const std::string journalPath = journalPathFor(m_target);
+    int journal = -1;
+    for (int attempt = 0; attempt < 10 && journal < 0; ++attempt) {
+        journal = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (journal < 0)
+            break;
+        struct stat held {
+        }, named{};
+        if (!lockFile(journal, F_WRLCK) || fstat(journal, &held) != 0 ||
+            ::lstat(journalPath.c_str(), &named) != 0 || held.st_ino != named.st_ino) {
+            ::close(journal);
+            journal = -1;
+        }
+    }
+    if (journal < 0) {
+        // No journal, no safe in-place write: the target stays as it is.
+        failWithErrno();
+        ::close(target);
+        return false;
+    }
+    // The old bytes first, then the header that makes the journal complete, all on disk
+    // (with the journal's name) before the target is touched.
+    JournalHeader header{};
+    std::memcpy(header.magic, kJournalMagic, sizeof kJournalMagic);
+    header.device = static_cast<uint64_t>(old.st_dev);
+    header.inode = static_cast<uint64_t>(old.st_ino);
+    header.oldSize = oldSize;
+    Checksum sum;
+    bool journalled = copyRange(target, 0, journal, sizeof header, oldSize, &sum);
+    header.checksum = sum.value();
+    journalled = journalled && writeExactly(journal, &header, sizeof header, 0) && fsync(journal) == 0 &&
+                 syncFolderOf(journalPath);
+    bool ok = journalled;
     // Then the room for the new bytes, so a full disk shows before the old bytes are touched.
     if (ok && newSize > oldSize) {
-        ok = posix_fallocate(target, 0, static_cast<off_t>(newSize)) == 0;
-        if (!ok)
-            restored = ftruncate(target, static_cast<off_t>(oldSize)) == 0;
+        const int code = posix_fallocate(target, 0, static_cast<off_t>(newSize));
+        if (code != 0) {
+            errno = code;
+            ok = false;
+        }
     }
+    bool touched = false;
     if (ok) {
-        ok = copyContent(m_fd, target, newSize, simulatedFileFaults().inPlaceFailsAt) &&
-             ftruncate(target, static_cast<off_t>(newSize)) == 0 && fsync(target) == 0;
-        if (!ok)
-            restored = copyContent(backup, target, oldSize) &&
-                       ftruncate(target, static_cast<off_t>(oldSize)) == 0 && fsync(target) == 0;
+        touched = true;
+        struct stat written {};
+        ok = copyRange(m_fd, 0, target, 0, newSize, nullptr, faults.inPlaceFailsAt, faults.inPlaceDiesAt) &&
+             ftruncate(target, static_cast<off_t>(newSize)) == 0 && fsync(target) == 0 &&
+             fstat(target, &written) == 0;
+        if (ok)
+            m_committed = FileStamp::of(written);
     }
+    if (!ok)
+        failWithErrno();
+    bool restored = true;
+    if (!ok && journalled)
+        restored = copyRange(journal, sizeof header, target, 0, oldSize) &&
+                   ftruncate(target, static_cast<off_t>(oldSize)) == 0 && fsync(target) == 0;
     ::close(target);
-    if (backup >= 0)
-        ::close(backup);
-    // A backup that could not be put back is the only complete old content: it stays.
-    if (backup >= 0 && restored)
-        ::unlink(backupPath.c_str());
+    // A journal whose old bytes could not be put back is their only copy: it stays for the
+    // next open to finish. One that was never complete guards nothing and goes.
+    if (restored || !touched) {
+        ::unlink(journalPath.c_str());
+        syncFolderOf(journalPath);
+    }
+    ::close(journal);
     return ok;
 }
 
@@ -564,7 +949,7 @@ Result<std::string, FileError> readWholeFile(const std::string &path, size_t str
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Failure(errno == ENOENT ? FileError::NotFound : FileError::Failed);
+        return Failure(FileError::fromErrno(errno));
     std::string data;
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -578,8 +963,9 @@ Result<std::string, FileError> readWholeFile(const std::string &path, size_t str
                 continue;
             // A device or pipe may never end (/dev/zero): it is read up to the limit only.
             if (r < 0 || (!regular && data.size() + static_cast<size_t>(r) > streamLimit)) {
+                const int code = r < 0 ? errno : EFBIG;
                 ::close(fd);
-                return Failure(FileError::Failed);
+                return Failure(FileError{FileError::Kind::Failed, code});
             }
             if (r == 0)
                 break;
@@ -587,7 +973,7 @@ Result<std::string, FileError> readWholeFile(const std::string &path, size_t str
         }
     } catch (const std::bad_alloc &) {
         ::close(fd);
-        return Failure(FileError::Failed);
+        return Failure(FileError{FileError::Kind::Failed, ENOMEM});
     }
     ::close(fd);
     return data;

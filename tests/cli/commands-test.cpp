@@ -119,7 +119,9 @@ TEST_F(Commands, UsageErrorsExitWith64)
         std::vector<std::string> args;
         const char *message;
     } cases[] = {
-        {runDump, {}, "lumarind: missing file name\nUsage: lumarind dump FILE.lrx [-o OUT.json]\n"},
+        {runDump,
+         {},
+         "lumarind: missing file name\nUsage: lumarind dump FILE.lrx [-o OUT.json] [--password PW|-]\n"},
         {runDump, {sample, sample}, "lumarind: too many arguments\n"},
         {runDump, {sample, "-x"}, "lumarind: unknown option '-x'\n"},
         {runDump, {sample, "-o"}, "lumarind: -o needs a file name\n"},
@@ -214,13 +216,13 @@ TEST_F(Commands, WriteFailuresPrintTheSaveMessage)
     writeFileBytes(json, R"({"format": "lumarind-json", "formatVersion": 1})");
     const std::string nowhere = m_dir.file("no-such-folder/out");
     for (const auto &[command, args] : std::initializer_list<std::pair<Command, std::vector<std::string>>>{
-             {runDump, {sample, "-o", nowhere}},
+             {runDump, {sample, "-o", nowhere, "--password", "secret"}},
              {runBuild, {json, "-o", nowhere}},
              {runConvert, {sample, "-o", nowhere}},
          }) {
         const Outcome result = run(command, args);
         EXPECT_EQ(result.status, 1) << args[0];
-        EXPECT_EQ(result.err, kSaveFailed);
+        EXPECT_EQ(result.err, kSaveFailed + "Reason: No such file or directory.\n");
     }
 }
 
@@ -297,7 +299,7 @@ TEST_F(Commands, DumpThenBuildThroughFilesKeepsTheBytes)
     const std::string sample = writeSample();
     const std::string json = m_dir.file("sample.json");
     const std::string rebuilt = m_dir.file("rebuilt.lrx");
-    ASSERT_EQ(run(runDump, {sample, "-o", json}).status, 0);
+    ASSERT_EQ(run(runDump, {sample, "-o", json, "--password", "secret"}).status, 0);
     struct stat info {};
     ASSERT_EQ(::stat(json.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the sample has a password, which the JSON holds in clear";

@@ -3,14 +3,19 @@
 #include "core/lifecycle/passwordprompt.h"
 #include "core/model/groupnode.h"
 #include "core/notefile/notefile.h"
+#include "core/notefile/notefilesession.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/memorysettingsstore.h"
 #include "core/settings/settingstexts.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace lumarind {
 namespace {
@@ -24,6 +29,12 @@ constexpr char16_t kWrongPassword[] =
 constexpr char16_t kMismatch[] = u"The new password and confirmation do not match. Please try again.";
 constexpr char16_t kDesktopSaveFailed[] =
     u"Unable to save file. Please make sure there is enough disk space and the disk is writable.";
+
+/// A save failure message followed by the operating system's reason.
+Text withReason(const Text &message, int code)
+{
+    return message + u"\nReason: " + fromUtf8(reasonText(code)) + u".";
+}
 
 void writeNoteFile(const std::string &path, std::string_view outline, const Text &password = {},
                    NoteKind kind = NoteKind::Rich)
@@ -257,7 +268,7 @@ TEST_F(DesktopLifecycleTest, FailedSaveLeavesFileDocumentAndPathAsTheyWere)
 
     // Save As into a folder that does not exist.
     EXPECT_EQ(life.saveCheck(dir.file("missing/b.lrx")), SaveCheckResult::Cancelled);
-    EXPECT_EQ(ui.messages.back(), kDesktopSaveFailed);
+    EXPECT_EQ(ui.messages.back(), withReason(kDesktopSaveFailed, ENOENT));
     EXPECT_EQ(ui.icons.back(), MessageIcon::Stop);
     EXPECT_EQ(document.path(), path);
     EXPECT_TRUE(document.isModified());
@@ -270,10 +281,127 @@ TEST_F(DesktopLifecycleTest, FailedSaveLeavesFileDocumentAndPathAsTheyWere)
     ui.externalChoices.push_back(ExternalChangeChoice::Overwrite);
     EXPECT_EQ(life.saveCheck(), SaveCheckResult::Cancelled);
     EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back(), withReason(kDesktopSaveFailed, EISDIR));
     EXPECT_EQ(test::readFileBytes(path + "/keep"), "x");
     EXPECT_TRUE(document.isModified());
     EXPECT_EQ(document.path(), path);
     EXPECT_NE(before, "");
+}
+
+// The command line holds the file while the desktop saves: the desktop waits for the lock,
+// sees the change under it and asks, instead of writing first and making the command fail or
+// overwriting its change.
+TEST_F(DesktopLifecycleTest, SaveWaitsForACommandLineChangeAndAsksAboutIt)
+{
+    const std::string path = dir.file("a.lrx");
+    openFile(path, "A");
+    addItem("Desk");
+    NoteDocument other;
+    NoteFileSession commandLine;
+    ASSERT_TRUE(commandLine.load(path, other));
+    ui.externalChoices.push_back(ExternalChangeChoice::Reload);
+    SaveCheckResult result = SaveCheckResult::Cancelled;
+    std::thread desktop([&] { result = life.saveCheck(); });
+    // Gives the desktop time to reach the lock; the outcome must not depend on it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    other.root().insertChild(std::make_unique<NoteItem>(u"Cli"));
+    const Status<FileError> saved = commandLine.save(other);
+    commandLine.end();
+    desktop.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(result, SaveCheckResult::Done);
+    EXPECT_EQ(ui.externalChangeAsked, 1);
+    EXPECT_EQ(diskOutline(path), "A\nCli\n");
+    EXPECT_EQ(test::outlineOf(document.root()), "A\nCli\n"); // reloaded
+}
+
+// Saves racing command-line changes: every change the command line reported as saved is in the
+// file, and a desktop save that was not asked about is in it too.
+TEST_F(DesktopLifecycleTest, SavesRacingCommandLineChangesLoseNothing)
+{
+    const std::string path = dir.file("a.lrx");
+    openFile(path, "A");
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const std::string desk = "Desk" + std::to_string(round);
+        const std::string cli = "Cli" + std::to_string(round);
+        addItem(desk.c_str());
+        ui.externalChoices.assign({ExternalChangeChoice::Reload});
+        const int askedBefore = ui.externalChangeAsked;
+        std::atomic<bool> go{false};
+        bool cliSaved = false;
+        std::thread commandLine([&] {
+            while (!go)
+                std::this_thread::yield();
+            NoteDocument other;
+            NoteFileSession session;
+            if (session.load(path, other)) {
+                other.root().insertChild(std::make_unique<NoteItem>(fromUtf8(cli)));
+                cliSaved = session.save(other).ok();
+            }
+        });
+        go = true;
+        life.saveCheck();
+        commandLine.join();
+        ui.externalChoices.clear();
+        const std::string disk = diskOutline(path);
+        EXPECT_TRUE(cliSaved);
+        EXPECT_NE(disk.find(cli), std::string::npos);
+        if (ui.externalChangeAsked == askedBefore) {
+            EXPECT_NE(disk.find(desk), std::string::npos);
+        }
+    }
+}
+
+// A file the user may not write is left alone; the desktop offers to save under another name.
+TEST_F(DesktopLifecycleTest, AReadOnlyFileIsNotReplacedAndSaveAsIsOffered)
+{
+    const std::string path = dir.file("a.lrx");
+    const std::string copy = dir.file("copy.lrx");
+    openFile(path, "A");
+    addItem("B");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string before = test::readFileBytes(path);
+    ui.yesNo.push_back(false);
+    EXPECT_EQ(life.saveCheck(), SaveCheckResult::Cancelled);
+    EXPECT_EQ(ui.messages.back(), u"The file '" + fromUtf8(path) +
+                                      u"' is read-only and was not changed. Do you want to save it under "
+                                      u"another name?");
+    EXPECT_EQ(ui.icons.back(), MessageIcon::Exclamation);
+    EXPECT_TRUE(document.isModified());
+
+    ui.yesNo.push_back(true);
+    ui.savePaths.push_back(copy);
+    EXPECT_EQ(life.saveCheck(), SaveCheckResult::Done);
+    EXPECT_EQ(document.path(), copy);
+    EXPECT_EQ(diskOutline(copy), "A\nB\n");
+    EXPECT_EQ(test::readFileBytes(path), before);
+    EXPECT_EQ(ui.messages.size(), 2u);
+}
+
+// The message box of a failed save gives the system's reason after the program's own words.
+TEST_F(DesktopLifecycleTest, SaveFailuresSayTheSystemsReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a full and a read-only file system";
+    const std::string path = dir.file("a.lrx");
+    openFile(path, "A");
+    static_cast<NoteItem *>(document.root().childAt(0))->setPlainNoteText(Text(100000, u'x'));
+    struct Case {
+        const char *folder;
+        const char *options;
+        int reason;
+    } cases[] = {{"full", "size=64k", ENOSPC}, {"readonly", "ro,size=64k", EROFS}};
+    for (const Case &c : cases) {
+        const std::string folder = dir.file(c.folder);
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", 0, c.options), 0);
+        const SaveCheckResult result = life.saveCheck(folder + "/b.lrx");
+        ::umount2(folder.c_str(), MNT_DETACH);
+        EXPECT_EQ(result, SaveCheckResult::Cancelled) << c.folder;
+        EXPECT_EQ(ui.messages.back(), withReason(kDesktopSaveFailed, c.reason)) << c.folder;
+    }
+    EXPECT_NE(ui.messages[0], ui.messages[1]);
 }
 
 TEST_F(DesktopLifecycleTest, SaveCheckStoresPaneEditsAndRecordsTheCurrentNode)
@@ -675,7 +803,7 @@ TEST_F(DeviceLifecycleTest, SaveUsesTheSelectionAndReportsFailureInTheHandheldWo
 
     ui.savePaths.push_back(dir.file("missing/b.lrx"));
     life.saveAs();
-    EXPECT_EQ(ui.messages.back(), *deviceString(DeviceStrSaveFailed));
+    EXPECT_EQ(ui.messages.back(), withReason(*deviceString(DeviceStrSaveFailed), ENOENT));
     EXPECT_EQ(document.path(), path);
 }
 
@@ -696,7 +824,7 @@ TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
     EXPECT_FALSE(life.open(other));
     EXPECT_FALSE(life.closeWithOk());
     EXPECT_FALSE(life.quit());
-    EXPECT_EQ(ui.messages, std::vector<Text>(4, *deviceString(DeviceStrSaveFailed)));
+    EXPECT_EQ(ui.messages, std::vector<Text>(4, withReason(*deviceString(DeviceStrSaveFailed), EISDIR)));
     EXPECT_EQ(ui.icons, std::vector<MessageIcon>(4, MessageIcon::Stop));
     EXPECT_TRUE(life.isOpen());
     EXPECT_EQ(test::outlineOf(document.root()), "A\nUnsaved\n");
