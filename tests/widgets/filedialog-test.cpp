@@ -1,6 +1,7 @@
 #include "widgets/filedialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -39,6 +40,17 @@ void typeName(QFileDialog &dialog, const QString &name)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+/// Chooses a filter in the dialog's type box, as a user does.
+void chooseFilter(QFileDialog &dialog, const QString &filter)
+{
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    const int index = types->findText(filter);
+    QVERIFY(index >= 0);
+    types->setCurrentIndex(index);
+    emit types->activated(index);
+}
+
 } // namespace
 
 class FileDialogTest : public QObject {
@@ -72,6 +84,66 @@ private slots:
         QVERIFY(second);
         QCOMPARE(QString::fromStdString(second->path), m_dir.filePath(QStringLiteral("outline.lrx")));
         QCOMPARE(second->filter, 1);
+    }
+
+    // The extension added to a bare name follows the chosen type, and the chosen type is
+    // reported: two types may share an extension.
+    void saveAddsTheExtensionOfTheChosenType_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("index");
+        QTest::newRow("rich text") << "Rich Text Format (*.rtf)"
+                                   << "note"
+                                   << "note.rtf" << 0;
+        QTest::newRow("text") << "Text Format (*.txt)"
+                              << "note"
+                              << "note.txt" << 1;
+        QTest::newRow("unicode text") << "Unicode Text Format (*.txt)"
+                                      << "note"
+                                      << "note.txt" << 2;
+        QTest::newRow("own extension kept") << "Text Format (*.txt)"
+                                            << "note.log"
+                                            << "note.log" << 1;
+        QTest::newRow("any file") << "All Files (*)"
+                                  << "note"
+                                  << "note.rtf" << 3;
+    }
+    void saveAddsTheExtensionOfTheChosenType()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(int, index);
+        const FileDialogSetup note{
+            QStringLiteral("Export Note"),
+            {QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("Text Format (*.txt)"),
+             QStringLiteral("Unicode Text Format (*.txt)"), QStringLiteral("All Files (*)")},
+            QStringLiteral("rtf"),
+            m_dir.path()};
+        const auto chosen = runWith(note, FileDialogMode::Save, [&](QFileDialog &d) {
+            chooseFilter(d, filter);
+            typeName(d, typed);
+        });
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(chosen->path), m_dir.filePath(saved));
+        QCOMPARE(chosen->filter, index);
+    }
+
+    // The dialog opens with the filter asked for.
+    void opensWithTheAskedFilter()
+    {
+        FileDialogSetup setup = this->setup();
+        setup.filter = 1;
+        QString shown;
+        const auto chosen = runWith(setup, FileDialogMode::Save, [&](QFileDialog &d) {
+            shown = d.selectedNameFilter();
+            typeName(d, "outline");
+        });
+        QCOMPARE(shown, QStringLiteral("Notes (*.lrx)"));
+        QVERIFY(chosen);
+        QCOMPARE(QString::fromStdString(chosen->path), m_dir.filePath(QStringLiteral("outline.lrx")));
     }
 
     // Open takes only a file that exists; Cancel gives nothing.
