@@ -1,12 +1,45 @@
 #include "widgets/filedialog.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace lumarind {
 
 namespace {
+
+/// Icons and type names from the file name and the kind of entry, never from the content:
+/// opening a FIFO, a device or a file like /proc/kmsg to sniff it may block for good, and
+/// the dialog asks for them on the main thread too (typed paths, the completer).
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return info.isDir() ? QFileIconProvider::icon(info) : icon(File);
+        const QMimeType type = byName(info);
+        const QIcon picture = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+        return picture.isNull() ? icon(File) : picture;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // folders, drives and special files: no reading
+        const QMimeType type = byName(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo &info) const
+    {
+        return m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_types;
+};
 
 /// The extension a filter such as "Text Format (*.txt)" gives a bare name; empty when its
 /// first pattern names none ("*", "*.*", "data*").
@@ -39,7 +72,10 @@ private:
 
 std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogSetup &setup, FileDialogMode mode)
 {
+    // Declared first, so that it outlives the dialog's model and the thread that uses it.
+    NameOnlyIconProvider icons;
     SuffixFollowingDialog dialog(parent, setup.title, setup.suffix);
+    dialog.setIconProvider(&icons);
     const bool save = mode == FileDialogMode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

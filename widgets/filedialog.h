@@ -28,7 +28,8 @@ enum class FileDialogMode { Open, Save };
 
 /// The desktop's file dialog: an existing file to open, or a file to save. A name saved
 /// without an extension gets the one of the chosen filter, or the default one when that
-/// filter names none.
+/// filter names none. The dialog shows files by their names alone: it never opens a file
+/// to choose its icon or type, so a FIFO or a file like /proc/kmsg cannot block it.
 /// nullopt when cancelled.
 std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogSetup &setup, FileDialogMode mode);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -9,7 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace lumarind;
 
@@ -50,6 +59,67 @@ void chooseFilter(QFileDialog &dialog, const QString &filter)
     types->setCurrentIndex(index);
     emit types->activated(index);
 }
+
+/// A regular file whose opening blocks, as reading /proc/kmsg does: a write lease makes
+/// every open of the file wait until the lease is given up. The watchdog gives it up when
+/// the test has not finished in time, so a dialog that opens the file fails the test
+/// instead of hanging it.
+class BlockingFile {
+public:
+    explicit BlockingFile(const QString &path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("kernel log\n");
+        file.close();
+        // Breaking the lease signals its holder; the test only needs the wait.
+        std::signal(SIGIO, SIG_IGN);
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        m_leased = m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~BlockingFile()
+    {
+        release();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool leased() const { return m_leased; }
+
+    /// Runs act; true when it ended within the time given. Otherwise the lease goes, which
+    /// lets a blocked open go on and act end.
+    bool finishesWithin(std::chrono::seconds limit, const std::function<void()> &act)
+    {
+        bool done = false;
+        bool late = false;
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!finished.wait_for(lock, limit, [&] { return done; })) {
+                late = true;
+                release();
+            }
+        });
+        act();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        watchdog.join();
+        return !late;
+    }
+
+private:
+    void release()
+    {
+        if (m_fd >= 0)
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+    }
+
+    int m_fd = -1;
+    bool m_leased = false;
+};
 
 } // namespace
 
@@ -144,6 +214,43 @@ private slots:
         QCOMPARE(shown, QStringLiteral("Notes (*.lrx)"));
         QVERIFY(chosen);
         QCOMPARE(QString::fromStdString(chosen->path), m_dir.filePath(QStringLiteral("outline.lrx")));
+    }
+
+    // Listing a folder never opens its files: a special file such as /proc/kmsg or a FIFO
+    // would block the program for good. Typing the folder, then part of a name, and going
+    // into the folder all stay quick.
+    void neverOpensTheFilesItLists()
+    {
+        QDir root(m_dir.path());
+        QVERIFY(root.mkpath(QStringLiteral("start")) && root.mkpath(QStringLiteral("special")));
+        const QString special = root.filePath(QStringLiteral("special"));
+        QVERIFY(::mkfifo(QFile::encodeName(special + QStringLiteral("/pipe")).constData(), 0600) == 0);
+        BlockingFile kmsg(special + QStringLiteral("/kmsg"));
+        if (!kmsg.leased())
+            QSKIP("this file system gives no leases, which the blocking file needs");
+        FileDialogSetup setup{QStringLiteral("Open"),
+                              {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")},
+                              QStringLiteral("txt"),
+                              root.filePath(QStringLiteral("start")),
+                              1};
+        for (const FileDialogMode mode : {FileDialogMode::Open, FileDialogMode::Save}) {
+            const bool quick = kmsg.finishesWithin(std::chrono::seconds(5), [&] {
+                runWith(setup, mode, [&](QFileDialog &d) {
+                    auto *edit = d.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(edit);
+                    for (const QString &typed : {special + QLatin1Char('/'), special + QStringLiteral("/k"),
+                                                 special + QStringLiteral("/p")}) {
+                        edit->setText(typed);
+                        QTest::qWait(300);
+                    }
+                    typeName(d, special);
+                    QTest::qWait(500);
+                    QCOMPARE(QDir(d.directory()).canonicalPath(), QDir(special).canonicalPath());
+                    d.reject();
+                });
+            });
+            QVERIFY2(quick, mode == FileDialogMode::Open ? "open dialog blocked" : "save dialog blocked");
+        }
     }
 
     // Open takes only a file that exists; Cancel gives nothing.
