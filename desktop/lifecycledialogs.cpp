@@ -150,11 +150,13 @@ private:
     ExternalChangeChoice m_choice = ExternalChangeChoice::SaveAs;
 };
 
-/// "Password...": verify a file's password, or set, change or remove it.
+/// "Password...": verify a file's password, or set, change or remove it. An OK that the
+/// rules refuse shows their message and leaves the dialog open with what was typed.
 class PasswordDialog final : public QDialog {
     Q_DECLARE_TR_FUNCTIONS(lumarind::PasswordDialog)
 public:
-    PasswordDialog(const PasswordDialogSetup &setup, QWidget *parent) : QDialog(parent)
+    PasswordDialog(const PasswordDialogSetup &setup, QWidget *parent)
+        : QDialog(parent), m_refusal(setup.refusal)
     {
         setWindowTitle(tr("Password..."));
         auto *layout = new QVBoxLayout(this);
@@ -194,8 +196,18 @@ public:
     {
         return PasswordEntry{toText(m_password->text()), toText(m_new->text()), toText(m_confirm->text())};
     }
+    void accept() override
+    {
+        if (m_refusal)
+            if (std::optional<Text> refused = m_refusal(entry())) {
+                showDesktopMessage(this, qText(*refused), MessageIcon::Stop);
+                return;
+            }
+        QDialog::accept();
+    }
 
 private:
+    std::function<std::optional<Text>(const PasswordEntry &)> m_refusal;
     QLineEdit *m_password;
     QLineEdit *m_new;
     QLineEdit *m_confirm;

@@ -12,9 +12,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +28,7 @@
 #include <QTextFrame>
 #include <QTextOption>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 namespace lumarind {
@@ -71,6 +74,18 @@ private:
 
 } // namespace
 
+QPageSize localePaper(const QLocale &locale)
+{
+    // The countries whose paper is Letter in the C library's locale tables.
+    static constexpr QLocale::Territory kLetterCountries[] = {
+        QLocale::UnitedStates, QLocale::Canada,     QLocale::PuertoRico, QLocale::Mexico,
+        QLocale::Bolivia,      QLocale::Chile,      QLocale::Colombia,   QLocale::CostaRica,
+        QLocale::Guatemala,    QLocale::Nicaragua,  QLocale::Panama,     QLocale::ElSalvador,
+        QLocale::Venezuela,    QLocale::Philippines};
+    const bool letter = std::ranges::find(kLetterCountries, locale.territory()) != std::end(kLetterCountries);
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
+}
+
 PrintController::PrintController(QMainWindow &frame, QToolBar &mainToolbar, AppSettings &settings,
                                  SettingsStore &store, const TreeEditor &editor,
                                  std::unique_ptr<PrintPrompts> prompts)
@@ -79,8 +94,10 @@ PrintController::PrintController(QMainWindow &frame, QToolBar &mainToolbar, AppS
       m_options(settings.printOptions)
 {
     // Without a printer the pages go to a PDF file, so printing is always possible.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setPageSize(localePaper(QLocale::system()));
+    }
     m_printer.setDocName(tr("Lumarind Document"));
 
     m_previewBar = new QToolBar(tr("Print Preview"), &frame);

@@ -12,7 +12,9 @@
 #include <memory>
 
 class QAction;
+class QLocale;
 class QMainWindow;
+class QPageSize;
 class QPrintPreviewWidget;
 class QTextDocument;
 class QToolBar;
@@ -30,6 +32,10 @@ public:
     /// The page setup dialog over printer, its margins set; false on Cancel.
     virtual bool askPageSetup(QPrinter &printer) = 0;
 };
+
+/// The paper that printing starts with where no printer says otherwise: Letter in the
+/// countries that use it, A4 elsewhere.
+QPageSize localePaper(const QLocale &locale);
 
 /// Print, Print Preview and Page Setup of the main frame. The list is assembled by the core
 /// (PrintContent) and laid out on pages of the frame's printer with a QTextDocument inside

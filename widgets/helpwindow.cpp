@@ -68,8 +68,11 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_browser
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? tr("Desktop Lumarind Help")
-                                       : tr("%1 - Desktop Lumarind Help").arg(title));
+        const char *const english = QT_TR_NOOP("Desktop Lumarind Help");
+        const QString caption = tr(english);
+        // The overview is titled like the window itself, in the pages' English.
+        const bool overview = title.isEmpty() || title == caption || title == QLatin1String(english);
+        setWindowTitle(overview ? caption : tr("%1 - Desktop Lumarind Help").arg(title));
     });
 
     auto *closeAction = new QAction(this);

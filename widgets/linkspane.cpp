@@ -1,5 +1,6 @@
 #include "widgets/linkspane.h"
 
+#include "widgets/filedialog.h"
 #include "widgets/iconbundle.h"
 #include "widgets/programcaption.h"
 #include "widgets/qtext.h"
@@ -9,7 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,8 +93,14 @@ LinksPane::LinksPane(QWidget *parent) : QWidget(parent), m_list(new QListWidget(
     });
 
     m_dialogs.chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, tr("Add File Link"), qText(m_partnerFolder),
-                                            tr(kFileFilter));
+        // Every file is offered, beside the note file, where the files it refers to usually lie.
+        const QStringList filters = tr(kFileFilter).split(QStringLiteral(";;"));
+        const QString folder = m_document && !m_document->isUntitled()
+                                   ? QFileInfo(QString::fromStdString(m_document->path())).absolutePath()
+                                   : qText(m_partnerFolder);
+        const FileDialogSetup setup{tr("Add File Link"), filters, {}, folder, int(filters.size()) - 1};
+        const std::optional<ChosenFile> chosen = runFileDialog(this, setup, FileDialogMode::Open);
+        return chosen ? QString::fromStdString(chosen->path) : QString();
     };
     m_dialogs.chooseItem = [this](const NoteItem *current) -> NoteItem * {
         SelectItemDialog dialog(*m_document, m_icons, current, this);

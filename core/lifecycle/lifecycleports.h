@@ -3,6 +3,7 @@
 #include "core/model/notedocument.h"
 #include "core/platform/text.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,12 +29,16 @@ struct PasswordEntry {
     Text confirmPassword;
 };
 
-/// How the password dialog opens: its message and which fields are enabled.
+/// How the password dialog opens: its message and which fields are enabled, and the rules
+/// that its OK must pass.
 struct PasswordDialogSetup {
     PasswordMode mode = PasswordMode::Verify;
     Text message;
     bool passwordEnabled = true;
     bool newFieldsEnabled = false;
+    /// The message that refuses what was typed, or nullopt when the dialog may close with it.
+    /// Empty: every entry closes the dialog.
+    std::function<std::optional<Text>(const PasswordEntry &)> refusal = nullptr;
 };
 
 /// Decisions that need the user, asked by the document lifecycle. The programs implement it
@@ -55,8 +60,10 @@ public:
     virtual std::optional<NoteKind> chooseNoteKind(NoteKind preset) = 0;
     /// The external-change dialog; one of the three buttons must be chosen.
     virtual ExternalChangeChoice askExternalChange() = 0;
-    /// One round of the password dialog: the fields at OK, or nullopt for Cancel. The
-    /// dialog stays open between rounds when the lifecycle refuses an entry.
+    /// The password dialog: the fields at an OK that setup.refusal lets pass, or nullopt for
+    /// Cancel. An OK that it refuses shows its message (stop icon), and the dialog stays open
+    /// with what was typed. A dialog that leaves the rules to its caller returns every OK, and
+    /// the caller shows the message and asks again.
     virtual std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &setup) = 0;
     virtual void setWaitCursor(bool on) = 0;
 };

@@ -6,49 +6,61 @@ namespace {
 
 /// The dialog's edits hold at most kPasswordMaxLength characters; a longer entry is cut as
 /// the edit would cut it, so a password set here can always be typed again.
-std::optional<PasswordEntry> limited(std::optional<PasswordEntry> entry)
+PasswordEntry limited(PasswordEntry entry)
 {
-    if (entry) {
-        for (Text *field : {&entry->password, &entry->newPassword, &entry->confirmPassword})
-            if (field->size() > kPasswordMaxLength)
-                field->resize(kPasswordMaxLength);
-    }
+    for (Text *field : {&entry.password, &entry.newPassword, &entry.confirmPassword})
+        if (field->size() > kPasswordMaxLength)
+            field->resize(kPasswordMaxLength);
     return entry;
 }
 
 } // namespace
 
+std::optional<PasswordEntry> PasswordPrompt::ask(const PasswordDialogSetup &setup)
+{
+    for (;;) {
+        std::optional<PasswordEntry> entry = m_ui.askPassword(setup);
+        if (!entry)
+            return std::nullopt;
+        *entry = limited(std::move(*entry));
+        // The dialog keeps itself open on a refused entry; one that does not is asked again.
+        std::optional<Text> refused = setup.refusal(*entry);
+        if (!refused)
+            return entry;
+        m_ui.showMessage(*refused, MessageIcon::Stop);
+    }
+}
+
 bool PasswordPrompt::verify(const Text &filePassword)
 {
-    const PasswordDialogSetup setup{PasswordMode::Verify, m_texts.passwordVerify, true, false};
-    for (;;) {
-        std::optional<PasswordEntry> entry = limited(m_ui.askPassword(setup));
-        if (!entry)
-            return false;
-        if (entry->password == filePassword)
-            return true;
-        m_ui.showMessage(m_texts.passwordWrong, MessageIcon::Stop);
-    }
+    PasswordDialogSetup setup{PasswordMode::Verify, m_texts.passwordVerify, true, false};
+    // The rules copy what they need: the dialog may keep them.
+    setup.refusal = [filePassword,
+                     wrong = m_texts.passwordWrong](const PasswordEntry &typed) -> std::optional<Text> {
+        if (limited(typed).password != filePassword)
+            return wrong;
+        return std::nullopt;
+    };
+    return ask(setup).has_value();
 }
 
 std::optional<Text> PasswordPrompt::change(const Text &currentPassword)
 {
     const bool protectedNow = !currentPassword.empty();
-    const PasswordDialogSetup setup{PasswordMode::Set, m_texts.passwordSet, protectedNow, true};
-    for (;;) {
-        std::optional<PasswordEntry> entry = limited(m_ui.askPassword(setup));
-        if (!entry)
-            return std::nullopt;
-        if (protectedNow && entry->password != currentPassword) {
-            m_ui.showMessage(m_texts.passwordWrong, MessageIcon::Stop);
-            continue;
-        }
-        if (entry->newPassword != entry->confirmPassword) {
-            m_ui.showMessage(m_texts.passwordMismatch, MessageIcon::Stop);
-            continue;
-        }
-        return entry->newPassword;
-    }
+    PasswordDialogSetup setup{PasswordMode::Set, m_texts.passwordSet, protectedNow, true};
+    setup.refusal = [currentPassword, wrong = m_texts.passwordWrong,
+                     mismatch = m_texts.passwordMismatch](const PasswordEntry &typed) -> std::optional<Text> {
+        const PasswordEntry entry = limited(typed);
+        if (!currentPassword.empty() && entry.password != currentPassword)
+            return wrong;
+        if (entry.newPassword != entry.confirmPassword)
+            return mismatch;
+        return std::nullopt;
+    };
+    std::optional<PasswordEntry> entry = ask(setup);
+    if (!entry)
+        return std::nullopt;
+    return std::move(entry->newPassword);
 }
 
 } // namespace lumarind

@@ -23,6 +23,9 @@ public:
     std::optional<Text> change(const Text &currentPassword);
 
 private:
+    /// Opens the dialog under the rules of setup until an entry passes them or Cancel.
+    std::optional<PasswordEntry> ask(const PasswordDialogSetup &setup);
+
     LifecycleUi &m_ui;
     const LifecycleTexts &m_texts;
 };

@@ -334,6 +334,29 @@ private slots:
         QCOMPARE(f.settings.printOptions, stored);
     }
 
+    // Without a printer the pages start on the paper of the user's country: Letter in the
+    // Americas' Letter countries and the Philippines, A4 elsewhere.
+    void paperFollowsTheLocale()
+    {
+        const std::pair<const char *, QPageSize::PageSizeId> cases[] = {
+            {"en_US", QPageSize::Letter}, {"fr_CA", QPageSize::Letter}, {"es_MX", QPageSize::Letter},
+            {"en_PH", QPageSize::Letter}, {"de_DE", QPageSize::A4},     {"en_GB", QPageSize::A4},
+            {"pt_BR", QPageSize::A4},     {"C", QPageSize::A4},
+        };
+        for (const auto &[name, paper] : cases)
+            QVERIFY2(localePaper(QLocale(QString::fromLatin1(name))).id() == paper, name);
+
+        // The tests run under en_US.
+        QCOMPARE(QLocale::system().territory(), QLocale::UnitedStates);
+        MemorySettingsStore store;
+        AppSettings settings;
+        settings.load(store);
+        MainFrame frame(settings, store, std::make_unique<test::ScriptedUi>());
+        if (frame.printing().printer().outputFormat() != QPrinter::PdfFormat)
+            QSKIP("a printer is installed: its own paper comes first");
+        QCOMPARE(frame.printing().printer().pageLayout().pageSize().id(), QPageSize::Letter);
+    }
+
     void impossibleStoredMarginsStillPrint()
     {
         Fixture f(file(QStringLiteral("wide.pdf")));

@@ -621,8 +621,17 @@ TEST(PasswordPromptTest, RefusesWrongOldPasswordsAndMismatchesUntilCorrect)
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_TRUE(ui.allAnswersUsed());
         ASSERT_FALSE(ui.passwordSetups.empty());
-        EXPECT_EQ(ui.passwordSetups.front().passwordEnabled, !c.current.empty());
-        EXPECT_EQ(ui.passwordSetups.front().mode, PasswordMode::Set);
+        const PasswordDialogSetup &setup = ui.passwordSetups.front();
+        EXPECT_EQ(setup.passwordEnabled, !c.current.empty());
+        EXPECT_EQ(setup.mode, PasswordMode::Set);
+        // A dialog that applies the rules itself, staying open, refuses the same rounds.
+        ASSERT_TRUE(setup.refusal);
+        std::vector<Text> refusals;
+        for (const std::optional<PasswordEntry> &round : c.rounds)
+            if (round)
+                if (std::optional<Text> refused = setup.refusal(*round))
+                    refusals.push_back(*refused);
+        EXPECT_EQ(refusals, c.messages);
     }
 }
 

@@ -65,13 +65,15 @@ private slots:
         QCOMPARE(HelpWindow::instance(), window);
         QCOMPARE(browser->source().fileName(), QStringLiteral("Options.html"));
         QCOMPARE(browser->source().fragment(), QStringLiteral("general"));
-        QVERIFY(window->windowTitle().contains(QStringLiteral("Options")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("The Options dialog - Desktop Lumarind Help"));
 
         // Unknown pages, and names that try to leave the help folder, show the overview.
         for (const QString &topic :
              {QString(), QStringLiteral("NoSuchPage.html"), QStringLiteral("../help/Find.html")}) {
             HelpWindow::showTopic(topic, nullptr);
             QCOMPARE(browser->source().fileName(), QStringLiteral("Overview.html"));
+            // The overview's title is the window's own: it is not said twice.
+            QCOMPARE(window->windowTitle(), QStringLiteral("Desktop Lumarind Help"));
         }
 
         // Keyboard: one step back or forward per key, Alt+Home to the overview.

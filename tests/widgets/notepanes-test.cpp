@@ -8,13 +8,18 @@
 #include "widgets/linkspane.h"
 #include "widgets/noteobjectimage.h"
 #include "widgets/notepane.h"
+#include "widgets/qtext.h"
 #include "widgets/richtextdocument.h"
 #endif
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,6 +27,7 @@
 #include <QTextEdit>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <QUrl>
 
 using namespace lumarind;
@@ -579,6 +585,38 @@ private slots:
                           f.pane->editor()->cursorRect(at).center());
         QCOMPARE(opened.size(), size_t(1));
         QVERIFY(!f.pane->isModified());
+    }
+
+    // Add File Link opens in the note file's folder with every file shown, and the chosen
+    // file becomes a link.
+    void addFileLinkOpensInTheNoteFileFolder()
+    {
+        QTemporaryDir dir;
+        QFile chosen(dir.filePath(QStringLiteral("plan.odt")));
+        QVERIFY(chosen.open(QIODevice::WriteOnly));
+        chosen.close();
+        NoteDocument document;
+        document.newDocument(dir.filePath(QStringLiteral("notes.lrx")).toStdString(), NoteKind::Rich);
+        auto *item =
+            static_cast<NoteItem *>(document.root().insertChild(std::make_unique<NoteItem>(u"Owner")));
+        LinksPane pane;
+        pane.setPartnerFolder(u"/sync/partner");
+        pane.showLinks(item, &document);
+        QString folder, filter;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            folder = dialog->directory().absolutePath();
+            filter = dialog->selectedNameFilter();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(chosen.fileName());
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QVERIFY(pane.run(LinksPane::Command::AddFileLink));
+        QCOMPARE(folder, dir.path());
+        QCOMPARE(filter, QStringLiteral("All Files (*)"));
+        QCOMPARE(pane.links(), std::vector<Text>{toText(chosen.fileName())});
     }
 
     // The links list leaves out an item link whose target is gone but keeps it among the
