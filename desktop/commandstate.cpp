@@ -1,7 +1,6 @@
 #include "desktop/commandstate.h"
 
 #include "core/settings/appsettings.h"
-#include "core/tree/editcommands.h"
 #include "widgets/commandids.h"
 
 namespace lumarind {
@@ -10,159 +9,121 @@ using namespace cmd;
 
 namespace {
 
-/// The tree rule that decides a command, when one does.
-std::optional<EditCommand> editCommandOf(int id)
+/// The frame's own rules for the commands that the core does not decide.
+CommandState frameState(int id, const FrameFlags &frame)
 {
-    if (id >= PriorityFirst && id <= PriorityLast)
-        return EditCommand::Priority;
-    if (id >= OrderFirst && id <= OrderLast)
-        return EditCommand::OrderChildrenBy;
-    switch (id) {
-    case AddSibling:
-        return EditCommand::AddSibling;
-    case AddChild:
-        return EditCommand::AddChild;
-    case Modify:
-        return EditCommand::Modify;
-    case Rename:
-        return EditCommand::Rename;
-    case Delete:
-        return EditCommand::Delete;
-    case CreateCopy:
-        return EditCommand::CreateCopy;
-    case MoveUp:
-        return EditCommand::MoveUp;
-    case MoveDown:
-        return EditCommand::MoveDown;
-    case UpALevel:
-        return EditCommand::UpALevel;
-    case DownALevel:
-        return EditCommand::DownALevel;
-    case Move:
-        return EditCommand::Move;
-    case Copy:
-        return EditCommand::Copy;
-    case Paste:
-        return EditCommand::Paste;
-    case ClearNote:
-        return EditCommand::ClearNote;
-    case OrderByManual:
-        return EditCommand::OrderManual;
-    case OrderAscending:
-    case OrderDescending:
-        return EditCommand::AscendingDescending;
-    case ChangeIcon:
-        return EditCommand::ChangeIcon;
-    case ChangeColour:
-        return EditCommand::ChangeColour;
-    case ShowIcon:
-        return EditCommand::ShowIcon;
-    case ItalicStyle:
-        return EditCommand::ItalicStyle;
-    case ApplyAttributes:
-        return EditCommand::ApplyAttributes;
-    default:
-        return std::nullopt;
-    }
-}
-
-EditContext contextOf(const TreeEditor &editor)
-{
-    return EditContext{editor.selection(), editor.document().viewMode(), &editor.mark(), &editor.document()};
-}
-
-bool checkedOf(int id, const TreeEditor &editor, const FrameFlags &frame)
-{
-    const NoteDocument &doc = editor.document();
-    const DisplayFlags &display = doc.display();
-    const TreeNode *s = editor.selection();
-    const NoteItem *item = s && s->isItem() ? static_cast<const NoteItem *>(s) : nullptr;
-    // Ordering shows the node's own order in the default view and the view's order otherwise.
-    const bool defaultView = doc.viewMode() == DefaultView;
-    const uint16_t orderKey =
-        defaultView ? (s ? s->childOrderKey() : uint16_t(lumarind::OrderManual)) : doc.viewOrderKey();
-    const bool ascending = defaultView ? (s && s->ascending()) : doc.viewAscending();
-    if (id >= PriorityFirst && id <= PriorityLast)
-        return item && item->attributes().priority == id - PriorityFirst + 1;
-    if ((id >= OrderFirst && id <= OrderLast) || id == OrderByManual)
-        return orderKey == id - OrderFirst;
-    if (const uint32_t bit = hideStatusBitOf(id))
-        return display.hideStatusMask & bit;
     if (const uint16_t bit = uiElementOf(id))
-        return frame.uiElements & bit;
-    switch (id) {
-    case ViewDefault:
-    case ViewByCategory:
-    case ViewByDueDate:
-    case ViewByPriority:
-        return doc.viewMode() == id - ViewDefault;
-    case HideCompleted:
-        return display.hideCompleted;
-    case ShowStatistics:
-        return display.showStatistics;
-    case ShowDueDate:
-        return display.showDueDate;
-    case ShowIcon:
-        return item && item->attributes().showIcon;
-    case ItalicStyle:
-        return item && item->attributes().italic;
-    // The direction shows even while Manual keeps the two entries disabled.
-    case OrderAscending:
-        return (s || !defaultView) && ascending;
-    case OrderDescending:
-        return (s || !defaultView) && !ascending;
-    default:
-        return false;
-    }
-}
-
-/// The frame's own rules for the commands that no tree rule decides.
-bool frameEnabled(int id, const TreeEditor &editor, const FrameFlags &frame)
-{
-    const NoteDocument &doc = editor.document();
-    const TreeNode *s = editor.selection();
-    const bool defaultView = doc.viewMode() == DefaultView;
+        return CommandState{true, (frame.uiElements & bit) != 0};
     switch (id) {
     case FileReload:
-        return frame.reloadEnabled;
-    case Undo:
-        return frame.canUndo;
-    case Redo:
-        return frame.canRedo;
-    case ImportNote:
-    case ExportNote:
-        return s && s->isItem();
-    case ExportItems:
-        return defaultView && doc.root().hasChildren();
-    case ExportXml:
-    case ExportLinks:
-    case ExportAllNotes:
-        return defaultView;
+        return CommandState{frame.reloadEnabled, false};
     case FilePrint:
     case FilePrintPreview:
     case FilePageSetup:
     case PrintNote:
-        return !frame.printPreview;
-    case FindResults:
-        return editor.hasFoundBefore();
+        return CommandState{!frame.printPreview, false};
     default:
-        return true;
+        return CommandState{true, false};
     }
+}
+
+HistoryState historyOf(const FrameFlags &frame)
+{
+    return HistoryState{frame.canUndo, frame.canRedo};
 }
 
 } // namespace
 
-uint32_t hideStatusBitOf(int id)
+std::optional<TreeCommand> treeCommandOf(int id)
 {
+    using C = EditCommand;
+    if (id >= PriorityFirst && id <= PriorityLast)
+        return TreeCommand{C::Priority, uint32_t(id - PriorityFirst + 1)};
+    if (id >= OrderFirst && id <= OrderLast)
+        return TreeCommand{C::OrderChildrenBy, uint32_t(id - OrderFirst)};
+    if (id >= ViewDefault && id <= ViewByPriority)
+        return TreeCommand{C::SwitchView, uint32_t(id - ViewDefault)};
     switch (id) {
+    case Undo:
+        return TreeCommand{C::Undo};
+    case Redo:
+        return TreeCommand{C::Redo};
+    case AddSibling:
+        return TreeCommand{C::AddSibling};
+    case AddChild:
+        return TreeCommand{C::AddChild};
+    case Modify:
+        return TreeCommand{C::Modify};
+    case Rename:
+        return TreeCommand{C::Rename};
+    case Delete:
+        return TreeCommand{C::Delete};
+    case CreateCopy:
+        return TreeCommand{C::CreateCopy};
+    case MoveUp:
+        return TreeCommand{C::MoveUp};
+    case MoveDown:
+        return TreeCommand{C::MoveDown};
+    case UpALevel:
+        return TreeCommand{C::UpALevel};
+    case DownALevel:
+        return TreeCommand{C::DownALevel};
+    case Move:
+        return TreeCommand{C::Move};
+    case Copy:
+        return TreeCommand{C::Copy};
+    case Paste:
+        return TreeCommand{C::Paste};
+    case ClearNote:
+        return TreeCommand{C::ClearNote};
+    case OrderByManual:
+        return TreeCommand{C::OrderManual};
+    case OrderAscending:
+        return TreeCommand{C::AscendingDescending, 1};
+    case OrderDescending:
+        return TreeCommand{C::AscendingDescending, 0};
+    case ChangeIcon:
+        return TreeCommand{C::ChangeIcon};
+    case ChangeColour:
+        return TreeCommand{C::ChangeColour};
+    case ShowIcon:
+        return TreeCommand{C::ShowIcon};
+    case ItalicStyle:
+        return TreeCommand{C::ItalicStyle};
+    case ApplyAttributes:
+        return TreeCommand{C::ApplyAttributes};
+    case HideCompleted:
+        return TreeCommand{C::HideCompleted};
     case HideByNoStatus:
-        return lumarind::HideNoStatus;
+        return TreeCommand{C::HideByStatus, lumarind::HideNoStatus};
     case HideByCheckBox:
-        return lumarind::HideCheckBox;
+        return TreeCommand{C::HideByStatus, lumarind::HideCheckBox};
     case HideByProgressBar:
-        return lumarind::HideProgressBar;
+        return TreeCommand{C::HideByStatus, lumarind::HideProgressBar};
+    case ShowStatistics:
+        return TreeCommand{C::ShowStatistics};
+    case ShowDueDate:
+        return TreeCommand{C::ShowDueDate};
+    case ExpandAll:
+        return TreeCommand{C::ExpandAll};
+    case CollapseAll:
+        return TreeCommand{C::CollapseAll};
+    case FindResults:
+        return TreeCommand{C::FindResults};
+    case ImportNote:
+        return TreeCommand{C::ImportNote};
+    case ExportNote:
+        return TreeCommand{C::ExportNote};
+    case ExportItems:
+        return TreeCommand{C::ExportItems};
+    case ExportXml:
+        return TreeCommand{C::ExportXml};
+    case ExportLinks:
+        return TreeCommand{C::ExportLinks};
+    case ExportAllNotes:
+        return TreeCommand{C::ExportAllNotes};
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -182,19 +143,16 @@ uint16_t uiElementOf(int id)
 
 CommandState CommandStates::of(int id, const TreeEditor &editor, const FrameFlags &frame)
 {
-    const std::optional<EditCommand> rule = editCommandOf(id);
-    const bool enabled =
-        rule ? EditCommands::isEnabled(*rule, contextOf(editor)) : frameEnabled(id, editor, frame);
-    return CommandState{enabled, checkedOf(id, editor, frame)};
+    if (const std::optional<TreeCommand> command = treeCommandOf(id))
+        return CommandRules::of(*command, editor, historyOf(frame));
+    return frameState(id, frame);
 }
 
 CommandState CommandStates::inItemMenu(int id, const TreeEditor &editor, const FrameFlags &frame)
 {
-    const std::optional<EditCommand> rule = editCommandOf(id);
-    if (!rule)
-        return of(id, editor, frame);
-    return CommandState{EditCommands::isEnabledInItemMenu(*rule, contextOf(editor)),
-                        checkedOf(id, editor, frame)};
+    if (const std::optional<TreeCommand> command = treeCommandOf(id))
+        return CommandRules::inItemMenu(*command, editor, historyOf(frame));
+    return frameState(id, frame);
 }
 
 } // namespace lumarind

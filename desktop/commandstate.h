@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tree/commandrules.h"
 #include "core/tree/treeeditor.h"
 
 #include <optional>
@@ -15,23 +16,16 @@ struct FrameFlags {
     bool canRedo = false;
 };
 
-/// Enabled and checked state of one command.
-struct CommandState {
-    bool enabled = true;
-    bool checked = false;
-    bool operator==(const CommandState &) const = default;
-};
-
-/// The status bit of the document's display flags that a "Hide By Status" command toggles,
-/// or 0 for any other command.
-uint32_t hideStatusBitOf(int id);
+/// The core command a desktop command number stands for (with its value), or none for the
+/// frame's own commands (files, printing, panes, help).
+std::optional<TreeCommand> treeCommandOf(int id);
 /// The AppSettings::uiElements bit that a View command shows or hides, or 0 for any other
 /// command.
 uint16_t uiElementOf(int id);
 
-/// The state of every command of the desktop program, taken from the editing rules of the
-/// tree, the document's flags and the frame's own few rules. Menus, toolbar and the item
-/// context menu all ask here, so no widget decides on its own.
+/// The state of every command of the desktop program: the core's rules (CommandRules) for
+/// the tree, view and history commands, and the frame's own few rules for the rest. Menus,
+/// toolbar and the item context menu all ask here, so no widget decides on its own.
 class CommandStates {
 public:
     /// The state of a command in the menu bar and the toolbar.

@@ -4,6 +4,7 @@
 #include "core/model/colourpalette.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/locale.h"
+#include "core/session/treecommands.h"
 #include "core/settings/partnerfolder.h"
 #include "core/settings/settingstexts.h"
 #include "desktop/commandtable.h"
@@ -602,117 +603,53 @@ void MainFrame::runCommand(int id)
 
 void MainFrame::runTreeCommand(int id)
 {
-    TreeNode *s = m_editor.selection();
-    NoteItem *item = selectedItem();
-    if (id >= PriorityFirst && id <= PriorityLast) {
-        if (item)
-            m_session.setPriority(*item, uint16_t(id - PriorityFirst + 1));
-    } else if (id >= OrderFirst && id <= OrderLast) {
-        if (s)
-            m_session.orderChildrenBy(*s, uint16_t(id - OrderFirst));
-    } else if (const uint32_t bit = hideStatusBitOf(id)) {
-        m_editor.toggleHideByStatus(bit);
-    } else {
-        switch (id) {
-        case MoveUp:
-            m_session.moveUp(*item);
-            break;
-        case MoveDown:
-            m_session.moveDown(*item);
-            break;
-        case UpALevel:
-            m_session.upALevel(*item);
-            break;
-        case DownALevel:
-            m_session.downALevel(*item);
-            break;
-        case CreateCopy:
-            m_session.createCopy(*item);
-            break;
-        case Move:
-            m_editor.markForMove(*item);
-            break;
-        case Copy:
-            if (m_editor.markForCopy(*item))
-                QApplication::clipboard()->setText(qText(item->name()));
-            break;
-        case Paste:
-            m_session.paste(*s, *this);
-            break;
-        case Delete:
-            m_session.deleteItem(*item, *this);
-            break;
-        case ClearNote:
-            m_session.clearNote(*s);
-            break;
-        case OrderByManual:
-            m_session.orderChildrenBy(*s, lumarind::OrderManual);
-            break;
-        case OrderAscending:
-            m_session.setAscending(*s, true);
-            break;
-        case OrderDescending:
-            m_session.setAscending(*s, false);
-            break;
-        case ShowIcon:
-            m_session.toggleShowIcon(*s);
-            break;
-        case ItalicStyle:
-            m_session.toggleItalic(*s);
-            break;
-        case ViewDefault:
-        case ViewByCategory:
-        case ViewByDueDate:
-        case ViewByPriority:
-            m_editor.switchView(uint16_t(id - ViewDefault));
-            break;
-        case HideCompleted:
-            m_editor.toggleHideCompleted();
-            break;
-        case ShowStatistics:
-            m_editor.toggleShowStatistics();
-            break;
-        case ShowDueDate:
-            m_editor.toggleShowDueDate();
-            break;
-        case ExpandAll:
-            m_session.expandAll();
-            break;
-        case Rename:
-            m_tree->startRename();
-            return;
-        case CollapseAll:
-            m_session.collapseAll();
-            break;
-        case AddSibling:
-        case AddChild:
-            m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
-            break;
-        case Modify:
-            m_dialogs->modify();
-            break;
-        case ChangeIcon:
-            m_dialogs->changeIcon();
-            break;
-        case ChangeColour:
-            m_dialogs->changeColour();
-            break;
-        case ApplyAttributes:
-            m_dialogs->applyAttributes();
-            break;
-        case FindItem:
-            m_find->findItem();
-            updateCommandStates();
-            return;
-        case FindResults:
-            m_find->showResults();
-            return;
-        default:
-            // A command without a handler says so rather than doing nothing.
-            statusBar()->showMessage(tr("This command is not available yet."), 3000);
-            return;
-        }
+    // The commands that need one of the desktop's dialogs or editors.
+    switch (id) {
+    case Rename:
+        m_tree->startRename();
+        return;
+    case AddSibling:
+    case AddChild:
+        m_dialogs->addItem(id == AddSibling ? InsertLevel::Same : InsertLevel::Child);
+        treeChanged();
+        return;
+    case Modify:
+        m_dialogs->modify();
+        treeChanged();
+        return;
+    case ChangeIcon:
+        m_dialogs->changeIcon();
+        treeChanged();
+        return;
+    case ChangeColour:
+        m_dialogs->changeColour();
+        treeChanged();
+        return;
+    case ApplyAttributes:
+        m_dialogs->applyAttributes();
+        treeChanged();
+        return;
+    case FindItem:
+        m_find->findItem();
+        updateCommandStates();
+        return;
+    case FindResults:
+        m_find->showResults();
+        return;
+    default:
+        break;
     }
+    // The rest the core runs on the session, as the handheld program does.
+    const std::optional<TreeCommand> command = treeCommandOf(id);
+    const CommandRun run = command ? TreeCommands::run(m_session, *command, *this) : CommandRun::ForProgram;
+    if (run == CommandRun::ForProgram) {
+        // A command without a handler says so rather than doing nothing.
+        statusBar()->showMessage(tr("This command is not available yet."), 3000);
+        return;
+    }
+    if (id == Copy && run == CommandRun::Done)
+        if (NoteItem *item = selectedItem())
+            QApplication::clipboard()->setText(qText(item->name()));
     treeChanged();
 }
 

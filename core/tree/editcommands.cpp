@@ -23,7 +23,29 @@ bool EditCommands::isEnabled(EditCommand command, const EditContext &context)
     case EditCommand::AddChild:
     case EditCommand::Rename:
     case EditCommand::ClearNote:
+    case EditCommand::SwitchView:
+    case EditCommand::HideCompleted:
+    case EditCommand::HideByStatus:
+    case EditCommand::ShowStatistics:
+    case EditCommand::ShowDueDate:
+    case EditCommand::ExpandAll:
+    case EditCommand::CollapseAll:
         return true;
+    case EditCommand::Undo:
+        return context.canUndo;
+    case EditCommand::Redo:
+        return context.canRedo;
+    case EditCommand::FindResults:
+        return context.foundBefore;
+    case EditCommand::ImportNote:
+    case EditCommand::ExportNote:
+        return item;
+    case EditCommand::ExportItems:
+        return defaultView && context.document && context.document->root().hasChildren();
+    case EditCommand::ExportXml:
+    case EditCommand::ExportLinks:
+    case EditCommand::ExportAllNotes:
+        return defaultView;
     case EditCommand::AddSibling:
     case EditCommand::Modify:
     case EditCommand::Delete:

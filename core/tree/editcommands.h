@@ -5,8 +5,9 @@
 
 namespace lumarind {
 
-/// The tree commands whose availability both programs show in menus, toolbars and
-/// context menus.
+/// The commands on the document, its tree and its view whose availability both programs
+/// show in menus, toolbars and context menus. A command that needs a value (a priority, an
+/// order key, a view, a status bit) takes it from TreeCommand.
 enum class EditCommand {
     AddSibling,
     AddChild,
@@ -31,6 +32,25 @@ enum class EditCommand {
     ShowIcon,
     ItalicStyle,
     ApplyAttributes,
+    // History.
+    Undo,
+    Redo,
+    // View: no steps of the history.
+    SwitchView,
+    HideCompleted,
+    HideByStatus,
+    ShowStatistics,
+    ShowDueDate,
+    ExpandAll,
+    CollapseAll,
+    FindResults,
+    // Exchange: the programs run these through their own dialogs.
+    ImportNote,
+    ExportNote,
+    ExportItems,
+    ExportXml,
+    ExportLinks,
+    ExportAllNotes,
 };
 
 /// What the enable rules look at.
@@ -39,10 +59,13 @@ struct EditContext {
     uint16_t viewMode = DefaultView;
     const MoveCopyMark *mark = nullptr;
     const NoteDocument *document = nullptr;
+    bool canUndo = false;     ///< the history has a step to undo
+    bool canRedo = false;     ///< and one to redo
+    bool foundBefore = false; ///< a search has run, so its results can be shown
 };
 
-/// Whether a command is available: a pure function of the selection, the view, the mark
-/// and the document, so every menu of both programs asks the same question.
+/// Whether a command is available: a pure function of the selection, the view, the mark,
+/// the document and the history, so every menu of both programs asks the same question.
 class EditCommands {
 public:
     static bool isEnabled(EditCommand command, const EditContext &context);
