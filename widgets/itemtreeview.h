@@ -69,7 +69,6 @@ public:
         m_input = std::move(policy);
         return made;
     }
-    TreeInputPolicy &inputPolicy() const { return *m_input; }
 
     /// The rows, the filter or the display flags changed: lay out again and repaint.
     void refresh();
