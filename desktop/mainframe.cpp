@@ -246,6 +246,7 @@ void MainFrame::createToolbar()
 void MainFrame::createPanes()
 {
     m_tree = new ItemTreeView(m_session, this);
+    m_tree->setInputPolicy<DesktopTreeInput>();
     m_dialogs = std::make_unique<TreeDialogs>(m_session, *m_tree, this);
     // Undo and Redo keys belong to the tree: the note pane will keep its own text undo.
     for (const int id : {Undo, Redo}) {

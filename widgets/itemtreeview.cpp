@@ -72,13 +72,7 @@ ItemTreeView::ItemTreeView(DocumentSession &session, QWidget *parent)
     verticalScrollBar()->setSingleStep(kLineStep);
     m_percentChooser = [this](const QPoint &at) { return choosePercentFromMenu(this, at); };
 
-    m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kDragHoldMs);
-    connect(&m_holdTimer, &QTimer::timeout, this, [this] {
-        // A release clears the candidate, so the button is still held.
-        if (m_dragCandidate)
-            beginDrag();
-    });
+    m_input = std::make_unique<DesktopTreeInput>(*this);
     m_dragTimer.setInterval(kDragScrollMs);
     connect(&m_dragTimer, &QTimer::timeout, this, &ItemTreeView::dragTick);
 
@@ -210,6 +204,7 @@ void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
         const TreeNode *node = rows.at(i);
         if (node == m_pressed)
             m_pressed = nullptr;
+        m_input->forget(*node);
         if (node == m_dropTarget)
             m_dropTarget = nullptr;
     }
@@ -617,12 +612,6 @@ bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
 
 // Mouse.
 
-void ItemTreeView::resetPress()
-{
-    m_holdTimer.stop();
-    m_dragCandidate = nullptr;
-}
-
 void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
 {
     if (editStatusClick(item)) {
@@ -643,107 +632,69 @@ void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
     emit documentEdited();
 }
 
+void ItemTreeView::clickStatus(NoteItem &item)
+{
+    statusClick(item, rowRect(&item));
+}
+
+bool ItemTreeView::pressNode(TreeNode &node)
+{
+    m_pressed = &node;
+    select(&node);
+    return m_editor.rows().contains(&node);
+}
+
+void ItemTreeView::toggleExpansion(TreeNode &node)
+{
+    if (node.isExpanded())
+        collapse(node);
+    else
+        expand(node);
+}
+
 void ItemTreeView::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
     if (isRenaming())
         finishRename(true);
     setFocus(Qt::MouseFocusReason);
-    resetPress();
-    TreeNode *node = nodeAt(pos);
-    if (event->button() == Qt::RightButton) {
-        if (node)
-            select(node);
-        return;
-    }
-    if (event->button() != Qt::LeftButton || !node)
-        return;
-    const RowZone zone = m_painter.hitTest(*node, rowRect(node), pos, flatLayout());
-    if (zone == RowZone::Outside)
-        return;
-    m_pressed = node;
-    select(node);
-    if (!m_editor.rows().contains(node))
-        return;
-    switch (zone) {
-    case RowZone::Expand:
-        if (node->isExpanded())
-            collapse(*node);
-        else
-            expand(*node);
-        break;
-    case RowZone::Status:
-        if (NoteItem *item = asItem(node))
-            statusClick(*item, rowRect(node));
-        break;
-    case RowZone::Name:
-        if (!flatLayout()) {
-            m_dragCandidate = asItem(node);
-            m_pressPos = pos;
-            if (m_dragCandidate)
-                m_holdTimer.start();
-            else
-                emit nameClicked(pos);
-        }
-        break;
-    default:
-        break;
-    }
+    m_input->press(*event);
 }
 
 void ItemTreeView::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pos = event->position().toPoint();
     if (m_dragging) {
-        dragMoveTo(pos);
+        dragMoveTo(event->position().toPoint());
         return;
     }
-    if (m_dragCandidate && (event->buttons() & Qt::LeftButton)) {
-        const QPoint moved = pos - m_pressPos;
-        if (std::abs(moved.x()) > kDragDistance || std::abs(moved.y()) > kDragDistance) {
-            beginDrag();
-            dragMoveTo(pos);
-        }
-    }
+    m_input->move(*event);
 }
 
 void ItemTreeView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
     if (m_dragging) {
-        endDrag(true);
+        if (event->button() == Qt::LeftButton)
+            endDrag(true);
         return;
     }
-    if (m_dragCandidate) {
-        resetPress();
-        emit nameClicked(event->position().toPoint());
-    }
+    m_input->release(*event);
 }
 
 void ItemTreeView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    resetPress();
-    const QPoint pos = event->position().toPoint();
-    if (m_pressed && nodeAt(pos) == m_pressed)
-        emit rowDoubleClicked(pos);
+    m_input->doubleClick(*event);
 }
 
 // Drag and drop.
 
-void ItemTreeView::beginDrag()
+void ItemTreeView::beginDrag(NoteItem &source, const QPoint &pressPos)
 {
-    if (!m_dragCandidate || m_dragging)
+    if (m_dragging || !m_editor.rows().contains(&source))
         return;
-    m_holdTimer.stop();
     m_dragging = true;
-    m_dragSource = m_dragCandidate;
-    m_dragCandidate = nullptr;
+    m_dragSource = &source;
     m_dropTarget = nullptr;
     // Later moves carry the cursor on from where the button went down.
-    m_dragPos = m_pressPos;
+    m_dragPos = pressPos;
     dragMoveTo(m_dragPos);
 }
 
@@ -825,17 +776,18 @@ void ItemTreeView::keyPressEvent(QKeyEvent *event)
             endDrag(false);
         return;
     }
-    // Shift+F10 opens the context menu as the menu key does, as on the rest of the desktop.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
-        contextMenuEvent(&menuEvent);
-        return;
-    }
-    TreeNode *selection = m_editor.selection();
-    if (!selection) {
+    if (!m_input->key(*event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    ItemTreeAccessible::selectionChanged(this);
+}
+
+bool ItemTreeView::navigate(int key)
+{
+    TreeNode *selection = m_editor.selection();
+    if (!selection)
+        return false;
     RowList &rows = m_editor.rows();
     const ViewFilter filter = m_editor.filter();
     const auto moveTo = [this](TreeNode *node) {
@@ -844,55 +796,49 @@ void ItemTreeView::keyPressEvent(QKeyEvent *event)
         select(node);
         ensureVisible(node);
     };
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_Up:
         moveTo(rows.previousVisible(filter));
-        break;
+        return true;
     case Qt::Key_Down:
         moveTo(rows.nextVisible(filter));
-        break;
+        return true;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         // A page of rows away, on a row that passes the filter.
         const QRect current = rowRect(selection);
         const int page = viewport()->height();
         const int from = (current.isEmpty() ? 0 : current.top()) + scrollPosition();
-        const int y = event->key() == Qt::Key_PageUp ? std::max(0, from - page)
-                                                     : std::min(m_geometry.total() - 1, from + page);
-        scrollBy(event->key() == Qt::Key_PageUp ? -page : page);
+        const int y =
+            key == Qt::Key_PageUp ? std::max(0, from - page) : std::min(m_geometry.total() - 1, from + page);
+        scrollBy(key == Qt::Key_PageUp ? -page : page);
         if (const size_t row = m_geometry.rowAt(y); row < rows.size())
             moveTo(rows.at(row));
-        break;
+        return true;
     }
     case Qt::Key_Home:
         moveTo(rows.firstRow());
-        break;
+        return true;
     case Qt::Key_End:
         moveTo(rows.lastRow());
-        break;
+        return true;
     case Qt::Key_Right:
     case Qt::Key_Plus:
         expand(*selection);
-        break;
+        return true;
     case Qt::Key_Left:
     case Qt::Key_Minus:
         collapse(*selection);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit enterPressed();
-        break;
-    case Qt::Key_F2:
-        startRename();
-        break;
-    case Qt::Key_Delete:
-        emit deleteRequested();
-        break;
+        return true;
     default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        return false;
     }
-    ItemTreeAccessible::selectionChanged(this);
+}
+
+void ItemTreeView::requestContextMenuAtSelection()
+{
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    contextMenuEvent(&menuEvent);
 }
 
 void ItemTreeView::wheelEvent(QWheelEvent *event)

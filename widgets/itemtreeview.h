@@ -3,6 +3,7 @@
 #include "core/tree/rowlist.h"
 #include "widgets/rowgeometry.h"
 #include "widgets/rowpainter.h"
+#include "widgets/treeinput.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -22,13 +23,14 @@ class NoteItem;
 class TreeEditor;
 class TreeNode;
 
-/// The item tree of the desktop program: the editor's rows drawn as a list of rows of
-/// varying height (names wrap), with expand buttons, status glyphs, icons and the due-date
-/// column, or the flat layout of a grouped view. It scrolls in pixels, selects with the
-/// mouse and the keyboard, toggles check boxes, renames in place and moves items by drag and
-/// drop. Every change of the document goes through the editing session (so it can be
-/// undone); the editor gives the rows, the selection and the view; the frame hears of
-/// selection changes and of the commands it carries out itself through signals.
+/// The item tree of both programs: the editor's rows drawn as a list of rows of varying
+/// height (names wrap), with expand buttons, status glyphs, icons and the due-date column, or
+/// the flat layout of a grouped view. It scrolls in pixels, selects, toggles check boxes,
+/// renames in place and moves items by drag and drop; what a press, a tap or a key means is
+/// the input policy of the program (the desktop's unless the program sets another). Every
+/// change of the document goes through the editing session (so it can be undone); the editor
+/// gives the rows, the selection and the view; the frame hears of selection changes and of
+/// the commands it carries out itself through signals.
 ///
 /// The control listens to the row list: inserted, removed and changed rows are laid out and
 /// repainted by themselves, whoever changed them.
@@ -59,6 +61,14 @@ public:
     /// The options of the program that change how rows look.
     void setAppearance(bool normalFontForCompleted, const QColor &progressColour);
     void setPercentChooser(PercentChooser chooser) { m_percentChooser = std::move(chooser); }
+    /// Makes the program's way of turning presses and keys into actions, for this control.
+    template<class Policy, class... Args> Policy &setInputPolicy(Args &&...args)
+    {
+        auto policy = std::make_unique<Policy>(*this, std::forward<Args>(args)...);
+        Policy &made = *policy;
+        m_input = std::move(policy);
+        return made;
+    }
 
     /// The rows, the filter or the display flags changed: lay out again and repaint.
     void refresh();
@@ -93,6 +103,24 @@ public:
 
     bool isDragging() const { return m_dragging; }
     TreeNode *dropTarget() const { return m_dropTarget; }
+    bool flatLayout() const;
+
+    // What the input policies do with the control.
+    /// Makes a node the pressed one and the selection; false when it lost its row meanwhile.
+    bool pressNode(TreeNode &node);
+    /// The node of the last button press, while it has a row.
+    TreeNode *pressedNode() const { return m_pressed; }
+    void toggleExpansion(TreeNode &node);
+    /// The click on an item's status glyph: ticks the box or offers the percentages.
+    void clickStatus(NoteItem &item);
+    /// Starts dragging an item from a viewport point where the press began.
+    void beginDrag(NoteItem &source, const QPoint &pressPos);
+    void dragMoveTo(const QPoint &pos);
+    /// Moves the selection or opens and closes it for a navigation key (arrows, pages, Home,
+    /// End, plus, minus); false for any other key.
+    bool navigate(int key);
+    /// The context menu as the keyboard asks for it: at the selected row's text.
+    void requestContextMenuAtSelection();
     /// A description of a row for screen readers: name, status and percent complete.
     static QString describe(const TreeNode &node);
 
@@ -106,6 +134,8 @@ signals:
     void rowDoubleClicked(const QPoint &viewportPos);
     /// Enter was pressed.
     void enterPressed();
+    /// The action key was pressed on a selected entry (its default action is wanted).
+    void actionRequested(TreeNode *node);
     /// The Delete key was pressed on a selection.
     void deleteRequested();
     /// A context menu was asked for at a global position (mouse or keyboard).
@@ -149,7 +179,6 @@ private:
     bool editRename(TreeNode &node, const QString &name);
     bool editDragMove(NoteItem &item, TreeNode &target);
 
-    bool flatLayout() const;
     int scrollPosition() const;
     int estimatedHeight(const TreeNode &node) const;
     uint64_t fingerprint(const TreeNode &node, const QString &text) const;
@@ -164,11 +193,8 @@ private:
 
     void statusClick(NoteItem &item, const QRect &row);
     void finishRename(bool accept);
-    void beginDrag();
-    void dragMoveTo(const QPoint &pos);
     void dragTick();
     void endDrag(bool drop);
-    void resetPress();
 
     DocumentSession &m_session;
     TreeEditor &m_editor; // the session's
@@ -182,11 +208,8 @@ private:
     int m_wheelAccumulator = 0;
     PercentChooser m_percentChooser;
 
+    std::unique_ptr<TreeInputPolicy> m_input;
     TreeNode *m_pressed = nullptr; // Not owned; the node of the last button press.
-    // Drag detection and dragging.
-    NoteItem *m_dragCandidate = nullptr; // Not owned.
-    QPoint m_pressPos;
-    QTimer m_holdTimer;
     bool m_dragging = false;
     NoteItem *m_dragSource = nullptr; // Not owned.
     TreeNode *m_dropTarget = nullptr; // Not owned.

@@ -99,6 +99,14 @@ void dragTo(Fixture &f, const TreeNode *source, const QPoint &drop)
     QVERIFY(!f.view->isDragging());
 }
 
+/// Gives the control the handheld's stylus and keys, with a short hold so tests run quickly.
+constexpr std::chrono::milliseconds kTestHold{300};
+
+HandheldTreeInput &useHandheld(Fixture &f)
+{
+    return f.view->setInputPolicy<HandheldTreeInput>(kTestHold);
+}
+
 } // namespace
 
 class ItemTreeViewTest : public QObject {
@@ -662,6 +670,156 @@ private slots:
         QCOMPARE(tree->child(2)->text(QAccessible::Name), QStringLiteral("Bar, progress bar, 40 percent"));
         QCOMPARE(tree->child(2)->rect().topLeft(),
                  f.viewport()->mapToGlobal(f.view->rowRect(f.item(u"Bar")).topLeft()));
+    }
+    // On the handheld a tap acts on the part of the row it lands on, as a click does on the
+    // desktop; a tap on a name is reported once the stylus lifts, and resting on a name
+    // longer than the desktop's drag delay starts no drag.
+    void handheldTapsActByZone()
+    {
+        Fixture f("Parent\n  Child\nTask\n");
+        useHandheld(f);
+        NoteItem *parent = f.item(u"Parent");
+        NoteItem *task = f.item(u"Task");
+        QSignalSpy tapped(f.view.get(), &ItemTreeView::nameClicked);
+        QSignalSpy menu(f.view.get(), &ItemTreeView::contextMenuRequested);
+
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(parent, 2));
+        QVERIFY(!parent->isExpanded());
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(parent));
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(task, RowPainter::kIndent + 4));
+        QCOMPARE(task->percentComplete(), uint16_t(100));
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(task));
+        QCOMPARE(tapped.size(), 0);
+
+        const QPoint name = f.inRow(parent, 120);
+        QTest::mousePress(f.viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(parent));
+        QTest::qWait(ItemTreeView::kDragHoldMs + 50);
+        QVERIFY(!f.view->isDragging());
+        QCOMPARE(tapped.size(), 0);
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(tapped.size(), 1);
+        QCOMPARE(menu.size(), 0);
+        QVERIFY(!f.view->isRenaming());
+    }
+
+    // Holding the stylus on a name opens the context menu at the press, once, and the lift
+    // that follows is no tap; so does a right click. Sliding away before the hold drags the
+    // item instead, and a slide on a grouped view's flat rows does nothing.
+    void handheldHoldOpensTheContextMenu()
+    {
+        Fixture f("A\nB\nC\n");
+        useHandheld(f);
+        QSignalSpy tapped(f.view.get(), &ItemTreeView::nameClicked);
+        QSignalSpy menu(f.view.get(), &ItemTreeView::contextMenuRequested);
+
+        const QPoint onB = f.inRow(f.item(u"B"), 120);
+        QTest::mousePress(f.viewport(), Qt::LeftButton, {}, onB);
+        QTRY_COMPARE_WITH_TIMEOUT(menu.size(), 1, 2000);
+        QCOMPARE(menu.at(0).at(0).toPoint(), f.viewport()->mapToGlobal(onB));
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"B")));
+        QTest::qWait(kTestHold.count() + 50);
+        QTest::mouseRelease(f.viewport(), Qt::LeftButton, {}, onB);
+        QCOMPARE(menu.size(), 1);
+        QCOMPARE(tapped.size(), 0);
+        QVERIFY(!f.view->isDragging());
+
+        // Through the window, as the platform delivers it, so the menu event follows too.
+        const QPoint onC = f.viewport()->mapTo(f.view.get(), f.inRow(f.item(u"C"), 120));
+        QTest::mouseClick(f.view->windowHandle(), Qt::RightButton, {}, onC);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"C")));
+        QCOMPARE(menu.size(), 2);
+
+        dragTo(f, f.item(u"A"), f.inRow(f.item(u"C"), 120));
+        QCOMPARE(test::outlineOf(f.document.root()), std::string("B\nC\n  A\n"));
+        QTest::qWait(kTestHold.count() + 50);
+        QCOMPARE(menu.size(), 2);
+
+        f.editor.switchView(ByPriority);
+        f.refresh();
+        QVERIFY(f.view->revealItem(*f.item(u"B")));
+        const QPoint flat = f.inRow(f.item(u"B"), 120);
+        sendMouse(f.viewport(), QEvent::MouseButtonPress, flat, Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, flat + QPoint(0, ItemTreeView::kDragDistance + 1),
+                  Qt::LeftButton);
+        QVERIFY(!f.view->isDragging());
+        sendMouse(f.viewport(), QEvent::MouseButtonRelease, flat, Qt::NoButton);
+        QTest::qWait(kTestHold.count() + 50);
+        QCOMPARE(menu.size(), 2);
+    }
+
+    // With "longer tap to edit" on, a tap on the name of the entry that was selected already
+    // opens the rename box; the tap that selects it does not, and with the option off a tap
+    // is only reported.
+    void handheldLongerTapEditsTheSelectedItem()
+    {
+        Fixture f("First\nSecond\n");
+        HandheldTreeInput &input = useHandheld(f);
+        NoteItem *second = f.item(u"Second");
+        QSignalSpy tapped(f.view.get(), &ItemTreeView::nameClicked);
+        const QPoint name = f.inRow(second, 120);
+
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, name);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, name);
+        QVERIFY(!f.view->isRenaming());
+        QCOMPARE(tapped.size(), 2);
+
+        input.setLongerTapToEdit(true);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(f.item(u"First"), 120));
+        QVERIFY(!f.view->isRenaming());
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, name);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(second));
+        QVERIFY(!f.view->isRenaming());
+        QCOMPARE(tapped.size(), 4);
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, name);
+        QVERIFY(f.view->isRenaming());
+        QCOMPARE(tapped.size(), 4);
+        QLineEdit *box = f.view->renameEditor();
+        QCOMPARE(box->selectedText(), QStringLiteral("Second"));
+        QTest::keyClicks(box, QStringLiteral("Renamed"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(second->name(), Text(u"Renamed"));
+
+        // A tap on the status box of the selected item changes the status, not the name.
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(second, RowPainter::kIndent + 4));
+        QVERIFY(!f.view->isRenaming());
+        QCOMPARE(second->percentComplete(), uint16_t(100));
+    }
+
+    // The action key asks for the selection's default action once per press, whether it
+    // comes as Select or as Enter; the arrows still move and open; without a selection the
+    // key does nothing.
+    void handheldActionKey()
+    {
+        Fixture f("A\n  A1\nB\n");
+        useHandheld(f);
+        QSignalSpy action(f.view.get(), &ItemTreeView::actionRequested);
+        QSignalSpy enter(f.view.get(), &ItemTreeView::enterPressed);
+        f.view->setFocus();
+
+        QVERIFY(f.view->select(nullptr));
+        QTest::keyClick(f.view.get(), Qt::Key_Select);
+        QCOMPARE(action.size(), 0);
+
+        f.editor.select(f.item(u"A"));
+        QTest::keyClick(f.view.get(), Qt::Key_Select);
+        QCOMPARE(action.size(), 1);
+        QCOMPARE(action.at(0).at(0).value<TreeNode *>(), f.item(u"A"));
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Select, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f.view.get(), &repeat);
+        QCOMPARE(action.size(), 1);
+
+        QTest::keyClick(f.view.get(), Qt::Key_Left);
+        QVERIFY(!f.item(u"A")->isExpanded());
+        QTest::keyClick(f.view.get(), Qt::Key_Down);
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"B")));
+        QTest::keyClick(f.view.get(), Qt::Key_Return);
+        QCOMPARE(action.size(), 2);
+        QCOMPARE(action.at(1).at(0).value<TreeNode *>(), f.item(u"B"));
+        QCOMPARE(enter.size(), 0);
+        // Keys the desktop gives a meaning have none here.
+        QTest::keyClick(f.view.get(), Qt::Key_F2);
+        QVERIFY(!f.view->isRenaming());
     }
 };
 

@@ -67,6 +67,8 @@ struct Shell {
         items = test::buildOutline(session.document(), "Shopping\n  Bread\nGarden");
         session.endReplace();
         tree = new ItemTreeView(session, &window);
+        // A touch shell: taps, holds and the action key instead of the desktop's mouse.
+        tree->setInputPolicy<HandheldTreeInput>();
         auto *panes = new QSplitter(Qt::Vertical, &window);
         notes = new NotePane(panes);
         links = new LinksPane(panes);
