@@ -63,7 +63,7 @@ std::string CalendarFolder::locate(const char *environmentValue)
 
 std::string CalendarFolder::defaultPath()
 {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is ignored, as every XDG-aware program ignores it.
     const char *dataHome = std::getenv("XDG_DATA_HOME");
     const std::string data =
         dataHome && dataHome[0] == '/' ? withoutTrailingSlashes(dataHome) : homeFolder() + "/.local/share";
