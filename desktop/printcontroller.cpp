@@ -93,13 +93,6 @@ PrintController::PrintController(QMainWindow &frame, QToolBar &mainToolbar, AppS
       m_prompts(prompts ? std::move(prompts) : std::make_unique<DesktopPrintPrompts>(&frame)),
       m_options(settings.printOptions)
 {
-    // Without a printer the pages go to a PDF file, so printing is always possible.
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setPageSize(localePaper(QLocale::system()));
-    }
-    m_printer.setDocName(tr("Lumarind Document"));
-
     m_previewBar = new QToolBar(tr("Print Preview"), &frame);
     m_previewBar->setObjectName(QStringLiteral("printPreviewToolbar"));
     m_previewBar->setMovable(false);
@@ -127,6 +120,22 @@ PrintController::PrintController(QMainWindow &frame, QToolBar &mainToolbar, AppS
         [this] { closePreview(); });
     frame.addToolBar(m_previewBar);
     m_previewBar->hide();
+}
+
+QPrinter &PrintController::printer()
+{
+    // Print support asks the print system for its printers: that waits until a page is
+    // first wanted, not at start-up.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Without a printer the pages go to a PDF file, so printing is always possible.
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_printer->setPageSize(localePaper(QLocale::system()));
+        }
+        m_printer->setDocName(tr("Lumarind Document"));
+    }
+    return *m_printer;
 }
 
 PrintController::~PrintController()
@@ -178,16 +187,16 @@ void PrintController::applyMargins()
 {
     const auto &m = m_options.margins;
     const QMarginsF wanted(m[0] / 1000.0, m[1] / 1000.0, m[2] / 1000.0, m[3] / 1000.0);
-    if (m_printer.setPageMargins(wanted, QPageLayout::Inch))
+    if (printer().setPageMargins(wanted, QPageLayout::Inch))
         return;
     // A printer that cannot print that close to the edge prints as close as it can.
-    QPageLayout layout = m_printer.pageLayout();
+    QPageLayout layout = printer().pageLayout();
     layout.setUnits(QPageLayout::Inch);
     const QMarginsF least = layout.minimumMargins();
     const QMarginsF clamped(std::max(wanted.left(), least.left()), std::max(wanted.top(), least.top()),
                             std::max(wanted.right(), least.right()),
                             std::max(wanted.bottom(), least.bottom()));
-    (void)m_printer.setPageMargins(clamped, QPageLayout::Inch);
+    (void)printer().setPageMargins(clamped, QPageLayout::Inch);
 }
 
 int PrintController::layOut(QPaintDevice &device, QSizeF pageSize)
@@ -223,7 +232,7 @@ int PrintController::layOut(QPaintDevice &device, QSizeF pageSize)
 int PrintController::pageCount()
 {
     applyMargins();
-    return layOut(m_printer, m_printer.pageRect(QPrinter::DevicePixel).size());
+    return layOut(printer(), printer().pageRect(QPrinter::DevicePixel).size());
 }
 
 bool PrintController::paint(QPrinter *printer, bool chosenRange)
@@ -324,10 +333,10 @@ void PrintController::printContent()
         WaitCursor wait;
         pages = pageCount();
     }
-    if (!m_prompts->askPrinter(m_printer, std::max(pages, 1)))
+    if (!m_prompts->askPrinter(printer(), std::max(pages, 1)))
         return;
-    m_printer.setDocName(tr("Lumarind Document"));
-    if (!paint(&m_printer, true) && m_printer.printerState() == QPrinter::Error)
+    printer().setDocName(tr("Lumarind Document"));
+    if (!paint(&printer(), true) && printer().printerState() == QPrinter::Error)
         QMessageBox::critical(&m_frame, QString::fromLatin1(kDesktopCaption),
                               tr("The document could not be printed."));
 }
@@ -349,7 +358,7 @@ void PrintController::openPreview()
         buildList();
     applyMargins();
 
-    m_preview = new QPrintPreviewWidget(&m_printer, &m_frame);
+    m_preview = new QPrintPreviewWidget(&printer(), &m_frame);
     m_preview->setObjectName(QStringLiteral("printPreview"));
     m_preview->setAccessibleName(tr("Print Preview"));
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
@@ -406,10 +415,10 @@ void PrintController::updatePreviewActions()
 void PrintController::pageSetup()
 {
     applyMargins();
-    if (!m_prompts->askPageSetup(m_printer))
+    if (!m_prompts->askPageSetup(printer()))
         return;
     closePreview();
-    const QMarginsF margins = m_printer.pageLayout().margins(QPageLayout::Inch);
+    const QMarginsF margins = printer().pageLayout().margins(QPageLayout::Inch);
     const auto thousandths = [](qreal inches) { return uint32_t(std::lround(std::max(0.0, inches) * 1000)); };
     m_options.margins = {thousandths(margins.left()), thousandths(margins.top()),
                          thousandths(margins.right()), thousandths(margins.bottom())};

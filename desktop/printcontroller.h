@@ -60,7 +60,8 @@ public:
     /// After the Options dialog: the stored defaults become the working options.
     void takeDefaults() { m_options = m_settings.printOptions; }
 
-    QPrinter &printer() { return m_printer; }
+    /// The printer, set up on first use.
+    QPrinter &printer();
     bool previewShown() const { return m_preview != nullptr; }
     QPrintPreviewWidget *preview() const { return m_preview; }
     QToolBar *previewToolbar() const { return m_previewBar; }
@@ -108,7 +109,7 @@ private:
     std::unique_ptr<PrintPrompts> m_prompts;
     std::function<const QTextDocument *()> m_focusedNote;
     PrintOptions m_options;
-    QPrinter m_printer{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> m_printer; // see printer()
     std::unique_ptr<QTextDocument> m_content;
     QPrintPreviewWidget *m_preview = nullptr; // a child of the frame while shown
     QToolBar *m_previewBar = nullptr;

@@ -88,19 +88,17 @@ IconBundle IconBundle::load(const QString &programDir, QString *errorOut)
         const uint number = numberName.toUInt(&isNumber);
         if (!isNumber || number > 0xFFFF)
             continue;
-        const QDir pictures(iconsDir.filePath(numberName));
-        QIcon icon;
-        for (const QString &file : pictures.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-            const int size = QFileInfo(file).baseName().toInt();
-            icon.addFile(pictures.filePath(file), QSize(size, size));
-        }
-        if (!icon.isNull())
-            bundle.m_icons.emplace(static_cast<uint16_t>(number), icon);
+        const QDir folder(iconsDir.filePath(numberName));
+        std::vector<Picture> pictures;
+        for (const QString &file : folder.entryList({QStringLiteral("*.png")}, QDir::Files))
+            pictures.push_back({folder.filePath(file), QFileInfo(file).baseName().toInt()});
+        if (!pictures.empty())
+            bundle.m_pictures.emplace(static_cast<uint16_t>(number), std::move(pictures));
     }
 
     QStringList missing;
     for (uint16_t number : bundle.m_library.imageIcons())
-        if (!bundle.m_icons.count(number))
+        if (!bundle.m_pictures.count(number))
             missing << QString::number(number);
     if (errorOut)
         *errorOut = missing.isEmpty()
@@ -112,8 +110,18 @@ IconBundle IconBundle::load(const QString &programDir, QString *errorOut)
 
 QIcon IconBundle::icon(uint16_t number) const
 {
-    auto it = m_icons.find(number);
-    return it != m_icons.end() ? it->second : m_placeholderIcon;
+    if (auto it = m_icons.find(number); it != m_icons.end())
+        return it->second;
+    auto pictures = m_pictures.find(number);
+    if (pictures == m_pictures.end())
+        return m_placeholderIcon;
+    QIcon icon;
+    for (const Picture &picture : pictures->second)
+        icon.addFile(picture.path, QSize(picture.size, picture.size));
+    // A picture that does not decode shows the placeholder, as a missing one does.
+    if (icon.isNull())
+        icon = m_placeholderIcon;
+    return m_icons.emplace(number, icon).first->second;
 }
 
 } // namespace lumarind

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace lumarind {
 
@@ -25,6 +26,8 @@ public:
     static IconBundle load(const QString &programDir, QString *errorOut);
 
     /// The picture of an icon number; the placeholder for numbers the bundle does not hold.
+    /// Pictures are decoded on first use, so that loading the bundle stays cheap; call it
+    /// from the GUI thread only.
     QIcon icon(uint16_t number) const;
     /// Which icon each image shows and which icons the pickers offer.
     const IconLibrary &library() const { return m_library; }
@@ -38,7 +41,13 @@ private:
     IconLibrary m_library;
     bool m_placeholder;
     QIcon m_placeholderIcon;
-    std::unordered_map<uint16_t, QIcon> m_icons;
+    /// The picture files of each icon number, with the size their names give.
+    struct Picture {
+        QString path;
+        int size;
+    };
+    std::unordered_map<uint16_t, std::vector<Picture>> m_pictures;
+    mutable std::unordered_map<uint16_t, QIcon> m_icons; // decoded on first use
 };
 
 } // namespace lumarind
