@@ -52,7 +52,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(LUMARIND_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumarind-desktop"));
     useIconTheme();
-    QApplication::setWindowIcon(applicationIcon());
     // The user's language for the program's texts, the core's and Qt's standard dialogs;
     // before any other thread starts (the core's hook is read from the export threads).
     loadTranslations(app, QLocale(), programTranslationFolders());
@@ -88,6 +87,12 @@ int main(int argc, char *argv[])
     frame.setItemIcons(icons);
     QObject::connect(&instance, &SingleInstance::handedOff, &frame,
                      [&frame](const HandOff &handOff) { frame.takeHandOff(handOff.absoluteTarget()); });
+    // The window's picture for the task bar and the window list decodes four images: it
+    // follows the first paint instead of delaying it (windows shown before take it then).
+    QObject::connect(
+        &frame.treeView(), &ItemTreeView::painted, &app,
+        [] { QApplication::setWindowIcon(applicationIcon()); },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     frame.show();
     frame.startUp(path);
 
