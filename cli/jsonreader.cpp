@@ -45,14 +45,18 @@ bool JsonReader::refill(size_t keepFrom)
 {
     if (!m_source || m_sourceDone)
         return false;
-    const std::string_view dropped = m_in.substr(0, keepFrom);
-    const size_t lastLine = dropped.rfind('\n');
-    if (lastLine == std::string_view::npos) {
-        m_droppedColumns += dropped.size();
-    } else {
-        m_droppedLines += size_t(std::count(dropped.begin(), dropped.end(), '\n'));
-        m_droppedColumns = dropped.size() - lastLine - 1;
+    // Lines are long in the JSON form (an item each), so newlines are found by memchr.
+    const char *const droppedEnd = m_in.data() + keepFrom;
+    const char *lineStart = m_in.data();
+    for (const char *p = lineStart; p < droppedEnd;) {
+        const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(droppedEnd - p)));
+        if (!newline)
+            break;
+        ++m_droppedLines;
+        m_droppedColumns = 0;
+        lineStart = p = newline + 1;
     }
+    m_droppedColumns += size_t(droppedEnd - lineStart);
     const size_t keep = m_in.size() - keepFrom;
     const size_t want = std::max(kChunk, keep); // a long token at least doubles the window
     if (keep + want > m_windowCapacity) {
