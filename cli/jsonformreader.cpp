@@ -4,6 +4,7 @@
 #include "cli/jsonreader.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/recordtable.h"
+#include "core/platform/heapreserve.h"
 #include "core/richnote/noteconversion.h"
 
 #include <algorithm>
@@ -180,6 +181,10 @@ private:
     // The memory the tree may take, and an estimate of what it takes so far.
     size_t m_memoryLimit;
     size_t m_memoryUsed = 0;
+    // The heap is prepared for the tree in steps as it grows (the size of the text is not
+    // known before its end), each step for twice what the tree takes so far.
+    std::optional<HeapReserve> m_heapReserve;
+    size_t m_heapReservedUpTo = 0;
     // Items without a creation date get the time of the build, all the same.
     CalendarTime m_buildTime = CalendarTime::localNow();
     Context m_context = Context::Top;
@@ -587,6 +592,11 @@ bool FormReader::readItems()
             // An item takes a few bytes of JSON but some hundred in memory: refuse a tree
             // that would not fit before it exhausts the machine.
             m_memoryUsed += kItemMemory;
+            if (m_memoryUsed > m_heapReservedUpTo) {
+                m_heapReserve.reset(); // before the next one, whose settings it would undo
+                m_heapReserve.emplace(2 * m_memoryUsed);
+                m_heapReservedUpTo = 3 * m_memoryUsed;
+            }
             if (m_memoryUsed > m_memoryLimit)
                 return failAt(itemPath(false), "too many items: the outline would need more than the " +
                                                    std::to_string(m_memoryLimit >> 20) +
