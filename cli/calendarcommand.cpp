@@ -15,9 +15,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kCalendarUsage));
-    return kExitUsage;
+    return usageErrorWith(kCalendarUsage, message);
 }
 
 struct CalendarCommandLine {

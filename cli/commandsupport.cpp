@@ -206,13 +206,20 @@ void printMessage(std::string_view message)
 
 int usageError(std::string_view command, std::string_view message)
 {
-    printError(message);
     const std::string_view usage = usageLine(command);
-    if (!usage.empty()) {
-        const std::string_view prefix = clitexts::kUsagePrefix;
-        std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(usage.size()),
-                     usage.data());
+    if (usage.empty()) {
+        printError(message);
+        return kExitUsage;
     }
+    return usageErrorWith(usage, message);
+}
+
+int usageErrorWith(std::string_view synopsis, std::string_view message)
+{
+    printError(message);
+    const std::string_view prefix = clitexts::kUsagePrefix;
+    std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(synopsis.size()),
+                 synopsis.data());
     return kExitUsage;
 }
 

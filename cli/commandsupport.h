@@ -78,6 +78,8 @@ void printError(std::string_view message);
 void printMessage(std::string_view message);
 /// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
+/// As usageError, with the given synopsis (a command's longer form) as the usage line.
+int usageErrorWith(std::string_view synopsis, std::string_view message);
 /// Prints the save failure message to stderr, followed by the operating system's reason;
 /// returns kExitFailure.
 int saveFailed(const FileError &error);

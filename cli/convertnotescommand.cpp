@@ -13,9 +13,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kConvertNotesUsage));
-    return kExitUsage;
+    return usageErrorWith(kConvertNotesUsage, message);
 }
 
 size_t positionOf(const NoteDocument &document, const NoteItem *target)

@@ -15,9 +15,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kNoteUsage));
-    return kExitUsage;
+    return usageErrorWith(kNoteUsage, message);
 }
 
 int fail(std::string_view message)
