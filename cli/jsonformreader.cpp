@@ -89,14 +89,14 @@ constexpr size_t kMaxTextUnits = 0xFFFFFFFF;
 /// everything after it would be lost to the eye and to searches.
 enum class TextRule { Any, NoZero };
 
-/// A text from the input as it goes into a message: cut to about 60 characters, so that a
-/// hostile input cannot make the message as large as itself.
 /// "field[index]", the name of an element of an array field in a message.
 std::string indexed(std::string_view field, size_t index)
 {
     return std::string(field) + "[" + std::to_string(index) + "]";
 }
 
+/// A text from the input as it goes into a message: cut to about 60 characters, so that a
+/// hostile input cannot make the message as large as itself.
 std::string echo(TextView text)
 {
     constexpr size_t kMax = 60, kKept = 57;
@@ -182,7 +182,8 @@ private:
     size_t m_memoryLimit;
     size_t m_memoryUsed = 0;
     // The heap is prepared for the tree in steps as it grows (the size of the text is not
-    // known before its end), each step for twice what the tree takes so far.
+    // known before its end), each step for twice what the tree takes so far, within the
+    // memory the tree may take.
     std::optional<HeapReserve> m_heapReserve;
     size_t m_heapReservedUpTo = 0;
     // Items without a creation date get the time of the build, all the same.
@@ -594,7 +595,7 @@ bool FormReader::readItems()
             m_memoryUsed += kItemMemory;
             if (m_memoryUsed > m_heapReservedUpTo) {
                 m_heapReserve.reset(); // before the next one, whose settings it would undo
-                m_heapReserve.emplace(2 * m_memoryUsed);
+                m_heapReserve.emplace(std::min(2 * m_memoryUsed, m_memoryLimit));
                 m_heapReservedUpTo = 3 * m_memoryUsed;
             }
             if (m_memoryUsed > m_memoryLimit)
