@@ -189,7 +189,7 @@ void BM_WriteJsonForm(benchmark::State &state)
 // Arguments: items, and whether one item in three has a note of about a kilobyte. The
 // million-item outline has no notes: with them its JSON form would be above the 1 GiB that
 // build reads.
-BENCHMARK(BM_ReadJsonForm)->Args({100000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJsonForm)->Args({100000, 1})->Args({1000000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJsonForm)->Args({100000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Args({100000, 1})->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Dump)->Args({100000, 1})->Args({1000000, 0})->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,9 +15,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kCalendarUsage));
-    return kExitUsage;
+    return usageErrorWith(kCalendarUsage, message);
 }
 
 struct CalendarCommandLine {
@@ -29,23 +27,30 @@ struct CalendarCommandLine {
 std::optional<CalendarCommandLine> parse(Arguments &args)
 {
     CalendarCommandLine line;
-    while (std::optional<std::string> arg = args.next()) {
-        if (*arg == "--folder") {
-            std::optional<std::string> value = args.next();
-            if (!value || value->empty()) {
-                usage(fillIn(kNeedsValue, {*arg}));
-                return std::nullopt;
-            }
-            line.folder = std::move(value);
-        } else if (*arg == "--children") {
-            line.children = true;
-        } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            usage(fillIn(kUnknownOption, {*arg}));
-            return std::nullopt;
-        } else {
-            line.operands.push_back(std::move(*arg));
-        }
+    const OptionRule rules[] = {
+        {"--folder",
+         {},
+         true,
+         [&](const std::string &spelling, std::optional<std::string> value) -> std::optional<std::string> {
+             if (!value || value->empty())
+                 return fillIn(kNeedsValue, {spelling});
+             line.folder = std::move(value);
+             return std::nullopt;
+         }},
+        {"--children",
+         {},
+         false,
+         [&](const std::string &, std::optional<std::string>) -> std::optional<std::string> {
+             line.children = true;
+             return std::nullopt;
+         }},
+    };
+    Result<std::vector<std::string>, std::string> operands = splitArguments(args, rules);
+    if (!operands) {
+        usage(operands.error());
+        return std::nullopt;
     }
+    line.operands = std::move(*operands);
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include "core/model/treewalk.h"
 #include "core/platform/filesystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -205,13 +206,20 @@ void printMessage(std::string_view message)
 
 int usageError(std::string_view command, std::string_view message)
 {
-    printError(message);
     const std::string_view usage = usageLine(command);
-    if (!usage.empty()) {
-        const std::string_view prefix = clitexts::kUsagePrefix;
-        std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(usage.size()),
-                     usage.data());
+    if (usage.empty()) {
+        printError(message);
+        return kExitUsage;
     }
+    return usageErrorWith(usage, message);
+}
+
+int usageErrorWith(std::string_view synopsis, std::string_view message)
+{
+    printError(message);
+    const std::string_view prefix = clitexts::kUsagePrefix;
+    std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(synopsis.size()),
+                 synopsis.data());
     return kExitUsage;
 }
 
@@ -230,29 +238,53 @@ int saveFailed(const FileError &error)
     return kExitFailure;
 }
 
+Result<std::vector<std::string>, std::string>
+splitArguments(Arguments &args, std::span<const OptionRule> rules, size_t maxOperands)
+{
+    std::vector<std::string> operands;
+    while (std::optional<std::string> arg = args.next()) {
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule &r) {
+            return *arg == r.name || (!r.alias.empty() && *arg == r.alias);
+        });
+        if (rule != rules.end()) {
+            std::optional<std::string> value = rule->takesValue ? args.next() : std::nullopt;
+            if (std::optional<std::string> refused = rule->take(*arg, std::move(value)))
+                return Failure(std::move(*refused));
+        } else if (arg->size() > 1 && (*arg)[0] == '-') {
+            return Failure(clitexts::fillIn(clitexts::kUnknownOption, {*arg}));
+        } else if (operands.size() == maxOperands) {
+            return Failure(std::string(clitexts::kTooManyArguments));
+        } else {
+            operands.push_back(std::move(*arg));
+        }
+    }
+    return operands;
+}
+
+std::optional<std::string> OutputOption::take(const std::string &spelling, std::optional<std::string> value)
+{
+    if (!value || value->empty())
+        return clitexts::fillIn(clitexts::kNeedsFileName, {spelling});
+    if (path)
+        return std::string(clitexts::kOneOutputOnly);
+    path = std::move(value);
+    return std::nullopt;
+}
+
 std::optional<CommandLine> parseCommandLine(Arguments &args, std::string_view command, size_t operandCount,
                                             bool takesOutput)
 {
     CommandLine line;
-    while (std::optional<std::string> arg = args.next()) {
-        if (takesOutput && (*arg == "-o" || *arg == "--output")) {
-            std::optional<std::string> value = args.next();
-            if (!value || value->empty()) {
-                usageError(command, clitexts::fillIn(clitexts::kNeedsFileName, {*arg}));
-                return std::nullopt;
-            }
-            if (line.output) {
-                usageError(command, clitexts::kOneOutputOnly);
-                return std::nullopt;
-            }
-            line.output = std::move(value);
-        } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            usageError(command, clitexts::fillIn(clitexts::kUnknownOption, {*arg}));
-            return std::nullopt;
-        } else {
-            line.operands.push_back(std::move(*arg));
-        }
+    OutputOption output;
+    const OptionRule rules[] = {output.rule()};
+    Result<std::vector<std::string>, std::string> operands =
+        splitArguments(args, std::span(rules).first(takesOutput ? 1 : 0));
+    if (!operands) {
+        usageError(command, operands.error());
+        return std::nullopt;
     }
+    line.operands = std::move(*operands);
+    line.output = std::move(output.path);
     if (line.operands.size() != operandCount) {
         usageError(command, line.operands.size() < operandCount ? clitexts::kMissingFileName
                                                                 : clitexts::kTooManyArguments);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,8 @@ void printError(std::string_view message);
 void printMessage(std::string_view message);
 /// Prints "lumarind: <message>" and the command's usage line to stderr; returns kExitUsage.
 int usageError(std::string_view command, std::string_view message);
+/// As usageError, with the given synopsis (a command's longer form) as the usage line.
+int usageErrorWith(std::string_view synopsis, std::string_view message);
 /// Prints the save failure message to stderr, followed by the operating system's reason;
 /// returns kExitFailure.
 int saveFailed(const FileError &error);
@@ -84,6 +87,37 @@ int saveFailed(const FileError &error);
 /// process held, the changed message for one another program changed, otherwise the save
 /// failure message followed by the operating system's reason.
 std::string saveFailureMessage(const FileError &error, const std::string &path);
+
+/// An option a command takes: its spellings, whether a value follows it, and what taking it
+/// does.
+struct OptionRule {
+    std::string_view name;
+    std::string_view alias; ///< another spelling ("-o" beside "--output"), or empty
+    bool takesValue = false;
+    /// Takes the option as spelt on the command line, with its value (nullopt for a flag, and
+    /// when the command line ends where the value should stand); returns the usage message
+    /// when the option is refused.
+    std::function<std::optional<std::string>(const std::string &spelling, std::optional<std::string> value)>
+        take;
+};
+/// Goes through the remaining arguments in order: options by their rules, every other
+/// argument (and "-" alone) an operand. Stops at the first fault with its usage message: an
+/// option its rule refuses, an unknown option, or an operand beyond maxOperands.
+Result<std::vector<std::string>, std::string>
+splitArguments(Arguments &args, std::span<const OptionRule> rules, size_t maxOperands = SIZE_MAX);
+
+/// "-o FILE" or "--output FILE", given once, with a file name.
+struct OutputOption {
+    std::optional<std::string> path;
+    std::optional<std::string> take(const std::string &spelling, std::optional<std::string> value);
+    OptionRule rule()
+    {
+        return {"-o", "--output", true,
+                [this](const std::string &spelling, std::optional<std::string> value) {
+                    return take(spelling, std::move(value));
+                }};
+    }
+};
 
 /// A command's arguments: the operands and the value of "-o FILE" when the command takes one.
 struct CommandLine {

@@ -13,9 +13,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kConvertNotesUsage));
-    return kExitUsage;
+    return usageErrorWith(kConvertNotesUsage, message);
 }
 
 size_t positionOf(const NoteDocument &document, const NoteItem *target)
@@ -51,28 +49,34 @@ int runConvertNotes(Arguments &args)
     PasswordOption password;
     if (!password.take(args, "convert-notes"))
         return kExitUsage;
-    std::optional<std::string> path;
     std::optional<NoteKind> target;
     bool force = false;
-    while (std::optional<std::string> arg = args.next()) {
-        if (*arg == "--force") {
-            force = true;
-        } else if (*arg == "--to") {
-            std::optional<std::string> value = args.next();
-            if (value == "plain")
-                target = NoteKind::Plain;
-            else if (value == "rich")
-                target = NoteKind::Rich;
-            else
-                return usage(kToNeedsKind);
-        } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            return usage(fillIn(kUnknownOption, {*arg}));
-        } else if (path) {
-            return usage(kTooManyArguments);
-        } else {
-            path = std::move(*arg);
-        }
-    }
+    const OptionRule rules[] = {
+        {"--force",
+         {},
+         false,
+         [&](const std::string &, std::optional<std::string>) -> std::optional<std::string> {
+             force = true;
+             return std::nullopt;
+         }},
+        {"--to",
+         {},
+         true,
+         [&](const std::string &, std::optional<std::string> value) -> std::optional<std::string> {
+             if (value == "plain")
+                 target = NoteKind::Plain;
+             else if (value == "rich")
+                 target = NoteKind::Rich;
+             else
+                 return std::string(kToNeedsKind);
+             return std::nullopt;
+         }},
+    };
+    Result<std::vector<std::string>, std::string> operands = splitArguments(args, rules, 1);
+    if (!operands)
+        return usage(operands.error());
+    const std::optional<std::string> path =
+        operands->empty() ? std::nullopt : std::optional<std::string>(std::move(operands->front()));
     if (!path)
         return usage(kMissingFileName);
     if (!target)

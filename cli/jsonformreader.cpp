@@ -3,12 +3,13 @@
 #include "cli/base64.h"
 #include "cli/jsonreader.h"
 #include "core/model/treewalk.h"
+#include "core/notefile/recordtable.h"
+#include "core/platform/heapreserve.h"
 #include "core/richnote/noteconversion.h"
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace lumarind::cli {
@@ -88,6 +89,12 @@ constexpr size_t kMaxTextUnits = 0xFFFFFFFF;
 /// everything after it would be lost to the eye and to searches.
 enum class TextRule { Any, NoZero };
 
+/// "field[index]", the name of an element of an array field in a message.
+std::string indexed(std::string_view field, size_t index)
+{
+    return std::string(field) + "[" + std::to_string(index) + "]";
+}
+
 /// A text from the input as it goes into a message: cut to about 60 characters, so that a
 /// hostile input cannot make the message as large as itself.
 std::string echo(TextView text)
@@ -155,7 +162,8 @@ private:
     }
     bool readBool(std::string_view field, bool &out);
     bool readText(std::string_view field, Text &out, TextRule rule = TextRule::Any);
-    bool checkText(const std::string &field, TextRule rule);
+    /// Checks the text just read for the field (or its element at index).
+    bool checkText(std::string_view field, std::optional<size_t> index, TextRule rule);
     bool readDate(std::string_view field, CalendarTime &out);
     bool readTextArray(std::string_view field, std::vector<Text> &out, TextRule rule);
     bool skip();
@@ -173,6 +181,11 @@ private:
     // The memory the tree may take, and an estimate of what it takes so far.
     size_t m_memoryLimit;
     size_t m_memoryUsed = 0;
+    // The heap is prepared for the tree in steps as it grows (the size of the text is not
+    // known before its end), each step for twice what the tree takes so far, within the
+    // memory the tree may take.
+    std::optional<HeapReserve> m_heapReserve;
+    size_t m_heapReservedUpTo = 0;
     // Items without a creation date get the time of the build, all the same.
     CalendarTime m_buildTime = CalendarTime::localNow();
     Context m_context = Context::Top;
@@ -199,7 +212,7 @@ private:
         uint32_t seen;
     };
     std::vector<Level> m_levels;
-    std::unordered_map<int64_t, NoteItem *> m_byId;
+    RecordTable m_byId;
     struct PendingLink {
         NoteItem *item;
         size_t index;
@@ -313,14 +326,15 @@ bool FormReader::readBool(std::string_view field, bool &out)
     return true;
 }
 
-bool FormReader::checkText(const std::string &field, TextRule rule)
+bool FormReader::checkText(std::string_view field, std::optional<size_t> index, TextRule rule)
 {
     const Text &text = m_json.text();
     m_memoryUsed += text.size() * sizeof(char16_t);
+    const auto where = [&] { return index ? indexed(field, *index) : std::string(field); };
     if (text.size() > kMaxTextUnits)
-        return fail(field, "longer than a note file can hold");
+        return fail(where(), "longer than a note file can hold");
     if (rule == TextRule::NoZero && text.find(u'\0') != Text::npos)
-        return fail(field, "must not hold a zero character (\\u0000)");
+        return fail(where(), "must not hold a zero character (\\u0000)");
     return true;
 }
 
@@ -331,7 +345,7 @@ bool FormReader::readText(std::string_view field, Text &out, TextRule rule)
         return jsonFault();
     if (token != Token::String)
         return fail(field, "must be a string");
-    if (!checkText(std::string(field), rule))
+    if (!checkText(field, std::nullopt, rule))
         return false;
     out = m_json.text();
     return true;
@@ -362,11 +376,10 @@ bool FormReader::readDate(std::string_view field, CalendarTime &out)
         if (token != Token::Number)
             return fail(field, "must be an array of 8 integers");
         const std::optional<int64_t> value = m_json.integer();
-        const std::string part = std::string(field) + "[" + std::to_string(i) + "]";
         if (!m_json.isIntegerSyntax())
-            return fail(part, "must be an integer");
+            return fail(indexed(field, i), "must be an integer");
         if (!value || *value < 0 || *value > kParts[i].max)
-            return fail(part, "out of range (0-" + std::to_string(kParts[i].max) + ")");
+            return fail(indexed(field, i), "out of range (0-" + std::to_string(kParts[i].max) + ")");
         date.*kParts[i].member = static_cast<uint16_t>(*value);
     }
     token = m_json.next();
@@ -390,8 +403,8 @@ bool FormReader::readTextArray(std::string_view field, std::vector<Text> &out, T
         if (token == Token::Error)
             return jsonFault();
         if (token != Token::String)
-            return fail(std::string(field) + "[" + std::to_string(out.size()) + "]", "must be a string");
-        if (!checkText(std::string(field) + "[" + std::to_string(out.size()) + "]", rule))
+            return fail(indexed(field, out.size()), "must be a string");
+        if (!checkText(field, out.size(), rule))
             return false;
         out.push_back(m_json.text());
     }
@@ -580,6 +593,11 @@ bool FormReader::readItems()
             // An item takes a few bytes of JSON but some hundred in memory: refuse a tree
             // that would not fit before it exhausts the machine.
             m_memoryUsed += kItemMemory;
+            if (m_memoryUsed > m_heapReservedUpTo) {
+                m_heapReserve.reset(); // before the next one, whose settings it would undo
+                m_heapReserve.emplace(std::min(2 * m_memoryUsed, m_memoryLimit));
+                m_heapReservedUpTo = 3 * m_memoryUsed;
+            }
             if (m_memoryUsed > m_memoryLimit)
                 return failAt(itemPath(false), "too many items: the outline would need more than the " +
                                                    std::to_string(m_memoryLimit >> 20) +
@@ -625,8 +643,9 @@ bool FormReader::readItemField(NoteItem &item, int field)
         int64_t id = 0;
         if (!readInteger(key, 1, kMaxU32, id))
             return false;
-        if (!m_byId.emplace(id, &item).second)
+        if (m_byId.find(static_cast<uint32_t>(id)))
             return fail(key, "id " + std::to_string(id) + " is given to two items");
+        m_byId.add(static_cast<uint32_t>(id), &item);
         return true;
     }
     case ItemName:
@@ -687,6 +706,8 @@ bool FormReader::readItemField(NoteItem &item, int field)
         std::optional<std::vector<uint8_t>> bytes = base64Decode(TextView(m_json.text()));
         if (!bytes)
             return fail(key, "must be base64");
+        if (bytes->empty()) // an item without a note takes no room for one
+            return true;
         m_memoryUsed += bytes->size();
         if (hasInnerZeroUnit(*bytes))
             m_notesWithZeros.push_back(&item);
@@ -719,32 +740,32 @@ bool FormReader::readLinks(NoteItem &item)
             valid = link[k] >= u'0' && link[k] <= u'9';
             id = id * 10 + (link[k] - u'0');
         }
-        const std::string where = path("links[" + std::to_string(i) + "]");
         if (!valid || id > kMaxU32)
-            return failAt(where, "an item link is \"!\" followed by the id of an item, or \"!0\"");
+            return fail(indexed("links", i),
+                        "an item link is \"!\" followed by the id of an item, or \"!0\"");
         if (id == 0)
             link = itemLinkText(0);
         else
-            m_pendingLinks.push_back({&item, i, id, where});
+            m_pendingLinks.push_back({&item, i, id, path(indexed("links", i))});
     }
-    item.links() = std::move(links);
+    if (!links.empty()) // an item without links takes no room for them
+        item.links() = std::move(links);
     return true;
 }
 
 bool FormReader::resolve()
 {
     for (const PendingLink &pending : m_pendingLinks) {
-        auto target = m_byId.find(pending.id);
-        if (target == m_byId.end())
+        const NoteItem *target = m_byId.find(static_cast<uint32_t>(pending.id));
+        if (!target)
             return failAt(pending.path, "no item has id " + std::to_string(pending.id));
-        pending.item->links()[pending.index] = itemLinkText(target->second->handle());
+        pending.item->links()[pending.index] = itemLinkText(target->handle());
     }
     m_current = m_title.get();
     if (m_currentId != 0) {
-        auto current = m_byId.find(m_currentId);
-        if (current == m_byId.end())
+        m_current = m_byId.find(static_cast<uint32_t>(m_currentId));
+        if (!m_current)
             return failAt("currentItem", "no item has id " + std::to_string(m_currentId));
-        m_current = current->second;
     }
     return true;
 }

@@ -20,11 +20,6 @@ constexpr std::array<bool, 256> kPlainInString = [] {
     return plain;
 }();
 
-bool isNumberByte(char c)
-{
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
 } // namespace
 
 JsonReader::JsonReader(std::string_view json) : m_in(json)
@@ -45,14 +40,18 @@ bool JsonReader::refill(size_t keepFrom)
 {
     if (!m_source || m_sourceDone)
         return false;
-    const std::string_view dropped = m_in.substr(0, keepFrom);
-    const size_t lastLine = dropped.rfind('\n');
-    if (lastLine == std::string_view::npos) {
-        m_droppedColumns += dropped.size();
-    } else {
-        m_droppedLines += size_t(std::count(dropped.begin(), dropped.end(), '\n'));
-        m_droppedColumns = dropped.size() - lastLine - 1;
+    // Lines are long in the JSON form (an item each), so newlines are found by memchr.
+    const char *const droppedEnd = m_in.data() + keepFrom;
+    const char *lineStart = m_in.data();
+    for (const char *p = lineStart; p < droppedEnd;) {
+        const char *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(droppedEnd - p)));
+        if (!newline)
+            break;
+        ++m_droppedLines;
+        m_droppedColumns = 0;
+        lineStart = p = newline + 1;
     }
+    m_droppedColumns += size_t(droppedEnd - lineStart);
     const size_t keep = m_in.size() - keepFrom;
     const size_t want = std::max(kChunk, keep); // a long token at least doubles the window
     if (keep + want > m_windowCapacity) {
@@ -81,12 +80,11 @@ void JsonReader::lookAhead(size_t n)
     }
 }
 
-void JsonReader::skipWhitespace()
+void JsonReader::skipMoreWhitespace()
 {
     for (;;) {
         while (m_pos < m_in.size()) {
-            char c = m_in[m_pos];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            if (!isWhitespace(m_in[m_pos]))
                 return;
             ++m_pos;
         }
@@ -219,49 +217,53 @@ JsonReader::Token JsonReader::readLiteral(std::string_view word, Token token)
 
 JsonReader::Token JsonReader::readNumber()
 {
-    // The whole number into the window first: it ends at a byte that cannot continue it.
+    auto isDigit = [this](size_t at) { return at < m_in.size() && m_in[at] >= '0' && m_in[at] <= '9'; };
+    size_t p = 0, integerEnd = 0;
+    bool negative = false;
+    const char *fault = nullptr;
+    // The number is read where it lies in the window; when it reaches the window's end it
+    // may go on in the text, so the window takes more and the number is read again.
     for (;;) {
-        size_t end = m_pos;
-        while (end < m_in.size() && isNumberByte(m_in[end]))
-            ++end;
-        if (end < m_in.size() || !refill(m_pos))
+        p = m_pos;
+        fault = nullptr;
+        negative = p < m_in.size() && m_in[p] == '-';
+        if (negative)
+            ++p;
+        if (!isDigit(p)) {
+            fault = "expected a value";
+        } else {
+            // JSON allows no leading zeros: "0" alone, or a digit 1-9 followed by any digits.
+            if (m_in[p] == '0') {
+                ++p;
+            } else {
+                while (isDigit(p))
+                    ++p;
+            }
+            integerEnd = p;
+            if (p < m_in.size() && m_in[p] == '.') {
+                ++p;
+                if (!isDigit(p))
+                    fault = "expected a digit after the decimal point";
+                while (isDigit(p))
+                    ++p;
+            }
+            if (!fault && p < m_in.size() && (m_in[p] == 'e' || m_in[p] == 'E')) {
+                ++p;
+                if (p < m_in.size() && (m_in[p] == '+' || m_in[p] == '-'))
+                    ++p;
+                if (!isDigit(p))
+                    fault = "expected a digit in the exponent";
+                while (isDigit(p))
+                    ++p;
+            }
+        }
+        if (p < m_in.size() || !refill(m_pos))
             break;
     }
-    auto isDigit = [this](size_t at) { return at < m_in.size() && m_in[at] >= '0' && m_in[at] <= '9'; };
-    const size_t start = m_pos;
-    size_t p = m_pos;
-    const bool negative = p < m_in.size() && m_in[p] == '-';
-    if (negative)
-        ++p;
-    if (!isDigit(p))
-        return fail("expected a value");
-    // JSON allows no leading zeros: "0" alone, or a digit 1-9 followed by any digits.
-    if (m_in[p] == '0') {
-        ++p;
-    } else {
-        while (isDigit(p))
-            ++p;
-    }
-    const size_t integerEnd = p;
-    if (p < m_in.size() && m_in[p] == '.') {
-        ++p;
-        if (!isDigit(p)) {
-            m_pos = p;
-            return fail("expected a digit after the decimal point");
-        }
-        while (isDigit(p))
-            ++p;
-    }
-    if (p < m_in.size() && (m_in[p] == 'e' || m_in[p] == 'E')) {
-        ++p;
-        if (p < m_in.size() && (m_in[p] == '+' || m_in[p] == '-'))
-            ++p;
-        if (!isDigit(p)) {
-            m_pos = p;
-            return fail("expected a digit in the exponent");
-        }
-        while (isDigit(p))
-            ++p;
+    if (fault) {
+        if (p != m_pos + (negative ? 1 : 0))
+            m_pos = p; // at the byte that should have been a digit
+        return fail(fault);
     }
     m_integerSyntax = p == integerEnd;
     m_integer.reset();
@@ -269,7 +271,7 @@ JsonReader::Token JsonReader::readNumber()
         // Accumulate negatively so that the most negative value fits too.
         int64_t value = 0;
         bool fits = true;
-        for (size_t i = start + (negative ? 1 : 0); i < p && fits; ++i) {
+        for (size_t i = m_pos + (negative ? 1 : 0); i < p && fits; ++i) {
             const int digit = m_in[i] - '0';
             if (value < (INT64_MIN + digit) / 10)
                 fits = false;

@@ -71,7 +71,16 @@ private:
     bool readString();
     bool readEscape();
     bool readUtf8Sequence();
-    void skipWhitespace();
+    void skipWhitespace()
+    {
+        // Mostly there is none, or a single space (the JSON form writes ", " and ": ").
+        if (m_pos < m_in.size() && m_in[m_pos] == ' ')
+            ++m_pos;
+        if (m_pos >= m_in.size() || isWhitespace(m_in[m_pos]))
+            skipMoreWhitespace();
+    }
+    static bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void skipMoreWhitespace();
     Token fail(std::string_view reason);
     Token close(char bracket);
     /// Reads more of a streamed text. The bytes before keepFrom are dropped from the window

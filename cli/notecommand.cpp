@@ -15,9 +15,7 @@ using namespace clitexts;
 
 int usage(std::string_view message)
 {
-    printError(message);
-    printMessage(std::string(kUsagePrefix) + std::string(kNoteUsage));
-    return kExitUsage;
+    return usageErrorWith(kNoteUsage, message);
 }
 
 int fail(std::string_view message)
@@ -52,23 +50,25 @@ struct NoteCommandLine {
 std::optional<NoteCommandLine> parse(Arguments &args, bool takesOutput)
 {
     NoteCommandLine line;
-    while (std::optional<std::string> arg = args.next()) {
-        if (takesOutput && (*arg == "-o" || *arg == "--output")) {
-            std::optional<std::string> value = args.next();
-            if (!value || value->empty() || line.output) {
-                usage(line.output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {*arg}));
-                return std::nullopt;
-            }
-            line.output = std::move(value);
-        } else if (*arg == "--unicode") {
-            line.unicode = true;
-        } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            usage(fillIn(kUnknownOption, {*arg}));
-            return std::nullopt;
-        } else {
-            line.operands.push_back(std::move(*arg));
-        }
+    OutputOption output;
+    const OptionRule rules[] = {
+        {"--unicode",
+         {},
+         false,
+         [&](const std::string &, std::optional<std::string>) -> std::optional<std::string> {
+             line.unicode = true;
+             return std::nullopt;
+         }},
+        output.rule(),
+    };
+    Result<std::vector<std::string>, std::string> operands =
+        splitArguments(args, std::span(rules).first(takesOutput ? 2 : 1));
+    if (!operands) {
+        usage(operands.error());
+        return std::nullopt;
     }
+    line.operands = std::move(*operands);
+    line.output = std::move(output.path);
     return line;
 }
 

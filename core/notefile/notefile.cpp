@@ -1,6 +1,7 @@
 #include "core/notefile/notefile.h"
 
 #include "core/model/treewalk.h"
+#include "core/notefile/recordtable.h"
 #include "core/platform/bytereader.h"
 #include "core/platform/bytewriter.h"
 #include "core/platform/filesystem.h"
@@ -319,48 +320,6 @@ private:
     TreeNode *m_parent;
     TreeNode *m_previous;
     uint32_t m_level = 1;
-};
-
-/// RecordId -> item. Files number their records 1, 2, 3... in nearly that order, so a
-/// vector serves; ids far beyond the count read so far (a hand-made file) go to a map.
-/// Every id lives in exactly one of the two: when the vector grows over ids that went to
-/// the map, they move into the vector, where find() looks for them.
-class RecordTable {
-public:
-    void add(uint32_t id, NoteItem *item)
-    {
-        if (id < m_dense.size() || id <= 4 * m_count + 1024) {
-            if (id >= m_dense.size())
-                grow(std::max<size_t>(id + 1, m_dense.size() * 2));
-            m_dense[id] = item;
-        } else {
-            m_sparse[id] = item;
-        }
-        ++m_count;
-    }
-    NoteItem *find(uint32_t id) const
-    {
-        if (id < m_dense.size())
-            return m_dense[id];
-        auto it = m_sparse.find(id);
-        return it == m_sparse.end() ? nullptr : it->second;
-    }
-
-private:
-    void grow(size_t size)
-    {
-        m_dense.resize(size, nullptr);
-        std::erase_if(m_sparse, [&](const auto &entry) {
-            if (entry.first >= size)
-                return false;
-            m_dense[entry.first] = entry.second;
-            return true;
-        });
-    }
-
-    std::vector<NoteItem *> m_dense;
-    std::unordered_map<uint32_t, NoteItem *> m_sparse;
-    size_t m_count = 0;
 };
 
 /// Passes each category to the document's list once per distinct spelling.

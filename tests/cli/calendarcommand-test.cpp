@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
+#include "tests/cli/commandrun.h"
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
@@ -12,21 +13,9 @@
 namespace lumarind {
 namespace {
 
-struct CalendarRun {
-    int status;
-    std::string out, err;
-};
-
-CalendarRun calendar(std::vector<std::string> args)
+test::Outcome calendar(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "calendar");
-    cli::Arguments arguments(std::move(args));
-    arguments.next();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = cli::runCalendar(arguments);
-    std::fflush(stdout);
-    return {status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    return test::run(cli::runCalendar, std::move(args));
 }
 
 std::vector<std::string> lines(const std::string &text)
@@ -65,7 +54,7 @@ protected:
 TEST_F(CalendarCommandTest, ChildrenMakeOneFileEachAndThePathsArePrinted)
 {
     const std::string folder = dir.file("calendar");
-    const CalendarRun run = calendar({"task", path, "1", "--children", "--folder", folder});
+    const test::Outcome run = calendar({"task", path, "1", "--children", "--folder", folder});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<std::string> written = lines(run.out);
@@ -80,10 +69,10 @@ TEST_F(CalendarCommandTest, ChildrenMakeOneFileEachAndThePathsArePrinted)
     EXPECT_EQ(test::readFileBytes(path), original); // the note file is only read
 
     // Without --children, or for an item without children: the item itself.
-    const CalendarRun single = calendar({"appointment", path, "1", "--folder", folder});
+    const test::Outcome single = calendar({"appointment", path, "1", "--folder", folder});
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(summaryOf(lines(single.out).at(0)), "Trip");
-    const CalendarRun leaf = calendar({"appointment", "--children", path, "6", "--folder", folder});
+    const test::Outcome leaf = calendar({"appointment", "--children", path, "6", "--folder", folder});
     ASSERT_EQ(leaf.status, 0) << leaf.err;
     EXPECT_EQ(summaryOf(lines(leaf.out).at(0)), "Single");
     EXPECT_NE(test::readFileBytes(lines(leaf.out).at(0)).find("BEGIN:VEVENT"), std::string::npos);
@@ -95,7 +84,7 @@ TEST_F(CalendarCommandTest, TheEnvironmentNamesTheFolderWithoutTheOption)
     const char *before = std::getenv("LUMARIND_CALENDAR");
     const std::string saved = before ? before : "";
     setenv("LUMARIND_CALENDAR", folder.c_str(), 1);
-    const CalendarRun run = calendar({"task", path, "2"});
+    const test::Outcome run = calendar({"task", path, "2"});
     if (before)
         setenv("LUMARIND_CALENDAR", saved.c_str(), 1);
     else
@@ -107,7 +96,7 @@ TEST_F(CalendarCommandTest, TheEnvironmentNamesTheFolderWithoutTheOption)
 TEST_F(CalendarCommandTest, AFolderThatCannotBeWrittenNamesTheItems)
 {
     test::writeFileBytes(dir.file("plain-file"), "x");
-    const CalendarRun run =
+    const test::Outcome run =
         calendar({"task", path, "1", "--children", "--folder", dir.file("plain-file/cal")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -129,7 +118,7 @@ TEST_F(CalendarCommandTest, UsageErrors)
         {"task", path, "1", "--force"},
     };
     for (const auto &args : cases) {
-        const CalendarRun run = calendar(args);
+        const test::Outcome run = calendar(args);
         EXPECT_EQ(run.status, cli::kExitUsage) << testing::PrintToString(args);
         EXPECT_NE(run.err.find("Usage: lumarind calendar task|appointment"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

@@ -5,6 +5,7 @@
 #include "core/notefile/notefile.h"
 #include "core/platform/codepage.h"
 #include "core/platform/filesystem.h"
+#include "tests/cli/commandrun.h"
 #include "tests/support/testsupport.h"
 
 #include <csignal>
@@ -28,21 +29,8 @@ using test::writeFileBytes;
 
 using Command = int (*)(Arguments &);
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(Command command, std::vector<std::string> args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Arguments arguments(std::move(args));
-    const int status = command(arguments);
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, std::move(out), testing::internal::GetCapturedStderr()};
-}
+using test::Outcome;
+using test::run;
 
 const std::string kDamaged = "Unable to load file. The file may be corrupted.\n";
 const std::string kUnsupported =
@@ -131,6 +119,22 @@ TEST_F(Commands, UsageErrorsExitWith64)
         {runInfo, {sample, "-o", "x"}, "lumarind: unknown option '-o'\nUsage: lumarind info FILE.lrx\n"},
         {runOutline, {}, "lumarind: missing file name\n"},
         {runHelp, {"dump"}, "lumarind: too many arguments\n"},
+        // Options are taken in order: the first fault is the one reported.
+        {runNote,
+         {"export", sample, "1", "--unicode", "-o"},
+         "lumarind: -o needs a file name\nUsage: lumarind note"},
+        {runNote,
+         {"export", sample, "1", "--output", "a.txt", "-o", "b.txt"},
+         "lumarind: only one output file can be given\n"},
+        {runNote, {"import", sample, "1", "in.txt", "-o", "x.txt"}, "lumarind: unknown option '-o'\n"},
+        {runNote, {"export", sample, "1", "2", "-o", "a.txt"}, "lumarind: too many arguments\n"},
+        {runCalendar,
+         {"task", sample, "1", "--folder"},
+         "lumarind: --folder needs a value\nUsage: lumarind calendar"},
+        {runCalendar, {"task", sample, "--children", "--bogus", "1"}, "lumarind: unknown option '--bogus'\n"},
+        {runConvertNotes, {sample, "--to", "html"}, "lumarind: --to needs 'plain' or 'rich'\n"},
+        {runConvertNotes, {sample, "other.lrx", "--bogus"}, "lumarind: too many arguments\n"},
+        {runConvertNotes, {"--force", "--to", "rich"}, "lumarind: missing file name\n"},
     };
     for (const auto &c : cases) {
         const Outcome result = run(c.command, c.args);

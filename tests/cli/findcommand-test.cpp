@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "core/notefile/notefile.h"
+#include "tests/cli/commandrun.h"
 #include "tests/support/testsupport.h"
 
 #include <cstdio>
@@ -8,22 +9,9 @@
 namespace lumarind {
 namespace {
 
-struct FindRun {
-    int status;
-    std::string out, err;
-};
-
-FindRun find(std::vector<std::string> args)
+test::Outcome find(std::vector<std::string> args)
 {
-    args.insert(args.begin(), "find");
-    cli::Arguments arguments(std::move(args));
-    arguments.next();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int status = cli::runFind(arguments);
-    std::fflush(stdout);
-    FindRun run{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-    return run;
+    return test::run(cli::runFind, std::move(args));
 }
 
 class FindCommandTest : public ::testing::Test {
@@ -68,7 +56,7 @@ TEST_F(FindCommandTest, ListsMatchesWithPreOrderIds)
     for (const Case &c : cases) {
         std::vector<std::string> args = c.options;
         args.push_back(path);
-        FindRun run = find(args);
+        test::Outcome run = find(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.expected);
     }
@@ -76,7 +64,7 @@ TEST_F(FindCommandTest, ListsMatchesWithPreOrderIds)
 
 TEST_F(FindCommandTest, StoredFiltersApplyAndNoMatchFails)
 {
-    FindRun run = find({filtered, "--name", "Deep"});
+    test::Outcome run = find({filtered, "--name", "Deep"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "No item matched the search criteria.\n");
@@ -98,7 +86,7 @@ TEST_F(FindCommandTest, UsageAndLoadErrors)
     };
     for (const auto &args : bad)
         EXPECT_EQ(find(args).status, cli::kExitUsage) << (args.empty() ? "" : args[0]);
-    FindRun missing = find({dir.file("missing.lrx")});
+    test::Outcome missing = find({dir.file("missing.lrx")});
     EXPECT_EQ(missing.status, 4);
     EXPECT_NE(missing.err, "");
 }

@@ -189,6 +189,37 @@ TEST(JsonForm, AutomaticProgressFollowsTheChildren)
     EXPECT_EQ(built.root().children()[0]->percentComplete(), 50);
 }
 
+// Ids are any unique numbers up to 2^32-1, in any order: far above the number of items, and
+// an early large one that the small ones after it catch up with. Links and the current item
+// find their items by them, and a repeated id is refused however far apart the two are.
+TEST(JsonForm, IdsNeedNotBePositions)
+{
+    std::string items =
+        R"({"id": 4294967295, "name": "top", "links": ["!3000", "!2"]}, {"id": 3000, "name": "early"})";
+    for (int id = 1; id <= 2500; ++id)
+        items += R"(, {"id": )" + std::to_string(id) + "}";
+    items += R"(, {"id": 100000, "name": "last", "links": ["!4294967295", "!2500", "!1"]})";
+    const std::string head =
+        R"({"format": "lumarind-json", "formatVersion": 1, "currentItem": 3000, "items": [)";
+
+    NoteDocument built;
+    auto result = readJsonForm(head + items + "]}", built);
+    ASSERT_TRUE(result) << result.error().message;
+    const std::string json = jsonFormText(built, 501);
+    // Written again, the ids are the positions: 3000 is the second item, 1 the third.
+    EXPECT_NE(json.find(R"("currentItem": 2,)"), std::string::npos);
+    EXPECT_NE(json.find(R"("name": "top", )"), std::string::npos);
+    EXPECT_NE(json.find(R"("links": ["!2", "!4"])"), std::string::npos);
+    EXPECT_NE(json.find(R"("links": ["!1", "!2502", "!3"])"), std::string::npos);
+
+    for (const char *repeated : {"4294967295", "3000", "2500", "1"}) {
+        auto twice = readJsonForm(head + items + R"(, {"id": )" + repeated + "}]}", built);
+        ASSERT_FALSE(twice) << repeated;
+        EXPECT_EQ(twice.error().message,
+                  "items[2503].id: id " + std::string(repeated) + " is given to two items");
+    }
+}
+
 // Files that other programs (or older versions) wrote may hold texts longer than the
 // programs' dialogs allow and values outside the ranges the programs use; the reader loads
 // them, so dump and build must carry them through unchanged.

@@ -8,6 +8,7 @@
 #include "core/notefile/notefile.h"
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/singlenotefile.h"
+#include "tests/cli/commandrun.h"
 #include "tests/support/testsupport.h"
 
 #include <functional>
@@ -38,16 +39,7 @@ NoteItem *itemAt(NoteDocument &document, size_t position)
     return found;
 }
 
-int run(int (*command)(Arguments &), std::vector<std::string> args)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Arguments arguments(std::move(args));
-    const int status = command(arguments);
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return status;
-}
+using test::run;
 
 class KeptFields : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "cli/commandsupport.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
+#include "tests/cli/commandrun.h"
 #include "tests/support/testsupport.h"
 
 #include <csignal>
@@ -26,16 +27,11 @@ using test::readFileBytes;
 using test::TempDir;
 using test::writeFileBytes;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using test::Outcome;
 
-int dispatch(std::vector<std::string> args)
+int dispatch(Arguments &arguments)
 {
-    const std::string command = args.front();
-    Arguments arguments(std::vector<std::string>(args.begin() + 1, args.end()));
+    const std::string command = arguments.next().value_or("");
     if (command == "dump")
         return runDump(arguments);
     if (command == "convert")
@@ -49,13 +45,10 @@ int dispatch(std::vector<std::string> args)
     return runImport(arguments);
 }
 
+// A command line that starts with the command's name.
 Outcome run(std::vector<std::string> args)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = dispatch(std::move(args));
-    std::string out = testing::internal::GetCapturedStdout();
-    return {status, std::move(out), testing::internal::GetCapturedStderr()};
+    return test::run(dispatch, std::move(args));
 }
 
 // Runs a command with the given bytes as its standard input (a pipe, not a terminal).
