@@ -26,30 +26,56 @@ void DocumentSession::removeObserver(DocumentObserver &observer)
     std::erase(m_observers, &observer);
 }
 
+DocumentSession::Transaction::Transaction(DocumentSession &session)
+    : m_session(session), m_outer(!session.m_step)
+{
+    if (!m_outer)
+        return;
+    TreeEditor &editor = session.m_editor;
+    session.m_step = session.m_history.newStep(session.m_document, editor.selection());
+    editor.setKeepRemoved(true);
+    editor.setBeforeChildrenChange(
+        [step = session.m_step.get()](TreeNode &parent) { step->touchChildren(parent); });
+}
+
+void DocumentSession::Transaction::commit()
+{
+    if (!m_open || !m_outer)
+        return;
+    m_open = false;
+    TreeEditor &editor = m_session.m_editor;
+    editor.setBeforeChildrenChange({});
+    editor.setKeepRemoved(false);
+    std::unique_ptr<EditStep> step = std::move(m_session.m_step);
+    for (auto &removed : editor.takeRemoved())
+        step->keep(std::move(removed));
+    if (!step->finish(editor.selection())) {
+        m_session.m_history.giveBack(std::move(step));
+        // A core function the edit used may have marked the document: the history decides.
+        m_session.updateModified();
+        return;
+    }
+    EditStep &recorded = *step;
+    m_session.m_history.push(std::move(step));
+    m_session.updateModified();
+    // The history may drop the oldest steps, never the newest.
+    if (!m_session.m_observers.empty())
+        m_session.tell(recorded.change(true, m_session.m_change));
+}
+
+void DocumentSession::tell(const DocumentChange &change)
+{
+    if (change.empty())
+        return;
+    for (DocumentObserver *observer : m_observers)
+        observer->documentChanged(change);
+}
+
 template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
 {
-    std::unique_ptr<EditStep> step = m_history.newStep(m_document, m_editor.selection());
-    touch(*step);
-    m_editor.setKeepRemoved(true);
-    m_editor.setBeforeChildrenChange([&step](TreeNode &parent) { step->touchChildren(parent); });
-    auto result = run();
-    m_editor.setBeforeChildrenChange({});
-    m_editor.setKeepRemoved(false);
-    for (auto &removed : m_editor.takeRemoved())
-        step->keep(std::move(removed));
-    if (step->finish(m_editor.selection())) {
-        if (!m_observers.empty()) {
-            // Played again, change by change, so that observers see each one as it happens.
-            step->rewindSilently();
-            step->apply(true, nullptr, m_observers);
-        }
-        m_history.push(std::move(step));
-    } else {
-        m_history.giveBack(std::move(step));
-    }
-    // A core function the command used may have marked the document: the history decides.
-    updateModified();
-    return result;
+    Transaction edit(*this);
+    touch(*m_step);
+    return run();
 }
 
 bool DocumentSession::undo()
@@ -57,8 +83,10 @@ bool DocumentSession::undo()
     EditStep *step = m_history.stepBack();
     if (!step)
         return false;
-    step->apply(false, &m_editor, m_observers);
+    step->apply(false, &m_editor);
     updateModified();
+    if (!m_observers.empty())
+        tell(step->change(false, m_change));
     return true;
 }
 
@@ -67,8 +95,10 @@ bool DocumentSession::redo()
     EditStep *step = m_history.stepForward();
     if (!step)
         return false;
-    step->apply(true, &m_editor, m_observers);
+    step->apply(true, &m_editor);
     updateModified();
+    if (!m_observers.empty())
+        tell(step->change(true, m_change));
     return true;
 }
 
@@ -488,19 +518,22 @@ Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)
         [&] { return NoteConversion::convertDocument(m_document, to); });
 }
 
-void DocumentSession::notifyExpansion(TreeNode &node)
+void DocumentSession::notifyExpansion(std::span<TreeNode *const> nodes)
 {
-    if (node.kind() == NodeKind::GroupNode)
-        return;
-    for (DocumentObserver *observer : m_observers)
-        observer->nodeChanged(node, AspectExpanded);
+    m_change.children.clear();
+    m_change.nodes.clear();
+    for (TreeNode *node : nodes)
+        if (node->kind() != NodeKind::GroupNode)
+            m_change.nodes.push_back({node, AspectExpanded});
+    tell({{}, m_change.nodes, std::nullopt});
 }
 
 bool DocumentSession::expand(TreeNode &node)
 {
     if (!m_editor.rows().expand(node))
         return false;
-    notifyExpansion(node);
+    TreeNode *const changed[] = {&node};
+    notifyExpansion(changed);
     return true;
 }
 
@@ -508,7 +541,8 @@ bool DocumentSession::collapse(TreeNode &node)
 {
     if (!m_editor.rows().collapse(node))
         return false;
-    notifyExpansion(node);
+    TreeNode *const changed[] = {&node};
+    notifyExpansion(changed);
     return true;
 }
 
@@ -521,8 +555,7 @@ void DocumentSession::expandAll()
                 collapsed.push_back(node);
         });
     m_editor.expandAll();
-    for (TreeNode *node : collapsed)
-        notifyExpansion(*node);
+    notifyExpansion(collapsed);
 }
 
 void DocumentSession::collapseAll()
@@ -534,8 +567,7 @@ void DocumentSession::collapseAll()
                 expanded.push_back(node);
         });
     m_editor.collapseAll();
-    for (TreeNode *node : expanded)
-        notifyExpansion(*node);
+    notifyExpansion(expanded);
 }
 
 } // namespace lumarind

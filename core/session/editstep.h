@@ -13,6 +13,12 @@ namespace lumarind {
 
 class TreeEditor;
 
+/// Room for the lists of a DocumentChange, kept from one change to the next.
+struct ChangeBuffers {
+    std::vector<ChildrenChange> children;
+    std::vector<NodeChange> nodes;
+};
+
 /// One undoable change of a document, recorded around a command: the child lists of the
 /// parents it changed (before and after), the aspects of the nodes it changed (before and
 /// after, with the ancestors whose automatic progress may follow), the document's own
@@ -52,12 +58,12 @@ public:
     bool finish(TreeNode *selection = nullptr);
 
     /// Brings the tree from the before state to the after state (redo) or back (undo).
-    /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after;
-    /// observers hear every single change.
-    void apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers);
-    /// Brings the tree back to the before state without telling anyone; the command's
-    /// editor state stays (used before replaying a fresh command with notifications).
-    void rewindSilently();
+    /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after.
+    void apply(bool toAfter, TreeEditor *editor);
+    /// What the step changes, going to the after state (the command, its redo) or back to
+    /// the before state (its undo), with the tree in that state. The spans point into
+    /// buffers and into the step: they hold until either changes.
+    DocumentChange change(bool toAfter, ChangeBuffers &buffers) const;
 
     /// Estimated bytes held by the step, kept nodes included.
     size_t bytes() const { return m_bytes; }
@@ -138,8 +144,8 @@ private:
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
     DocumentState captureDocument() const;
-    void restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers);
-    void restoreAspects(int target, std::span<DocumentObserver *const> observers);
+    void restructure(int target, TreeEditor *editor);
+    void restoreAspects(int target);
     void restoreDocument(int target);
     bool isInTree(const TreeNode &node) const;
     TreeNode *rememberedSelection(TreeNode *selection) const;

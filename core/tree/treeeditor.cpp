@@ -174,11 +174,13 @@ void TreeEditor::toggleHideByStatus(uint32_t bit)
 void TreeEditor::toggleShowStatistics()
 {
     m_document.display().showStatistics = !m_document.display().showStatistics;
+    m_rows.relayout();
 }
 
 void TreeEditor::toggleShowDueDate()
 {
     m_document.display().showDueDate = !m_document.display().showDueDate;
+    m_rows.relayout();
 }
 
 void TreeEditor::expandAll()
