@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/model/treenode.h"
+#include "core/tree/nodeaspect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +10,6 @@
 #include <span>
 
 namespace lumarind {
-
-/// The parts of a node that a change can touch, as bits.
-enum NodeAspect : uint32_t {
-    AspectName = 1,
-    AspectAttributes = 2, ///< icon, item attributes (progress included), child order key and direction
-    AspectNote = 4,
-    AspectLinks = 8,
-    AspectExpanded = 16,
-};
 
 /// The children of one parent before and after a change, in order.
 struct ChildrenChange {

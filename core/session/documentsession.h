@@ -49,15 +49,15 @@ public:
 
     /// One edit of the document, open while the object lives: every change made through it
     /// goes into one step of the history, and when it ends (or commits) the observers hear
-    /// the step's change once. Name what the edit is about to change first (touch...), then
-    /// change it through editor() or the document:
+    /// the step's change once. The editor's commands name by themselves what they are about
+    /// to change; a change made to the document directly is named first (touch...):
     ///
     ///     DocumentSession::Transaction edit(session);
-    ///     edit.touchNodeAlone(item);
     ///     edit.editor().setPriority(item, 3);
+    ///     edit.touchNodeAlone(item);
+    ///     AttributeCommands::setColour(item, 5);
     ///
-    /// The editor names by itself the parents whose children removeItems changes. A
-    /// transaction opened while another is open joins it: the outer one commits both. An
+    /// A transaction opened while another is open joins it: the outer one commits both. An
     /// edit that changed nothing leaves no step.
     class Transaction {
     public:
@@ -182,12 +182,8 @@ public:
     void collapseAll();
 
 private:
-    template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
     void tell(const DocumentChange &change);
     NoteImportStatus mergeImport(NoteImportStatus status, ImportedNoteFile &imported, TreeNode *under);
-    /// The node a new item goes under at level from the selection.
-    TreeNode &insertParent(InsertLevel level);
-    void commit(std::unique_ptr<EditStep> step);
     /// Sets the document's modified flag from the history.
     void updateModified();
     void notifyExpansion(std::span<TreeNode *const> nodes);

@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/session/documentobserver.h"
+#include "core/tree/treeeditor.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace lumarind {
-
-class TreeEditor;
 
 /// Room for the lists of a DocumentChange, kept from one change to the next.
 struct ChangeBuffers {
@@ -25,7 +24,7 @@ struct ChangeBuffers {
 /// state, and the nodes that are out of the tree in the state the document is in now.
 /// Nodes taken out are kept alive here, never copied, so item handles and links stay valid
 /// across undo and redo.
-class EditStep {
+class EditStep final : public TreeChangeRecorder {
 public:
     /// Starts recording against the document as it is now; selection is the item (or list
     /// title) selected before the command, selected again when the step is undone.
@@ -43,13 +42,13 @@ public:
 
     /// Records the children of parent before they change; its aspects and those of its
     /// ancestors are recorded too (their progress and expanded state may follow).
-    void touchChildren(TreeNode &parent);
+    void touchChildren(TreeNode &parent) override;
     /// Records a node's aspects (and its ancestors') before they change; extra adds the
     /// note and links (AspectNote, AspectLinks), which are copied only when asked for.
-    void touchNode(TreeNode &node, uint32_t extra = 0);
+    void touchNode(TreeNode &node, uint32_t extra = 0) override;
     /// As touchNode, for a change that nothing in the ancestors follows from (a name,
     /// priority, icon, colour, style, note or links): they are not recorded.
-    void touchNodeAlone(TreeNode &node, uint32_t extra = 0);
+    void touchNodeAlone(TreeNode &node, uint32_t extra = 0) override;
     /// A subtree the command took out of the tree; the step keeps it.
     void keep(std::unique_ptr<TreeNode> removed);
     /// The command is done: records the after state (selection is the one after the command,

@@ -746,6 +746,53 @@ TEST_F(DocumentSessionTest, HandheldLifecycleReplacesAndSavesThroughTheSession)
     session.removeObserver(mirror);
 }
 
+// A command written against the editor inside a transaction is one step that Undo takes
+// back whole, and observers hear it once, when it ends; a session command inside it joins
+// it. A transaction that changed nothing leaves no step and keeps what can be redone.
+TEST_F(DocumentSessionTest, TransactionIsOneStepHeardOnce)
+{
+    buildOutline("A\nB\nC");
+    struct Counter : DocumentObserver {
+        int heard = 0;
+        std::vector<TreeNode *> nodes;
+        void documentChanged(const DocumentChange &change) override
+        {
+            ++heard;
+            nodes.clear();
+            for (const NodeChange &node : change.nodes)
+                nodes.push_back(node.node);
+        }
+    } counter;
+    session.addObserver(counter);
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_TRUE(edit.editor().rename(*item("A"), u"A1"));
+        EXPECT_TRUE(edit.editor().setPriority(*item("B"), 7));
+        EXPECT_TRUE(session.rename(*item("C"), u"C1"));
+        edit.touchNodeAlone(*item("B"));
+        EXPECT_TRUE(AttributeCommands::setColour(*item("B"), 5));
+        EXPECT_EQ(counter.heard, 0);
+    }
+    EXPECT_EQ(counter.heard, 1);
+    EXPECT_EQ(counter.nodes.size(), 3u);
+    EXPECT_EQ(session.history().undoCount(), 1u);
+    EXPECT_TRUE(session.document().isModified());
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(session.document().isModified());
+    EXPECT_EQ(counter.heard, 2);
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_FALSE(edit.editor().rename(*item("A"), u""));
+    }
+    EXPECT_TRUE(session.canRedo());
+    EXPECT_EQ(counter.heard, 2);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(item("B")->attributes().colour, 5);
+    session.removeObserver(counter);
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");
