@@ -137,6 +137,7 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     createToolbar();
     createPanes();
     m_find = std::make_unique<FindController>(m_session, m_settings, *m_ui, *m_tree, this);
+    m_session.addObserver(*this);
     connect(m_find.get(), &FindController::resultRevealed, this, &MainFrame::selectionChanged);
     createStatusBar();
     createPrinting();
@@ -155,7 +156,13 @@ MainFrame::MainFrame(AppSettings &settings, SettingsStore &store, std::unique_pt
     documentChanged();
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    // The session goes with the frame's members, before the child widgets that observe it.
+    m_session.removeObserver(*this);
+    delete m_noteController;
+    delete m_tree;
+}
 
 void MainFrame::createActions()
 {
@@ -364,7 +371,6 @@ void MainFrame::applySettings()
         m_settings.prgColour ? paletteColour(m_settings.prgColour) : std::nullopt;
     m_tree->setAppearance(m_settings.normalFontForCompleted(),
                           progress ? QColor(progress->red, progress->green, progress->blue) : QColor());
-    m_tree->refresh();
 }
 
 void MainFrame::setItemIcons(const IconBundle &icons)
@@ -445,10 +451,21 @@ void MainFrame::documentChanged()
 
 void MainFrame::treeChanged()
 {
-    m_tree->refresh();
+    // The views followed the command by themselves; the selection may have moved with it.
     m_tree->ensureVisible(m_editor.selection());
-    setWindowModified(m_document.isModified());
     selectionChanged();
+}
+
+void MainFrame::documentChanged(const DocumentChange &)
+{
+    setWindowModified(m_document.isModified());
+    updateCommandStates();
+}
+
+void MainFrame::documentReset()
+{
+    setWindowModified(m_document.isModified());
+    updateCommandStates();
 }
 
 void MainFrame::stepHistory(bool forward)
@@ -675,7 +692,6 @@ void MainFrame::resetFrame()
 {
     m_noteController->forget();
     m_editor.forgetTree();
-    m_tree->refresh();
 }
 
 void MainFrame::setTitle(const Text &title)
@@ -698,7 +714,6 @@ void MainFrame::setNoteKind(NoteKind kind)
 void MainFrame::rerunView(uint16_t)
 {
     m_editor.documentReplaced();
-    m_tree->refresh();
     m_tree->ensureVisible(m_editor.selection());
 }
 

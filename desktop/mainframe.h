@@ -37,7 +37,10 @@ struct MenuEntry;
 /// status bar. It owns the program's one editing session and carries out the commands:
 /// document commands through the lifecycle, every change of the tree through the session
 /// (so it can be undone).
-class MainFrame final : public QMainWindow, private LifecycleFrame, private EditPrompts {
+class MainFrame final : public QMainWindow,
+                        private LifecycleFrame,
+                        private EditPrompts,
+                        private DocumentObserver {
     Q_OBJECT
 public:
     /// ui answers the lifecycle's questions; the desktop dialogs when null.
@@ -121,6 +124,9 @@ private:
     void documentChanged();
     /// After a tree command: rows, commands, status bar.
     void treeChanged();
+    // DocumentObserver: the title's modified mark and the command states follow every change.
+    void documentChanged(const DocumentChange &change) override;
+    void documentReset() override;
     /// Undo or Redo: the tree shows the state the step brought back.
     void stepHistory(bool forward);
     void selectionChanged();

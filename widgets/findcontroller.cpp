@@ -124,18 +124,22 @@ bool FindController::chooseResult(const NoteItem *item)
     return true;
 }
 
-void FindController::nodesRemoved(TreeNode &, size_t, size_t)
+void FindController::documentChanged(const DocumentChange &change)
 {
-    refreshWindow();
-}
-
-void FindController::nodeChanged(TreeNode &node, uint32_t aspects)
-{
-    if (!m_window || !(aspects & (AspectName | AspectAttributes)) || !node.isItem())
+    if (!m_window)
         return;
-    const std::vector<NoteItem *> &results = m_session.editor().findResults();
-    if (std::find(results.begin(), results.end(), &node) != results.end())
+    // Children that change may take results out of the tree (the editor drops them).
+    if (!change.children.empty()) {
         refreshWindow();
+        return;
+    }
+    const std::vector<NoteItem *> &results = m_session.editor().findResults();
+    for (const NodeChange &node : change.nodes)
+        if ((node.aspects & (AspectName | AspectAttributes)) && node.node->isItem() &&
+            std::find(results.begin(), results.end(), node.node) != results.end()) {
+            refreshWindow();
+            return;
+        }
 }
 
 void FindController::documentReset()

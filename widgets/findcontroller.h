@@ -53,8 +53,7 @@ signals:
 
 private:
     // DocumentObserver: the listed rows follow the results.
-    void nodesRemoved(TreeNode &parent, size_t position, size_t count) override;
-    void nodeChanged(TreeNode &node, uint32_t aspects) override;
+    void documentChanged(const DocumentChange &change) override;
     void documentReset() override;
 
     void openWindow();

@@ -33,8 +33,8 @@ std::optional<uint16_t> choosePercentFromMenu(QWidget *parent, const QPoint &glo
 
 } // namespace
 
-/// Passes the row list's reports on to the control.
-class ItemTreeView::RowWatcher final : public RowListListener {
+/// Passes the row list's reports and the session's changes on to the control.
+class ItemTreeView::RowWatcher final : public RowListListener, public DocumentObserver {
 public:
     explicit RowWatcher(ItemTreeView &view) : m_view(view) {}
     void rowsAboutToBeRemoved(size_t first, size_t count) override
@@ -50,6 +50,7 @@ public:
         m_view.repaintNode(current);
     }
     void layoutReset() override { m_view.refresh(); }
+    void documentChanged(const DocumentChange &change) override { m_view.onDocumentChanged(change); }
 
 private:
     ItemTreeView &m_view;
@@ -80,11 +81,13 @@ ItemTreeView::ItemTreeView(DocumentSession &session, QWidget *parent)
     ItemTreeAccessible::install();
     m_watcher = std::make_unique<RowWatcher>(*this);
     m_editor.rows().addListener(*m_watcher);
+    m_session.addObserver(*m_watcher);
     refresh();
 }
 
 ItemTreeView::~ItemTreeView()
 {
+    m_session.removeObserver(*m_watcher);
     m_editor.rows().removeListener(*m_watcher);
 }
 
@@ -196,6 +199,26 @@ void ItemTreeView::refresh()
 }
 
 // Row list changes.
+
+void ItemTreeView::onDocumentChanged(const DocumentChange &change)
+{
+    // The row list reports rows that come and go; what a row shows changes with its node
+    // (name, status, progress, expanded state) and with its children (the expand button).
+    const RowList &rows = m_editor.rows();
+    auto changeRow = [&](const TreeNode &node) {
+        const size_t row = rows.indexOf(&node);
+        if (row != RowList::npos)
+            onRowsChanged(row, row);
+    };
+    for (const ChildrenChange &children : change.children)
+        changeRow(*children.parent);
+    for (const NodeChange &node : change.nodes)
+        changeRow(*node.node);
+    // Counts shown beside the ancestors' names follow their children: the rows in sight are
+    // measured again as they are painted.
+    if (!change.children.empty() && m_painter.options().showStatistics)
+        viewport()->update();
+}
 
 void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
 {
@@ -594,10 +617,8 @@ void ItemTreeView::finishRename(bool accept)
         QApplication::beep();
         return;
     }
-    if (editRename(*target, name)) {
-        refresh();
+    if (editRename(*target, name))
         emit documentEdited();
-    }
 }
 
 bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
@@ -615,7 +636,6 @@ bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
 void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
 {
     if (editStatusClick(item)) {
-        refresh();
         emit documentEdited();
         return;
     }
@@ -628,7 +648,6 @@ void ItemTreeView::statusClick(NoteItem &item, const QRect &row)
     if (!percent || !m_editor.rows().contains(&item))
         return;
     editChoosePercent(item, *percent);
-    refresh();
     emit documentEdited();
 }
 
@@ -760,7 +779,6 @@ void ItemTreeView::endDrag(bool drop)
     viewport()->update();
     // The editor refuses a target inside the dragged subtree, and the item itself.
     if (drop && source && target && target != source && editDragMove(*source, *target)) {
-        refresh();
         ensureVisible(source);
         emit selectionChanged(m_editor.selection());
         emit documentEdited();

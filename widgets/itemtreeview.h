@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/documentobserver.h"
 #include "core/tree/rowlist.h"
 #include "widgets/rowgeometry.h"
 #include "widgets/rowpainter.h"
@@ -32,8 +33,8 @@ class TreeNode;
 /// gives the rows, the selection and the view; the frame hears of selection changes and of
 /// the commands it carries out itself through signals.
 ///
-/// The control listens to the row list: inserted, removed and changed rows are laid out and
-/// repainted by themselves, whoever changed them.
+/// The control listens to the row list and to the session: inserted, removed and changed
+/// rows are laid out and repainted by themselves, whoever changed them, and only those.
 ///
 /// Row heights are measured when a row is first shown and again only when its text, its
 /// font or the width changes; rows never shown count with the one-line height until then.
@@ -168,6 +169,7 @@ private:
     void onRowsInserted(size_t first, size_t count);
     void onRowsRemoved(size_t first, size_t count);
     void onRowsChanged(size_t first, size_t last);
+    void onDocumentChanged(const DocumentChange &change);
     /// The height a row starts with: 0 when the filter hides it, else the last measured one.
     int initialHeight(const TreeNode &node, const ViewFilter &filter) const;
     /// After rows came or went: the range, the rows below, assistive tools.

@@ -114,6 +114,26 @@ NoteController::NoteController(DocumentSession &session, NotePane &notes, LinksP
         if (inDocument(target))
             emit revealRequested(*target);
     });
+    m_session.addObserver(*this);
+}
+
+NoteController::~NoteController()
+{
+    m_session.removeObserver(*this);
+}
+
+void NoteController::documentChanged(const DocumentChange &change)
+{
+    if (change.noteKind) {
+        setNoteKind(*change.noteKind);
+        showItem(m_session.editor().selection());
+        return;
+    }
+    for (const NodeChange &node : change.nodes)
+        if (node.node == shownItem() && (node.aspects & (AspectNote | AspectLinks))) {
+            reloadShown();
+            return;
+        }
 }
 
 bool NoteController::inDocument(const TreeNode *node) const
@@ -135,14 +155,7 @@ void NoteController::showItem(TreeNode *node)
     if (item && item == shownItem() && item->handle() == m_shownHandle) {
         // Still the same item: keep what is being typed unless the item itself changed.
         commit(item);
-        if (!m_notes.isModified() && item->note() != m_loadedNote) {
-            m_notes.showNote(item);
-            m_loadedNote = item->note();
-        }
-        if (item->links() != m_loadedLinks) {
-            m_links.showLinks(item, &m_session.document());
-            m_loadedLinks = item->links();
-        }
+        reloadShown();
         return;
     }
     m_shown = item;
@@ -151,6 +164,21 @@ void NoteController::showItem(TreeNode *node)
     m_links.showLinks(item, &m_session.document());
     m_loadedNote = item ? item->note() : std::vector<uint8_t>();
     m_loadedLinks = item ? item->links() : std::vector<Text>();
+}
+
+void NoteController::reloadShown()
+{
+    NoteItem *item = shownItem();
+    if (!item)
+        return;
+    if (!m_notes.isModified() && item->note() != m_loadedNote) {
+        m_notes.showNote(item);
+        m_loadedNote = item->note();
+    }
+    if (item->links() != m_loadedLinks) {
+        m_links.showLinks(item, &m_session.document());
+        m_loadedLinks = item->links();
+    }
 }
 
 void NoteController::commitNote(TreeNode *node)

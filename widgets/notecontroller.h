@@ -22,10 +22,12 @@ class NotePane;
 ///
 /// Edits are stored only when there are any: selecting items without typing never changes
 /// the document.
-class NoteController final : public QObject {
+class NoteController final : public QObject, private DocumentObserver {
     Q_OBJECT
 public:
+    /// The session must outlive the controller.
     NoteController(DocumentSession &session, NotePane &notes, LinksPane &links, QWidget *window);
+    ~NoteController() override;
 
     /// Shows node's note and links (empties and disables both panes for anything but an
     /// item). The item shown already keeps the editor as it is unless the item's own note
@@ -70,6 +72,12 @@ private:
     void importNote();
     void exportNote();
     void showError(const QString &text) const;
+    // DocumentObserver: the panes follow an undo, a redo or a command that changes the shown
+    // item's note or links, and the document's kind of notes.
+    void documentChanged(const DocumentChange &change) override;
+    /// Shows the shown item's note and links again where they differ from what was loaded;
+    /// a note being edited stays.
+    void reloadShown();
 
     DocumentSession &m_session;
     NotePane &m_notes;

@@ -26,30 +26,48 @@ void DocumentSession::removeObserver(DocumentObserver &observer)
     std::erase(m_observers, &observer);
 }
 
-template<typename Touch, typename Run> auto DocumentSession::record(Touch &&touch, Run &&run)
+DocumentSession::Transaction::Transaction(DocumentSession &session)
+    : m_session(session), m_outer(!session.m_step)
 {
-    std::unique_ptr<EditStep> step = m_history.newStep(m_document, m_editor.selection());
-    touch(*step);
-    m_editor.setKeepRemoved(true);
-    m_editor.setBeforeChildrenChange([&step](TreeNode &parent) { step->touchChildren(parent); });
-    auto result = run();
-    m_editor.setBeforeChildrenChange({});
-    m_editor.setKeepRemoved(false);
-    for (auto &removed : m_editor.takeRemoved())
+    if (!m_outer)
+        return;
+    TreeEditor &editor = session.m_editor;
+    session.m_step = session.m_history.newStep(session.m_document, editor.selection());
+    editor.setKeepRemoved(true);
+    editor.setRecorder(session.m_step.get());
+}
+
+void DocumentSession::Transaction::commit()
+{
+    if (!m_open || !m_outer)
+        return;
+    m_open = false;
+    TreeEditor &editor = m_session.m_editor;
+    editor.setRecorder(nullptr);
+    editor.setKeepRemoved(false);
+    std::unique_ptr<EditStep> step = std::move(m_session.m_step);
+    for (auto &removed : editor.takeRemoved())
         step->keep(std::move(removed));
-    if (step->finish(m_editor.selection())) {
-        if (!m_observers.empty()) {
-            // Played again, change by change, so that observers see each one as it happens.
-            step->rewindSilently();
-            step->apply(true, nullptr, m_observers);
-        }
-        m_history.push(std::move(step));
-    } else {
-        m_history.giveBack(std::move(step));
+    if (!step->finish(editor.selection())) {
+        m_session.m_history.giveBack(std::move(step));
+        // A core function the edit used may have marked the document: the history decides.
+        m_session.updateModified();
+        return;
     }
-    // A core function the command used may have marked the document: the history decides.
-    updateModified();
-    return result;
+    EditStep &recorded = *step;
+    m_session.m_history.push(std::move(step));
+    m_session.updateModified();
+    // The history may drop the oldest steps, never the newest.
+    if (!m_session.m_observers.empty())
+        m_session.tell(recorded.change(true, m_session.m_change));
+}
+
+void DocumentSession::tell(const DocumentChange &change)
+{
+    if (change.empty())
+        return;
+    for (DocumentObserver *observer : m_observers)
+        observer->documentChanged(change);
 }
 
 bool DocumentSession::undo()
@@ -57,8 +75,10 @@ bool DocumentSession::undo()
     EditStep *step = m_history.stepBack();
     if (!step)
         return false;
-    step->apply(false, &m_editor, m_observers);
+    step->apply(false, &m_editor);
     updateModified();
+    if (!m_observers.empty())
+        tell(step->change(false, m_change));
     return true;
 }
 
@@ -67,8 +87,10 @@ bool DocumentSession::redo()
     EditStep *step = m_history.stepForward();
     if (!step)
         return false;
-    step->apply(true, &m_editor, m_observers);
+    step->apply(true, &m_editor);
     updateModified();
+    if (!m_observers.empty())
+        tell(step->change(true, m_change));
     return true;
 }
 
@@ -108,21 +130,10 @@ NoteItem *DocumentSession::addItem(InsertLevel level)
     return insertItem(std::move(item), level);
 }
 
-TreeNode &DocumentSession::insertParent(InsertLevel level)
-{
-    NoteItem *selected = asItem(m_editor.selection());
-    if (selected && level == InsertLevel::Same)
-        return *selected->parent();
-    if (selected && level == InsertLevel::Child)
-        return *selected;
-    return m_document.root();
-}
-
 NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
 {
-    TreeNode &parent = insertParent(level);
-    return record([&](EditStep &step) { step.touchChildren(parent); },
-                  [&] { return m_editor.insertItem(std::move(item), level); });
+    Transaction edit(*this);
+    return edit.editor().insertItem(std::move(item), level);
 }
 
 NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level,
@@ -130,256 +141,176 @@ NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLeve
 {
     if (!item || values.name.empty())
         return nullptr;
-    TreeNode &parent = insertParent(level);
     // The values go in inside the step, so that a category the item brings into the
     // document's list leaves with it on undo.
-    return record([&](EditStep &step) { step.touchChildren(parent); },
-                  [&]() -> NoteItem * {
-                      AttributeCommands::applyItemDialog(m_document, *item, values);
-                      return m_editor.insertItem(std::move(item), level);
-                  });
+    Transaction edit(*this);
+    AttributeCommands::applyItemDialog(m_document, *item, values);
+    return edit.editor().insertItem(std::move(item), level);
 }
 
 bool DocumentSession::rename(TreeNode &node, Text name)
 {
-    return record(
-        [&](EditStep &step) {
-            step.touchNodeAlone(node.kind() == NodeKind::ListTitle ? m_document.root() : node);
-            // The siblings move only under a parent ordered by name.
-            if (node.parent() && node.kind() != NodeKind::ListTitle &&
-                node.parent()->childOrderKey() == OrderByName)
-                step.touchChildren(*node.parent());
-        },
-        [&] { return m_editor.rename(node, std::move(name)); });
+    Transaction edit(*this);
+    return edit.editor().rename(node, std::move(name));
 }
 
 bool DocumentSession::deleteItem(NoteItem &item, EditPrompts &prompts)
 {
-    return record(
-        [&](EditStep &step) {
-            if (item.parent())
-                step.touchChildren(*item.parent());
-        },
-        [&] { return m_editor.deleteItem(item, prompts); });
+    Transaction edit(*this);
+    return edit.editor().deleteItem(item, prompts);
 }
 
 void DocumentSession::removeItems(const std::vector<const TreeNode *> &nodes)
 {
-    // The editor names the parents it changes as it goes.
-    record([](EditStep &) {},
-           [&] {
-               m_editor.removeItems(nodes);
-               return true;
-           });
+    Transaction edit(*this);
+    edit.editor().removeItems(nodes);
 }
 
 bool DocumentSession::moveUp(NoteItem &item)
 {
-    return record(
-        [&](EditStep &step) {
-            if (item.parent())
-                step.touchChildren(*item.parent());
-        },
-        [&] { return m_editor.moveUp(item); });
+    Transaction edit(*this);
+    return edit.editor().moveUp(item);
 }
 
 bool DocumentSession::moveDown(NoteItem &item)
 {
-    return record(
-        [&](EditStep &step) {
-            if (item.parent())
-                step.touchChildren(*item.parent());
-        },
-        [&] { return m_editor.moveDown(item); });
+    Transaction edit(*this);
+    return edit.editor().moveDown(item);
 }
 
 bool DocumentSession::upALevel(NoteItem &item)
 {
-    return record(
-        [&](EditStep &step) {
-            if (TreeNode *parent = item.parent()) {
-                step.touchChildren(*parent);
-                if (parent->parent())
-                    step.touchChildren(*parent->parent());
-            }
-        },
-        [&] { return m_editor.upALevel(item); });
+    Transaction edit(*this);
+    return edit.editor().upALevel(item);
 }
 
 bool DocumentSession::downALevel(NoteItem &item)
 {
-    return record(
-        [&](EditStep &step) {
-            if (TreeNode *parent = item.parent()) {
-                step.touchChildren(*parent);
-                if (size_t index = parent->indexOfChild(&item); index > 0 && index < parent->childCount())
-                    step.touchChildren(*parent->childAt(index - 1));
-            }
-        },
-        [&] { return m_editor.downALevel(item); });
+    Transaction edit(*this);
+    return edit.editor().downALevel(item);
 }
 
 NoteItem *DocumentSession::createCopy(NoteItem &item)
 {
-    return record(
-        [&](EditStep &step) {
-            if (item.parent())
-                step.touchChildren(*item.parent());
-        },
-        [&] { return m_editor.createCopy(item); });
+    Transaction edit(*this);
+    return edit.editor().createCopy(item);
 }
 
 NoteItem *DocumentSession::paste(TreeNode &target, EditPrompts &prompts)
 {
-    return record(
-        [&](EditStep &step) {
-            if (target.kind() == NodeKind::GroupNode)
-                return;
-            step.touchChildren(target);
-            if (NoteItem *marked = m_editor.mark().item()) {
-                step.touchNode(*marked);
-                if (marked->parent())
-                    step.touchChildren(*marked->parent());
-            }
-        },
-        [&] { return m_editor.paste(target, prompts); });
+    Transaction edit(*this);
+    return edit.editor().paste(target, prompts);
 }
 
 bool DocumentSession::dragMove(NoteItem &item, TreeNode &target)
 {
-    return record(
-        [&](EditStep &step) {
-            if (target.kind() == NodeKind::GroupNode || !item.parent())
-                return;
-            step.touchNode(item);
-            step.touchChildren(*item.parent());
-            step.touchChildren(target);
-        },
-        [&] { return m_editor.dragMove(item, target); });
+    Transaction edit(*this);
+    return edit.editor().dragMove(item, target);
 }
 
 bool DocumentSession::orderChildrenBy(TreeNode &node, uint16_t key)
 {
-    return record(
-        [&](EditStep &step) {
-            if (node.kind() != NodeKind::GroupNode)
-                step.touchChildren(node);
-        },
-        [&] { return m_editor.orderChildrenBy(node, key); });
+    Transaction edit(*this);
+    return edit.editor().orderChildrenBy(node, key);
 }
 
 bool DocumentSession::setAscending(TreeNode &node, bool ascending)
 {
-    return record(
-        [&](EditStep &step) {
-            if (node.kind() != NodeKind::GroupNode)
-                step.touchChildren(node);
-        },
-        [&] { return m_editor.setAscending(node, ascending); });
+    Transaction edit(*this);
+    return edit.editor().setAscending(node, ascending);
 }
 
 bool DocumentSession::setPriority(NoteItem &item, uint16_t priority)
 {
-    return record(
-        [&](EditStep &step) {
-            step.touchNodeAlone(item);
-            if (item.parent() && item.parent()->childOrderKey() == OrderByPriority)
-                step.touchChildren(*item.parent());
-        },
-        [&] { return m_editor.setPriority(item, priority); });
+    Transaction edit(*this);
+    return edit.editor().setPriority(item, priority);
 }
 
 NoteItem::StatusClick DocumentSession::statusClick(NoteItem &item)
 {
-    return record([&](EditStep &step) { step.touchNode(item); }, [&] { return m_editor.statusClick(item); });
+    Transaction edit(*this);
+    return edit.editor().statusClick(item);
 }
 
 void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
 {
-    record([&](EditStep &step) { step.touchNode(item); },
-           [&] {
-               m_editor.choosePercent(item, percent);
-               return true;
-           });
+    Transaction edit(*this);
+    edit.editor().choosePercent(item, percent);
 }
 
 bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::setIcon(node, icon); });
+    Transaction edit(*this);
+    edit.touchNodeAlone(node);
+    return AttributeCommands::setIcon(node, icon);
 }
 
 bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::setColour(node, colour); });
+    Transaction edit(*this);
+    edit.touchNodeAlone(node);
+    return AttributeCommands::setColour(node, colour);
 }
 
 bool DocumentSession::toggleShowIcon(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::toggleShowIcon(node); });
+    Transaction edit(*this);
+    edit.touchNodeAlone(node);
+    return AttributeCommands::toggleShowIcon(node);
 }
 
 bool DocumentSession::toggleItalic(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(node); },
-                  [&] { return AttributeCommands::toggleItalic(node); });
+    Transaction edit(*this);
+    edit.touchNodeAlone(node);
+    return AttributeCommands::toggleItalic(node);
 }
 
 bool DocumentSession::applyAttributes(TreeNode &node, const AttributeMask &mask)
 {
-    return record(
-        [&](EditStep &step) {
-            step.touchNode(node);
-            for (const auto &child : node.children())
-                step.touchNode(*child);
-        },
-        [&] { return AttributeCommands::applyAttributes(m_document, node, mask); });
+    Transaction edit(*this);
+    edit.touchNode(node);
+    for (const auto &child : node.children())
+        edit.touchNode(*child);
+    return AttributeCommands::applyAttributes(m_document, node, mask);
 }
 
 bool DocumentSession::applyItemDialog(NoteItem &item, const ItemDialogValues &values)
 {
-    return record(
-        [&](EditStep &step) {
-            step.touchNode(item);
-            if (item.parent())
-                step.touchChildren(*item.parent());
-        },
-        [&] {
-            if (!AttributeCommands::applyItemDialog(m_document, item, values))
-                return false;
-            m_editor.itemModified(item);
-            return true;
-        });
+    Transaction edit(*this);
+    edit.touchNode(item);
+    if (item.parent())
+        edit.touchChildren(*item.parent());
+    if (!AttributeCommands::applyItemDialog(m_document, item, values))
+        return false;
+    edit.editor().itemModified(item);
+    return true;
 }
 
 bool DocumentSession::clearNote(TreeNode &node)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(node, AspectNote); },
-                  [&] { return m_editor.clearNote(node); });
+    Transaction edit(*this);
+    return edit.editor().clearNote(node);
 }
 
 bool DocumentSession::setNote(NoteItem &item, std::vector<uint8_t> note)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectNote); },
-                  [&] {
-                      if (note.empty())
-                          item.clearNote();
-                      else
-                          item.setNote(std::move(note));
-                      return true;
-                  });
+    Transaction edit(*this);
+    edit.touchNodeAlone(item, AspectNote);
+    if (note.empty())
+        item.clearNote();
+    else
+        item.setNote(std::move(note));
+    return true;
 }
 
 bool DocumentSession::setLinks(NoteItem &item, std::vector<Text> links)
 {
-    return record([&](EditStep &step) { step.touchNodeAlone(item, AspectLinks); },
-                  [&] {
-                      if (item.hasLinks() || !links.empty())
-                          item.links() = std::move(links);
-                      return true;
-                  });
+    Transaction edit(*this);
+    edit.touchNodeAlone(item, AspectLinks);
+    if (item.hasLinks() || !links.empty())
+        item.links() = std::move(links);
+    return true;
 }
 
 NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedNoteFile &imported,
@@ -388,18 +319,16 @@ NoteImportStatus DocumentSession::mergeImport(NoteImportStatus status, ImportedN
     if (!status)
         return status;
     TreeNode &parent = under ? *under : m_document.root();
-    record([&](EditStep &step) { step.touchChildren(parent); },
-           [&] {
-               TreeNode *const changed[] = {&parent};
-               const size_t kept = parent.childCount();
-               m_editor.prepareRestore(changed);
-               mergeImported(imported, m_document, parent);
-               // The imported items come after the children that were there.
-               for (size_t i = kept; i < parent.childCount(); ++i)
-                   m_editor.restoreArrived(*parent.childAt(i));
-               m_editor.finishRestore(changed);
-               return true;
-           });
+    Transaction edit(*this);
+    edit.touchChildren(parent);
+    TreeNode *const changed[] = {&parent};
+    const size_t kept = parent.childCount();
+    m_editor.prepareRestore(changed);
+    mergeImported(imported, m_document, parent);
+    // The imported items come after the children that were there.
+    for (size_t i = kept; i < parent.childCount(); ++i)
+        m_editor.restoreArrived(*parent.childAt(i));
+    m_editor.finishRestore(changed);
     return status;
 }
 
@@ -440,14 +369,11 @@ void DocumentSession::deleteExported(const std::vector<const TreeNode *> &toDele
     if (toDelete.empty())
         return;
     TreeNode *current = m_document.currentItem();
-    record([](EditStep &) {},
-           [&] {
-               m_editor.removeItems(toDelete);
-               // The editor makes the list title current; an item that is still there stays.
-               if (current && isInDocument(*current))
-                   m_document.setCurrentItem(current);
-               return true;
-           });
+    Transaction edit(*this);
+    edit.editor().removeItems(toDelete);
+    // The editor makes the list title current; an item that is still there stays.
+    if (current && isInDocument(*current))
+        m_document.setCurrentItem(current);
 }
 
 bool DocumentSession::isInDocument(const TreeNode &node) const
@@ -478,29 +404,30 @@ TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPat
 
 Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)
 {
-    return record(
-        [&](EditStep &step) {
-            forEachPreOrder(m_document.root(), [&](TreeNode *node) {
-                if (const NoteItem *item = asItem(node); item && item->noteLength() != 0)
-                    step.touchNode(*node, AspectNote);
-            });
-        },
-        [&] { return NoteConversion::convertDocument(m_document, to); });
+    Transaction edit(*this);
+    forEachPreOrder(m_document.root(), [&](TreeNode *node) {
+        if (const NoteItem *item = asItem(node); item && item->noteLength() != 0)
+            edit.touchNode(*node, AspectNote);
+    });
+    return NoteConversion::convertDocument(m_document, to);
 }
 
-void DocumentSession::notifyExpansion(TreeNode &node)
+void DocumentSession::notifyExpansion(std::span<TreeNode *const> nodes)
 {
-    if (node.kind() == NodeKind::GroupNode)
-        return;
-    for (DocumentObserver *observer : m_observers)
-        observer->nodeChanged(node, AspectExpanded);
+    m_change.children.clear();
+    m_change.nodes.clear();
+    for (TreeNode *node : nodes)
+        if (node->kind() != NodeKind::GroupNode)
+            m_change.nodes.push_back({node, AspectExpanded});
+    tell({{}, m_change.nodes, std::nullopt});
 }
 
 bool DocumentSession::expand(TreeNode &node)
 {
     if (!m_editor.rows().expand(node))
         return false;
-    notifyExpansion(node);
+    TreeNode *const changed[] = {&node};
+    notifyExpansion(changed);
     return true;
 }
 
@@ -508,7 +435,8 @@ bool DocumentSession::collapse(TreeNode &node)
 {
     if (!m_editor.rows().collapse(node))
         return false;
-    notifyExpansion(node);
+    TreeNode *const changed[] = {&node};
+    notifyExpansion(changed);
     return true;
 }
 
@@ -521,8 +449,7 @@ void DocumentSession::expandAll()
                 collapsed.push_back(node);
         });
     m_editor.expandAll();
-    for (TreeNode *node : collapsed)
-        notifyExpansion(*node);
+    notifyExpansion(collapsed);
 }
 
 void DocumentSession::collapseAll()
@@ -534,8 +461,7 @@ void DocumentSession::collapseAll()
                 expanded.push_back(node);
         });
     m_editor.collapseAll();
-    for (TreeNode *node : expanded)
-        notifyExpansion(*node);
+    notifyExpansion(expanded);
 }
 
 } // namespace lumarind

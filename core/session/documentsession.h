@@ -47,6 +47,49 @@ public:
     void addObserver(DocumentObserver &observer);
     void removeObserver(DocumentObserver &observer);
 
+    /// One edit of the document, open while the object lives: every change made through it
+    /// goes into one step of the history, and when it ends (or commits) the observers hear
+    /// the step's change once. The editor's commands name by themselves what they are about
+    /// to change; a change made to the document directly is named first (touch...):
+    ///
+    ///     DocumentSession::Transaction edit(session);
+    ///     edit.editor().setPriority(item, 3);
+    ///     edit.touchNodeAlone(item);
+    ///     AttributeCommands::setColour(item, 5);
+    ///
+    /// A transaction opened while another is open joins it: the outer one commits both. An
+    /// edit that changed nothing leaves no step.
+    class Transaction {
+    public:
+        explicit Transaction(DocumentSession &session);
+        ~Transaction() { commit(); }
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+        /// The children of parent are about to change (and with them the progress and the
+        /// expanded state of it and its ancestors).
+        void touchChildren(TreeNode &parent) { m_session.m_step->touchChildren(parent); }
+        /// The aspects of a node are about to change, and what follows in its ancestors;
+        /// extra adds the note (AspectNote) and the links (AspectLinks).
+        void touchNode(TreeNode &node, uint32_t extra = 0) { m_session.m_step->touchNode(node, extra); }
+        /// As touchNode, for a change that nothing in the ancestors follows from (a name,
+        /// priority, icon, colour, style, note or links).
+        void touchNodeAlone(TreeNode &node, uint32_t extra = 0)
+        {
+            m_session.m_step->touchNodeAlone(node, extra);
+        }
+        TreeEditor &editor() { return m_session.m_editor; }
+        NoteDocument &document() { return m_session.m_document; }
+        /// Ends the edit now rather than at the end of the scope (nothing when it joined an
+        /// outer one, or was committed before).
+        void commit();
+
+    private:
+        DocumentSession &m_session;
+        bool m_outer;
+        bool m_open = true;
+    };
+
     // History.
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
@@ -139,20 +182,19 @@ public:
     void collapseAll();
 
 private:
-    template<typename Touch, typename Run> auto record(Touch &&touch, Run &&run);
+    void tell(const DocumentChange &change);
     NoteImportStatus mergeImport(NoteImportStatus status, ImportedNoteFile &imported, TreeNode *under);
-    /// The node a new item goes under at level from the selection.
-    TreeNode &insertParent(InsertLevel level);
-    void commit(std::unique_ptr<EditStep> step);
     /// Sets the document's modified flag from the history.
     void updateModified();
-    void notifyExpansion(TreeNode &node);
+    void notifyExpansion(std::span<TreeNode *const> nodes);
     bool isInDocument(const TreeNode &node) const;
 
     NoteDocument m_document;
     TreeEditor m_editor;
     EditHistory m_history;
     std::vector<DocumentObserver *> m_observers; // Not owned.
+    std::unique_ptr<EditStep> m_step;            // the open transaction's
+    ChangeBuffers m_change;
 };
 
 } // namespace lumarind

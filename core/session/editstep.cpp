@@ -13,12 +13,6 @@ namespace {
 
 constexpr int Before = 0, After = 1;
 
-template<typename Event> void tell(std::span<DocumentObserver *const> observers, Event &&event)
-{
-    for (DocumentObserver *observer : observers)
-        event(*observer);
-}
-
 size_t textBytes(const Text &text)
 {
     return text.capacity() > 7 ? text.capacity() * sizeof(char16_t) : 0;
@@ -279,7 +273,7 @@ bool EditStep::isInTree(const TreeNode &node) const
     return top == &m_document.root();
 }
 
-void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers)
+void EditStep::apply(bool toAfter, TreeEditor *editor)
 {
     const int target = toAfter ? After : Before;
     // The rows below a node change only with its children or its expanded flag.
@@ -295,22 +289,14 @@ void EditStep::apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserve
                 changed.push_back(record.node);
         editor->prepareRestore(changed);
     }
-    restructure(target, editor, observers);
-    restoreAspects(target, observers);
+    restructure(target, editor);
+    restoreAspects(target);
     restoreDocument(target);
-    if (m_state[Before].noteKind != m_state[After].noteKind)
-        tell(observers, [&](DocumentObserver &o) { o.noteKindChanged(m_state[target].noteKind); });
     if (editor)
         editor->finishRestore(changed, m_selection[target]);
 }
 
-void EditStep::rewindSilently()
-{
-    restructure(Before, nullptr, {});
-    restoreAspects(Before, {});
-}
-
-void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers)
+void EditStep::restructure(int target, TreeEditor *editor)
 {
     const std::span<const ChildList> lists = m_lists.all();
     if (lists.empty())
@@ -330,9 +316,7 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
                 continue;
             if (editor)
                 editor->forgetRemoved(*child, &parent);
-            tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeRemoved(parent, i, 1); });
             pool.push_back(parent.removeChild(child));
-            tell(observers, [&](DocumentObserver &o) { o.nodesRemoved(parent, i, 1); });
         }
     }
 
@@ -350,37 +334,27 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
             if (i < parent.children().size() && parent.children()[i].get() == node)
                 continue;
             if (TreeNode *from = node->parent(); from && !isSelfOrDescendant(&parent, node)) {
-                const size_t fromIndex = from->indexOfChild(node);
                 if (editor)
                     editor->restoreMoving(*node);
-                tell(observers,
-                     [&](DocumentObserver &o) { o.nodeAboutToBeMoved(*node, *from, fromIndex, parent, i); });
                 parent.insertChild(from->removeChild(node), i);
                 if (editor)
                     editor->restoreArrived(*node);
-                tell(observers,
-                     [&](DocumentObserver &o) { o.nodeMoved(*node, *from, fromIndex, parent, i); });
                 continue;
             }
             if (TreeNode *from = node->parent()) {
                 // Its new parent lies below it for now: out first, in below.
-                const size_t fromIndex = from->indexOfChild(node);
                 if (editor)
                     editor->restoreMoving(*node);
-                tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeRemoved(*from, fromIndex, 1); });
                 inPool.emplace(node, pool.size());
                 pool.push_back(from->removeChild(node));
-                tell(observers, [&](DocumentObserver &o) { o.nodesRemoved(*from, fromIndex, 1); });
             }
             auto found = inPool.find(node);
             if (found == inPool.end())
                 continue; // cannot happen while the history is linear
-            tell(observers, [&](DocumentObserver &o) { o.nodesAboutToBeInserted(parent, i, 1); });
             parent.insertChild(std::move(pool[found->second]), i);
             inPool.erase(found);
             if (editor)
                 editor->restoreArrived(*node);
-            tell(observers, [&](DocumentObserver &o) { o.nodesInserted(parent, i, 1); });
         }
     }
     for (auto &node : pool)
@@ -388,7 +362,7 @@ void EditStep::restructure(int target, TreeEditor *editor, std::span<DocumentObs
             m_detached.push_back(std::move(node));
 }
 
-void EditStep::restoreAspects(int target, std::span<DocumentObserver *const> observers)
+void EditStep::restoreAspects(int target)
 {
     for (const ProgressRecord &record : m_progress.all()) {
         record.node->setExpandedFlag(record.expanded[target]);
@@ -397,20 +371,33 @@ void EditStep::restoreAspects(int target, std::span<DocumentObserver *const> obs
     }
     for (const NodeRecord &record : m_nodes.all())
         restore(*record.node, record.states[target], record.captured);
-    if (observers.empty())
-        return;
+}
+
+DocumentChange EditStep::change(bool toAfter, ChangeBuffers &buffers) const
+{
+    const int target = toAfter ? After : Before;
+    const int source = toAfter ? Before : After;
+    buffers.children.clear();
+    buffers.nodes.clear();
+    for (const ChildList &list : m_lists.all())
+        if (isInTree(*list.node))
+            buffers.children.push_back({list.node, list.states[source], list.states[target]});
     for (const ProgressRecord &record : m_progress.all()) {
         const uint32_t bits =
             (record.percent[Before] != record.percent[After] ? uint32_t(AspectAttributes) : 0u) |
             (record.expanded[Before] != record.expanded[After] ? uint32_t(AspectExpanded) : 0u);
         if (isInTree(*record.node))
-            tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
+            buffers.nodes.push_back({record.node, bits});
     }
     for (const NodeRecord &record : m_nodes.all()) {
         const uint32_t bits = difference(record.states[Before], record.states[After]);
         if (bits && isInTree(*record.node))
-            tell(observers, [&](DocumentObserver &o) { o.nodeChanged(*record.node, bits); });
+            buffers.nodes.push_back({record.node, bits});
     }
+    DocumentChange change{buffers.children, buffers.nodes, std::nullopt};
+    if (m_state[Before].noteKind != m_state[After].noteKind)
+        change.noteKind = m_state[target].noteKind;
+    return change;
 }
 
 void EditStep::restoreDocument(int target)

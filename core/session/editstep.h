@@ -2,6 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/session/documentobserver.h"
+#include "core/tree/treeeditor.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,11 @@
 
 namespace lumarind {
 
-class TreeEditor;
+/// Room for the lists of a DocumentChange, kept from one change to the next.
+struct ChangeBuffers {
+    std::vector<ChildrenChange> children;
+    std::vector<NodeChange> nodes;
+};
 
 /// One undoable change of a document, recorded around a command: the child lists of the
 /// parents it changed (before and after), the aspects of the nodes it changed (before and
@@ -19,7 +24,7 @@ class TreeEditor;
 /// state, and the nodes that are out of the tree in the state the document is in now.
 /// Nodes taken out are kept alive here, never copied, so item handles and links stay valid
 /// across undo and redo.
-class EditStep {
+class EditStep final : public TreeChangeRecorder {
 public:
     /// Starts recording against the document as it is now; selection is the item (or list
     /// title) selected before the command, selected again when the step is undone.
@@ -37,13 +42,13 @@ public:
 
     /// Records the children of parent before they change; its aspects and those of its
     /// ancestors are recorded too (their progress and expanded state may follow).
-    void touchChildren(TreeNode &parent);
+    void touchChildren(TreeNode &parent) override;
     /// Records a node's aspects (and its ancestors') before they change; extra adds the
     /// note and links (AspectNote, AspectLinks), which are copied only when asked for.
-    void touchNode(TreeNode &node, uint32_t extra = 0);
+    void touchNode(TreeNode &node, uint32_t extra = 0) override;
     /// As touchNode, for a change that nothing in the ancestors follows from (a name,
     /// priority, icon, colour, style, note or links): they are not recorded.
-    void touchNodeAlone(TreeNode &node, uint32_t extra = 0);
+    void touchNodeAlone(TreeNode &node, uint32_t extra = 0) override;
     /// A subtree the command took out of the tree; the step keeps it.
     void keep(std::unique_ptr<TreeNode> removed);
     /// The command is done: records the after state (selection is the one after the command,
@@ -52,12 +57,12 @@ public:
     bool finish(TreeNode *selection = nullptr);
 
     /// Brings the tree from the before state to the after state (redo) or back (undo).
-    /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after;
-    /// observers hear every single change.
-    void apply(bool toAfter, TreeEditor *editor, std::span<DocumentObserver *const> observers);
-    /// Brings the tree back to the before state without telling anyone; the command's
-    /// editor state stays (used before replaying a fresh command with notifications).
-    void rewindSilently();
+    /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after.
+    void apply(bool toAfter, TreeEditor *editor);
+    /// What the step changes, going to the after state (the command, its redo) or back to
+    /// the before state (its undo), with the tree in that state. The spans point into
+    /// buffers and into the step: they hold until either changes.
+    DocumentChange change(bool toAfter, ChangeBuffers &buffers) const;
 
     /// Estimated bytes held by the step, kept nodes included.
     size_t bytes() const { return m_bytes; }
@@ -138,8 +143,8 @@ private:
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
     DocumentState captureDocument() const;
-    void restructure(int target, TreeEditor *editor, std::span<DocumentObserver *const> observers);
-    void restoreAspects(int target, std::span<DocumentObserver *const> observers);
+    void restructure(int target, TreeEditor *editor);
+    void restoreAspects(int target);
     void restoreDocument(int target);
     bool isInTree(const TreeNode &node) const;
     TreeNode *rememberedSelection(TreeNode *selection) const;

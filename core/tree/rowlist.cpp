@@ -58,6 +58,12 @@ void RowList::clear()
     reportSelection(previous);
 }
 
+void RowList::relayout()
+{
+    notify([](RowListListener &l) { l.layoutAboutToBeReset(); });
+    notify([](RowListListener &l) { l.layoutReset(); });
+}
+
 void RowList::appendRow(TreeNode *node)
 {
     if (m_blocks.empty() || m_blocks.back()->rows.size() >= kBlockRows) {

@@ -59,6 +59,9 @@ public:
     void rebuild(TreeNode &title, Layout layout);
     /// No rows, no selection.
     void clear();
+    /// The rows stay, but what every one of them shows may have changed (the display
+    /// flags): listeners hear of a reset.
+    void relayout();
 
     Layout layout() const { return m_layout; }
     TreeNode *title() const { return m_title; }

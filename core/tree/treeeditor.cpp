@@ -174,11 +174,13 @@ void TreeEditor::toggleHideByStatus(uint32_t bit)
 void TreeEditor::toggleShowStatistics()
 {
     m_document.display().showStatistics = !m_document.display().showStatistics;
+    m_rows.relayout();
 }
 
 void TreeEditor::toggleShowDueDate()
 {
     m_document.display().showDueDate = !m_document.display().showDueDate;
+    m_rows.relayout();
 }
 
 void TreeEditor::expandAll()
@@ -241,6 +243,7 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
         parent = selected;
         index = 0;
     }
+    touchChildren(*parent);
     m_document.addCategory(item->attributes().category);
     auto *added = static_cast<NoteItem *>(parent->insertChild(std::move(item), index));
     ChildOrder::reapply(*parent, m_locale);
@@ -301,13 +304,18 @@ bool TreeEditor::rename(TreeNode &node, Text name)
         return false;
     if (node.kind() == NodeKind::ListTitle) {
         // The grouped view's title stands for the document's.
+        touchNodeAlone(m_document.root());
         m_document.root().setName(name);
         if (m_view)
             m_view->title().setName(name);
         return true;
     }
-    node.setName(std::move(name));
     TreeNode *parent = node.parent();
+    touchNodeAlone(node);
+    // The siblings move only under a parent ordered by name.
+    if (parent && parent->childOrderKey() == OrderByName)
+        touchChildren(*parent);
+    node.setName(std::move(name));
     if (parent && parent->childOrderKey() == OrderByName) {
         ChildOrder::reapply(*parent, m_locale);
         if (!m_view)
@@ -342,6 +350,7 @@ bool TreeEditor::deleteItem(NoteItem &item, EditPrompts &prompts)
     TreeNode *parent = item.parent();
     if (!parent || !prompts.confirmDelete(item))
         return false;
+    touchChildren(*parent);
     const Text groupName = item.viewGroup() ? item.viewGroup()->name() : Text();
     if (!m_view)
         m_rows.removeRowsOf(item);
@@ -392,8 +401,7 @@ void TreeEditor::removeItems(const std::vector<const TreeNode *> &nodes)
         if (!parent || parentsDone.contains(parent))
             continue;
         parentsDone.set(parent, true);
-        if (m_beforeChildrenChange)
-            m_beforeChildrenChange(*parent);
+        touchChildren(*parent);
         const bool expanded = parent->expandedFlag();
         for (auto &child : parent->takeChildren()) {
             if (listed.contains(child.get()))
@@ -441,6 +449,7 @@ bool TreeEditor::moveUp(NoteItem &item)
     if (!EditCommands::isEnabled(EditCommand::MoveUp, {&item, m_document.viewMode(), &m_mark, &m_document}))
         return false;
     TreeNode *parent = item.parent();
+    touchChildren(*parent);
     moveWithin(item, *parent, parent->indexOfChild(&item) - 1);
     showChildRows(item, true);
     finishOn(item);
@@ -452,6 +461,7 @@ bool TreeEditor::moveDown(NoteItem &item)
     if (!EditCommands::isEnabled(EditCommand::MoveDown, {&item, m_document.viewMode(), &m_mark, &m_document}))
         return false;
     TreeNode *parent = item.parent();
+    touchChildren(*parent);
     moveWithin(item, *parent, parent->indexOfChild(&item) + 1);
     showChildRows(item, true);
     finishOn(item);
@@ -464,6 +474,8 @@ bool TreeEditor::upALevel(NoteItem &item)
         return false;
     TreeNode *parent = item.parent();
     TreeNode *grandParent = parent->parent();
+    touchChildren(*parent);
+    touchChildren(*grandParent);
     moveWithin(item, *grandParent, grandParent->indexOfChild(parent) + 1);
     ChildOrder::reapply(*grandParent, m_locale);
     showChildRows(item, !ChildOrder::isSortingKey(grandParent->childOrderKey()));
@@ -479,6 +491,8 @@ bool TreeEditor::downALevel(NoteItem &item)
         return false;
     TreeNode *parent = item.parent();
     TreeNode *sibling = parent->childAt(parent->indexOfChild(&item) - 1);
+    touchChildren(*parent);
+    touchChildren(*sibling);
     moveWithin(item, *sibling, TreeNode::npos);
     if (ChildOrder::isSortingKey(sibling->childOrderKey()))
         ChildOrder::reapply(*sibling, m_locale);
@@ -494,6 +508,7 @@ NoteItem *TreeEditor::createCopy(NoteItem &item)
     TreeNode *parent = item.parent();
     if (!parent)
         return nullptr;
+    touchChildren(*parent);
     auto *copy =
         static_cast<NoteItem *>(parent->insertChild(item.cloneItem(), parent->indexOfChild(&item) + 1));
     if (m_view) {
@@ -529,6 +544,11 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
     if (!isInTree(target, m_document.root()))
         return nullptr;
     NoteItem *marked = m_mark.item();
+    touchChildren(target);
+    if (m_mark.mode() == MoveCopyMark::Move && marked->parent()) {
+        touchNode(*marked);
+        touchChildren(*marked->parent());
+    }
     NoteItem *pasted = nullptr;
     if (m_mark.mode() == MoveCopyMark::Move) {
         m_rows.collapse(*marked);
@@ -558,6 +578,9 @@ bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
 {
     if (!canDragMove(item, target))
         return false;
+    touchNode(item);
+    touchChildren(*item.parent());
+    touchChildren(target);
     m_rows.collapse(item);
     moveWithin(item, target, TreeNode::npos);
     ChildOrder::reapply(target, m_locale);
@@ -574,6 +597,7 @@ bool TreeEditor::clearNote(TreeNode &node)
     NoteItem *item = asItem(&node);
     if (!item)
         return false;
+    touchNodeAlone(*item, AspectNote);
     item->clearNote();
     return true;
 }
@@ -589,6 +613,7 @@ bool TreeEditor::orderChildrenBy(TreeNode &node, uint16_t key)
     } else {
         if (node.kind() == NodeKind::GroupNode || (!ChildOrder::isSortingKey(key) && key != OrderManual))
             return false;
+        touchChildren(node);
         ChildOrder::apply(node, key, m_locale);
         m_rows.refreshChildren(node);
     }
@@ -604,6 +629,7 @@ bool TreeEditor::setAscending(TreeNode &node, bool ascending)
     } else {
         if (node.kind() == NodeKind::GroupNode)
             return false;
+        touchChildren(node);
         ChildOrder::setAscending(node, ascending, m_locale);
         m_rows.refreshChildren(node);
     }
@@ -614,11 +640,14 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
 {
     if (priority < 1 || priority > 20)
         return false;
-    item.attributes().priority = priority;
     // The tree keeps its order in every view, so a parent ordered by priority re-sorts even
     // while a grouped view is shown.
     TreeNode *parent = item.parent();
     const bool resort = parent && parent->childOrderKey() == OrderByPriority;
+    touchNodeAlone(item);
+    if (resort)
+        touchChildren(*parent);
+    item.attributes().priority = priority;
     if (resort)
         ChildOrder::reapply(*parent, m_locale);
     if (m_view) {
@@ -633,6 +662,7 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
 
 NoteItem::StatusClick TreeEditor::statusClick(NoteItem &item)
 {
+    touchNode(item);
     NoteItem::StatusClick result = item.onStatusClick();
     if (result == NoteItem::StatusClick::Toggled) {
         // The row may now be hidden; its children should not stay open under it.
@@ -644,6 +674,7 @@ NoteItem::StatusClick TreeEditor::statusClick(NoteItem &item)
 
 void TreeEditor::choosePercent(NoteItem &item, uint16_t percent)
 {
+    touchNode(item);
     item.choosePercent(std::min<uint16_t>(percent, 100));
     if (m_document.display().hideCompleted && item.isExpanded())
         m_rows.collapse(item);

@@ -7,6 +7,7 @@
 #include "core/tree/groupedview.h"
 #include "core/tree/itemfinder.h"
 #include "core/tree/movecopymark.h"
+#include "core/tree/nodeaspect.h"
 #include "core/tree/rowlist.h"
 #include "core/tree/viewfilter.h"
 
@@ -17,6 +18,23 @@
 #include <vector>
 
 namespace lumarind {
+
+/// Told by a TreeEditor what each editing command is about to change, before it changes
+/// it, so that a history can keep the state before. A recorder set on the editor hears of
+/// every change its commands make to the tree.
+class TreeChangeRecorder {
+public:
+    virtual ~TreeChangeRecorder() = default;
+    /// Which children parent has, or their order, is about to change; with them the
+    /// progress and the expanded state of parent and its ancestors may change.
+    virtual void touchChildren(TreeNode &parent) = 0;
+    /// Aspects of a node are about to change (extra adds AspectNote, AspectLinks), and what
+    /// follows from them in its ancestors.
+    virtual void touchNode(TreeNode &node, uint32_t extra = 0) = 0;
+    /// As touchNode, for a change that nothing in the ancestors follows from (a name, a
+    /// priority, a note).
+    virtual void touchNodeAlone(TreeNode &node, uint32_t extra = 0) = 0;
+};
 
 /// Whether a program shows the tree it edits. A shown tree has rows and reveals its current
 /// item as a tree control needs (the ancestors of the current item open on load); a tree
@@ -138,12 +156,8 @@ public:
     /// takeRemoved) instead of destroying them.
     void setKeepRemoved(bool keep) { m_keepRemoved = keep; }
     std::vector<std::unique_ptr<TreeNode>> takeRemoved() { return std::move(m_removed); }
-    /// Called by removeItems with each parent whose children are about to change (for a
-    /// recorder that only learns there which parents these are).
-    void setBeforeChildrenChange(std::function<void(TreeNode &)> listener)
-    {
-        m_beforeChildrenChange = std::move(listener);
-    }
+    /// Hears what every editing command is about to change (nullptr: nobody).
+    void setRecorder(TreeChangeRecorder *recorder) { m_recorder = recorder; }
     /// Before the children or aspects of the given nodes are set back: drops the rows below them.
     void prepareRestore(std::span<TreeNode *const> changed);
     /// A node is about to leave the tree by a restore: nothing may refer to it afterwards.
@@ -175,6 +189,21 @@ private:
     void refreshGroupRows();
     void finishOn(TreeNode &node);
     bool moveWithin(NoteItem &item, TreeNode &newParent, size_t index);
+    void touchChildren(TreeNode &parent)
+    {
+        if (m_recorder)
+            m_recorder->touchChildren(parent);
+    }
+    void touchNode(TreeNode &node, uint32_t extra = 0)
+    {
+        if (m_recorder)
+            m_recorder->touchNode(node, extra);
+    }
+    void touchNodeAlone(TreeNode &node, uint32_t extra = 0)
+    {
+        if (m_recorder)
+            m_recorder->touchNodeAlone(node, extra);
+    }
     TreeNode *reselectTarget() const;
 
     NoteDocument &m_document;
@@ -188,7 +217,7 @@ private:
     bool m_foundBefore = false;
     std::vector<std::unique_ptr<TreeNode>> m_removed;
     bool m_keepRemoved = false;
-    std::function<void(TreeNode &)> m_beforeChildrenChange;
+    TreeChangeRecorder *m_recorder = nullptr;     // Not owned.
     TreeNode *m_selectionBeforeRestore = nullptr; // Not owned.
     std::vector<TreeNode *> m_arrived;            // Not owned; nodes placed by a restore.
 };

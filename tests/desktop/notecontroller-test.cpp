@@ -110,6 +110,29 @@ private slots:
         QCOMPARE(f.frame->notePane().textDocument()->toPlainText(), QStringLiteral("again"));
     }
 
+    // The note pane edits notes of the document's kind: after Convert Notes and after its
+    // undo and redo, the shown note reads as before.
+    void notePaneFollowsTheKindOfNotes()
+    {
+        Fixture f;
+        f.select(f.third);
+        QTest::keyClicks(&f.editor(), QStringLiteral("Kept words"));
+        f.select(f.second);
+        f.select(f.third);
+        const QString shown = f.frame->notePane().textDocument()->toPlainText();
+        QCOMPARE(shown, QStringLiteral("Kept words"));
+        QVERIFY(f.frame->session().convertNotes(NoteKind::Plain));
+        QVERIFY(f.frame->notePane().noteKind() == NoteKind::Plain);
+        f.frame->treeView().setFocus();
+        f.frame->runCommand(Undo);
+        QVERIFY(f.frame->document().noteKind() == NoteKind::Rich);
+        QVERIFY(f.frame->notePane().noteKind() == NoteKind::Rich);
+        QCOMPARE(f.frame->notePane().textDocument()->toPlainText(), shown);
+        f.frame->runCommand(Redo);
+        QVERIFY(f.frame->notePane().noteKind() == NoteKind::Plain);
+        QCOMPARE(f.frame->notePane().textDocument()->toPlainText(), shown);
+    }
+
     // A tree command runs after the typed edits are stored: Clear Note clears what was
     // typed, and Undo brings it back.
     void treeCommandsComeAfterTypedEdits()

@@ -100,50 +100,47 @@ class MirrorObserver : public DocumentObserver {
 public:
     explicit MirrorObserver(const NoteDocument &document) : m_document(document) { documentReset(); }
 
-    void nodesInserted(TreeNode &parent, size_t position, size_t count) override
+    void documentChanged(const DocumentChange &change) override
     {
-        Node &mirror = at(parent);
-        for (size_t i = 0; i < count; ++i) {
-            auto copy = copyOf(*parent.childAt(position + i));
-            mirror.children.insert(mirror.children.begin() + static_cast<std::ptrdiff_t>(position + i),
-                                   std::move(copy));
+        // Every changed parent lets go of its children (as they were before), then takes
+        // those it has now: kept ones from any parent, new ones copied from the tree.
+        std::unordered_map<const TreeNode *, std::unique_ptr<Node>> loose;
+        for (const ChildrenChange &children : change.children) {
+            Node &mirror = at(*children.parent);
+            EXPECT_EQ(mirror.children.size(), children.before.size());
+            for (size_t i = 0; i < mirror.children.size(); ++i) {
+                EXPECT_EQ(mirror.children[i]->real,
+                          i < children.before.size() ? children.before[i] : nullptr);
+                loose.emplace(mirror.children[i]->real, std::move(mirror.children[i]));
+            }
+            mirror.children.clear();
         }
-    }
-    void nodesAboutToBeRemoved(TreeNode &parent, size_t position, size_t count) override
-    {
-        for (size_t i = 0; i < count; ++i)
-            EXPECT_EQ(at(parent).children.at(position + i)->real, parent.childAt(position + i));
-    }
-    void nodesRemoved(TreeNode &parent, size_t position, size_t count) override
-    {
-        auto &children = at(parent).children;
-        for (size_t i = 0; i < count; ++i)
-            forget(*children.at(position + i));
-        children.erase(children.begin() + static_cast<std::ptrdiff_t>(position),
-                       children.begin() + static_cast<std::ptrdiff_t>(position + count));
-    }
-    void nodeMoved(TreeNode &node, TreeNode &oldParent, size_t oldPosition, TreeNode &newParent,
-                   size_t newPosition) override
-    {
-        auto &from = at(oldParent).children;
-        ASSERT_LT(oldPosition, from.size());
-        ASSERT_EQ(from[oldPosition]->real, &node);
-        std::unique_ptr<Node> moved = std::move(from[oldPosition]);
-        from.erase(from.begin() + static_cast<std::ptrdiff_t>(oldPosition));
-        auto &to = at(newParent).children;
-        ASSERT_LE(newPosition, to.size());
-        to.insert(to.begin() + static_cast<std::ptrdiff_t>(newPosition), std::move(moved));
-    }
-    void nodeChanged(TreeNode &node, uint32_t aspects) override
-    {
-        Node &mirror = at(node);
-        if (aspects & AspectName)
-            mirror.name = node.name();
-        if (aspects & AspectExpanded)
-            mirror.expanded = node.expandedFlag();
-        if (aspects & AspectNote)
-            mirror.noteLength = asItem(&node) ? asItem(&node)->noteLength() : 0;
-        ++changes;
+        for (const ChildrenChange &children : change.children) {
+            EXPECT_EQ(children.after.size(), children.parent->childCount());
+            Node &mirror = at(*children.parent);
+            for (TreeNode *child : children.after) {
+                auto found = loose.find(child);
+                if (found == loose.end()) {
+                    mirror.children.push_back(copyOf(*child));
+                    continue;
+                }
+                mirror.children.push_back(std::move(found->second));
+                loose.erase(found);
+            }
+        }
+        for (const auto &[real, node] : loose)
+            forget(*node);
+        for (const NodeChange &changed : change.nodes) {
+            const TreeNode &node = *changed.node;
+            Node &mirror = at(node);
+            if (changed.aspects & AspectName)
+                mirror.name = node.name();
+            if (changed.aspects & AspectExpanded)
+                mirror.expanded = node.expandedFlag();
+            if (changed.aspects & AspectNote)
+                mirror.noteLength = asItem(&node) ? asItem(&node)->noteLength() : 0;
+            ++changes;
+        }
     }
     void documentReset() override
     {
@@ -202,7 +199,8 @@ private:
     }
     void forget(const Node &node)
     {
-        m_index.erase(node.real);
+        if (auto it = m_index.find(node.real); it != m_index.end() && it->second == &node)
+            m_index.erase(it);
         for (const auto &child : node.children)
             forget(*child);
     }
@@ -630,7 +628,11 @@ TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
     // A note pane shows notes of the document's kind: it hears when that changes.
     struct KindObserver : DocumentObserver {
         std::vector<NoteKind> kinds;
-        void noteKindChanged(NoteKind kind) override { kinds.push_back(kind); }
+        void documentChanged(const DocumentChange &change) override
+        {
+            if (change.noteKind)
+                kinds.push_back(*change.noteKind);
+        }
     } observer;
     session.addObserver(observer);
     const std::string plain = bytes();
@@ -742,6 +744,53 @@ TEST_F(DocumentSessionTest, HandheldLifecycleReplacesAndSavesThroughTheSession)
     EXPECT_EQ(mirror.difference(), "");
     EXPECT_EQ(session.editor().rows().size(), 3u);
     session.removeObserver(mirror);
+}
+
+// A command written against the editor inside a transaction is one step that Undo takes
+// back whole, and observers hear it once, when it ends; a session command inside it joins
+// it. A transaction that changed nothing leaves no step and keeps what can be redone.
+TEST_F(DocumentSessionTest, TransactionIsOneStepHeardOnce)
+{
+    buildOutline("A\nB\nC");
+    struct Counter : DocumentObserver {
+        int heard = 0;
+        std::vector<TreeNode *> nodes;
+        void documentChanged(const DocumentChange &change) override
+        {
+            ++heard;
+            nodes.clear();
+            for (const NodeChange &node : change.nodes)
+                nodes.push_back(node.node);
+        }
+    } counter;
+    session.addObserver(counter);
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_TRUE(edit.editor().rename(*item("A"), u"A1"));
+        EXPECT_TRUE(edit.editor().setPriority(*item("B"), 7));
+        EXPECT_TRUE(session.rename(*item("C"), u"C1"));
+        edit.touchNodeAlone(*item("B"));
+        EXPECT_TRUE(AttributeCommands::setColour(*item("B"), 5));
+        EXPECT_EQ(counter.heard, 0);
+    }
+    EXPECT_EQ(counter.heard, 1);
+    EXPECT_EQ(counter.nodes.size(), 3u);
+    EXPECT_EQ(session.history().undoCount(), 1u);
+    EXPECT_TRUE(session.document().isModified());
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(session.document().isModified());
+    EXPECT_EQ(counter.heard, 2);
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_FALSE(edit.editor().rename(*item("A"), u""));
+    }
+    EXPECT_TRUE(session.canRedo());
+    EXPECT_EQ(counter.heard, 2);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(item("B")->attributes().colour, 5);
+    session.removeObserver(counter);
 }
 
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)

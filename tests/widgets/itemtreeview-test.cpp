@@ -629,6 +629,37 @@ private slots:
         QCOMPARE(f.view->nodeAt(QPoint(10, 5)), static_cast<TreeNode *>(&f.document.root()));
     }
 
+    // What the session changes reaches the rows by itself, and only the rows it changed:
+    // no refresh in between. A rename wraps the row (measured once), its undo unwraps it,
+    // a tick that completes an item hides it under Hide Completed.
+    void rowsFollowTheSession()
+    {
+        Fixture f("One\nTwo\nThree\n");
+        QApplication::processEvents();
+        const int single = f.view->rowPainter().singleLineHeight();
+        NoteItem *two = f.item(u"Two");
+        NoteItem *three = f.item(u"Three");
+        const size_t measured = f.view->measurements();
+        QVERIFY(
+            f.session.rename(*two, u"Two is now a name far too long to fit on one line of this narrow list"));
+        QApplication::processEvents();
+        QVERIFY(f.view->rowRect(two).height() > single);
+        QCOMPARE(f.view->rowRect(three).top(), f.view->rowRect(two).bottom() + 1);
+        QCOMPARE(f.view->measurements(), measured + 1);
+
+        QVERIFY(f.session.undo());
+        QApplication::processEvents();
+        QCOMPARE(f.view->rowRect(two).height(), single);
+        QCOMPARE(f.view->rowRect(three).top(), 3 * single); // below the title, One and Two
+
+        f.document.display().hideCompleted = true;
+        f.refresh();
+        QCOMPARE(f.session.statusClick(*three), NoteItem::StatusClick::Toggled);
+        QVERIFY(f.view->rowRect(three).isEmpty());
+        QVERIFY(f.session.undo());
+        QCOMPARE(f.view->rowRect(three).top(), 3 * single);
+    }
+
     // F2 opens the rename box over the row; Enter renames through the editor, an empty
     // name is refused and keeps the old one.
     void renameInPlace()
