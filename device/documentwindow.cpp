@@ -1,5 +1,6 @@
 #include "device/documentwindow.h"
 
+#include "core/calendar/calendarconnection.h"
 #include "core/lifecycle/devicelifecycle.h"
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/lifecycle/passwordprompt.h"
@@ -9,6 +10,7 @@
 #include "core/settings/appsettings.h"
 #include "core/settings/settingstexts.h"
 #include "device/devicecommands.h"
+#include "widgets/calendardialogs.h"
 #include "widgets/filedialog.h"
 #include "widgets/findcontroller.h"
 #include "widgets/itemtreeview.h"
@@ -19,6 +21,7 @@
 #include "widgets/treedialogs.h"
 #include "widgets/treeinput.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -114,10 +117,10 @@ void SplitterBar::paintEvent(QPaintEvent *)
 // The document screen.
 
 DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecycle, DeviceSettings &settings,
-                               SettingsStore &store, LifecycleUi &ui, const DeviceDisplay &display,
-                               QWidget *parent)
+                               SettingsStore &store, LifecycleUi &ui, CalendarConnection &calendar,
+                               const DeviceDisplay &display, QWidget *parent)
     : QWidget(parent), m_session(session), m_lifecycle(lifecycle), m_settings(settings), m_store(store),
-      m_ui(ui), m_display(display), m_findOptions(std::make_unique<AppSettings>())
+      m_ui(ui), m_calendar(calendar), m_display(display), m_findOptions(std::make_unique<AppSettings>())
 {
     setObjectName(QStringLiteral("documentWindow"));
     m_noteIcon = themed("accessories-text-editor", QStyle::SP_FileIcon);
@@ -255,6 +258,18 @@ void DocumentWindow::createActions()
     makeAction(Ascending, tr("Ascending"), true);
     makeAction(Descending, tr("Descending"), true);
     makeAction(CreateCopy, tr("Copy"));
+    makeAction(CreateTask, tr("Task..."));
+    makeAction(CreateAppointment, tr("Appointment..."));
+    // Radio marks: one view, one order key, one direction.
+    const auto radio = [this](std::initializer_list<int> ids) {
+        auto *group = new QActionGroup(this);
+        for (const int id : ids)
+            group->addAction(m_actions.value(id));
+    };
+    radio({ViewDefault, ViewByCategory, ViewByDueDate, ViewByPriority});
+    radio({OrderFirst, OrderFirst + 1, OrderFirst + 2, OrderFirst + 3, OrderFirst + 4, OrderFirst + 5,
+           OrderByManual});
+    radio({Ascending, Descending});
     makeAction(Move, tr("Move"));
     makeAction(Copy, tr("Copy"));
     makeAction(Paste, tr("Paste"));
@@ -420,6 +435,8 @@ void DocumentWindow::createItemMenu()
     order->addAction(m_actions.value(Descending));
     QMenu *create = menu.addMenu(tr("Create"));
     create->addAction(m_actions.value(CreateCopy));
+    create->addAction(m_actions.value(CreateTask));
+    create->addAction(m_actions.value(CreateAppointment));
     menu.addSeparator();
     menu.addAction(m_actions.value(Move));
     menu.addAction(m_actions.value(Copy));
@@ -626,10 +643,13 @@ void DocumentWindow::updateCommandStates()
     m_actions.value(ImportFile)->setEnabled(defaultView);
     // The Move button: only for an item whose parent keeps a manual order, in the default view.
     const TreeNode *parent = item ? item->parent() : nullptr;
-    m_actions.value(MoveMenu)->setEnabled(defaultView && parent && parent->childOrderKey() == lumarind::OrderManual);
+    m_actions.value(MoveMenu)->setEnabled(defaultView && parent &&
+                                          parent->childOrderKey() == lumarind::OrderManual);
     m_actions.value(EditItem)->setEnabled(selection && selection->kind() != NodeKind::GroupNode);
     m_actions.value(EditNote)->setEnabled(item != nullptr);
     m_actions.value(Links)->setEnabled(item != nullptr);
+    m_actions.value(CreateTask)->setEnabled(item != nullptr);
+    m_actions.value(CreateAppointment)->setEnabled(item != nullptr);
     m_actions.value(EditNote)->setIcon(item && !item->note().empty() ? m_noteIcon : m_emptyNoteIcon);
 }
 
@@ -681,6 +701,22 @@ void DocumentWindow::editEntry(int page)
         m_tree->startRename();
     else if (selection->isItem())
         showItemProperties(page);
+}
+
+std::vector<Text> DocumentWindow::categoryChoices() const
+{
+    return m_calendar.categoryChoices(m_session.document().categories(),
+                                      m_settings.hasFlag(DeviceSettings::FlagOutlookCategories));
+}
+
+void DocumentWindow::createCalendarEntries(int id)
+{
+    const NoteItem *item = selectedItem();
+    if (!item)
+        return;
+    CalendarDialogs dialogs(this);
+    m_calendar.create(*item, m_session.document().noteKind(),
+                      id == CreateTask ? CalendarEntryKind::Task : CalendarEntryKind::Appointment, dialogs);
 }
 
 void DocumentWindow::importFile()
@@ -755,6 +791,10 @@ void DocumentWindow::runCommand(int id)
         return;
     case ImportFile:
         importFile();
+        return;
+    case CreateTask:
+    case CreateAppointment:
+        createCalendarEntries(id);
         return;
     case ExportView:
     case ExportXml:

@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace lumarind {
 
+class CalendarConnection;
 class DeviceLifecycle;
 class DocumentSession;
 class FindController;
@@ -59,8 +60,11 @@ private:
 class DocumentWindow final : public QWidget, private EditPrompts {
     Q_OBJECT
 public:
+    /// calendar: the program's link to the calendar, for Create Task and Create Appointment
+    /// and the category lists.
     DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecycle, DeviceSettings &settings,
-                   SettingsStore &store, LifecycleUi &ui, const DeviceDisplay &display, QWidget *parent);
+                   SettingsStore &store, LifecycleUi &ui, CalendarConnection &calendar,
+                   const DeviceDisplay &display, QWidget *parent);
     ~DocumentWindow() override;
 
     ItemTreeView &treeView() { return *m_tree; }
@@ -73,6 +77,9 @@ public:
     QWidget &menuBar() { return *m_menuBar; }
     QWidget *noteArea() const;
     void setItemIcons(const IconBundle *icons);
+    /// The categories that the forms' category lists offer: the document's, then, with "Use
+    /// Pocket Outlook Categories" on, those of the calendar's entries.
+    std::vector<Text> categoryChoices() const;
 
     /// Runs a command as if chosen from a menu.
     void runCommand(int id);
@@ -127,6 +134,7 @@ private:
     void tapped();
     void importFile();
     void editEntry(int page);
+    void createCalendarEntries(int id);
     std::optional<TreeCommand> treeCommandOf(int id) const;
     NoteItem *selectedItem() const;
 
@@ -135,6 +143,7 @@ private:
     DeviceSettings &m_settings;
     SettingsStore &m_store;
     LifecycleUi &m_ui;
+    CalendarConnection &m_calendar;
     DeviceDisplay m_display;
     std::unique_ptr<AppSettings> m_findOptions; // the find dialog's start, from the settings
     QHash<int, QAction *> m_actions;

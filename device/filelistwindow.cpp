@@ -53,7 +53,8 @@ FileListWindow::FileListWindow(DeviceSettings &settings, SettingsStore &store, Q
                                const DeviceDisplay &display, std::unique_ptr<LifecycleUi> ui, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_store(store), m_folder(std::move(documentsFolder)),
       m_display(display), m_ui(ui ? std::move(ui) : std::make_unique<DeviceLifecycleUi>(this, m_folder)),
-      m_lifecycle(m_session.document(), *m_ui, *this, m_settings, m_store)
+      m_lifecycle(m_session.document(), *m_ui, *this, m_settings, m_store),
+      m_calendar(CalendarConnection::open(m_store))
 {
     setObjectName(QStringLiteral("fileListWindow"));
     setWindowTitle(tr("Lumarind"));
@@ -352,7 +353,8 @@ void FileListWindow::storePendingEdits(NoteItem &item)
 void FileListWindow::showDocumentScreen()
 {
     delete m_document;
-    m_document = new DocumentWindow(m_session, m_lifecycle, m_settings, m_store, *m_ui, m_display, m_stack);
+    m_document = new DocumentWindow(m_session, m_lifecycle, m_settings, m_store, *m_ui, m_calendar, m_display,
+                                    m_stack);
     m_document->setItemIcons(m_icons);
     connect(m_document, &DocumentWindow::okRequested, this, [this] { m_lifecycle.closeWithOk(); });
     connect(m_document, &DocumentWindow::quitRequested, this, &QWidget::close);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calendar/calendarconnection.h"
 #include "core/lifecycle/devicelifecycle.h"
 #include "core/session/documentsession.h"
 #include "device/devicedisplay.h"
@@ -35,6 +36,7 @@ public:
     DocumentSession &session() { return m_session; }
     DeviceLifecycle &lifecycle() { return m_lifecycle; }
     LifecycleUi &ui() { return *m_ui; }
+    CalendarConnection &calendar() { return m_calendar; }
     QListWidget &fileList() { return *m_list; }
     /// The document screen while a document is open.
     DocumentWindow *documentWindow() const { return m_document; }
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<LifecycleUi> m_ui;
     DocumentSession m_session;
     DeviceLifecycle m_lifecycle;
+    CalendarConnection m_calendar; // one link to the calendar for the whole run
     const IconBundle *m_icons = nullptr;
     QHash<int, QAction *> m_actions;
     QStackedWidget *m_stack = nullptr;

@@ -1,6 +1,7 @@
 // The handheld program's two screens over a scripted user: start-up, New, the file list's
 // bad input, saving before a hand-off, the splitter.
 #include "core/lifecycle/lifecycletexts.h"
+#include "core/model/treewalk.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
 #include "device/devicecommands.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,6 +397,56 @@ private slots:
         QVERIFY(!p.window->session().document().display().noteWindow);
         QVERIFY(!screen.notePane().isVisible());
         QCOMPARE(screen.treeView().height(), body->height());
+    }
+
+    // Create > Task on an item with three children, answered Yes: one task per child in the
+    // calendar folder, none for the item. With "Use Pocket Outlook Categories" on, the
+    // category lists also offer the calendar's own categories.
+    void tasksAndCalendarCategories()
+    {
+        Program p;
+        const QString a = p.addFile(QStringLiteral("a.lrx"));
+        const QString calendar = p.dir.filePath(QStringLiteral("calendar"));
+        qputenv("LUMARIND_CALENDAR", calendar.toUtf8());
+        QVERIFY(p.store.writeDword("", "CalendarDisplay", 0));
+        p.start();
+        QVERIFY(p.window->openFile(a));
+        NoteItem *trip = nullptr;
+        forEachPreOrder(p.window->session().document().root(), [&](TreeNode *node) {
+            if (node->isItem() && qText(node->name()) == QStringLiteral("Plan a trip"))
+                trip = static_cast<NoteItem *>(node);
+        });
+        QVERIFY(trip);
+        QCOMPARE(trip->childCount(), size_t(3));
+        QVERIFY(p.screen()->treeView().select(trip));
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        p.screen()->action(CreateTask)->trigger();
+        const QStringList written = QDir(calendar).entryList({QStringLiteral("*.ics")}, QDir::Files);
+        QCOMPARE(written.size(), 3);
+        for (const QString &name : written) {
+            QFile entry(QDir(calendar).filePath(name));
+            QVERIFY(entry.open(QIODevice::ReadOnly));
+            const QByteArray text = entry.readAll();
+            QVERIFY(text.contains("BEGIN:VTODO"));
+            QVERIFY(!text.contains("SUMMARY:Plan a trip"));
+        }
+
+        QFile extra(QDir(calendar).filePath(QStringLiteral("garden.ics")));
+        QVERIFY(extra.open(QIODevice::WriteOnly));
+        extra.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:garden-1\r\n"
+                    "DTSTAMP:20260101T000000Z\r\nSUMMARY:Weed\r\nCATEGORIES:Garden\r\nEND:VTODO\r\n"
+                    "END:VCALENDAR\r\n");
+        extra.close();
+        const std::vector<Text> own = p.window->session().document().categories();
+        QVERIFY(p.screen()->categoryChoices() == own);
+        p.settings.setFlag(DeviceSettings::FlagOutlookCategories, true);
+        std::vector<Text> merged = own;
+        merged.push_back(u"Garden");
+        QVERIFY(p.screen()->categoryChoices() == merged);
+        qunsetenv("LUMARIND_CALENDAR");
     }
 
     // The bars follow the screen's density; compact mode draws at the base scale.
