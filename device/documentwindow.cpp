@@ -660,7 +660,7 @@ void DocumentWindow::showItemMenu(const QPoint &globalPos)
     // The item menu is stricter than the menu bar on the list title and group headings.
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         if (const std::optional<TreeCommand> command = treeCommandOf(it.key()))
-            if (m_itemMenu->actions().contains(it.value()) || it.key() >= PriorityFirst || it.key() < 4000)
+            if (it.key() < 4000 || it.key() >= PriorityFirst) // the item menu's own commands
                 it.value()->setEnabled(TreeCommands::stateInItemMenu(m_session, *command).enabled);
     m_itemMenu->exec(globalPos);
     updateCommandStates();

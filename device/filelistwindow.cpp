@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace lumarind {
 
@@ -72,6 +73,12 @@ FileListWindow::FileListWindow(DeviceSettings &settings, SettingsStore &store, Q
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_refreshSoon.start(); });
     watchFolder();
     refresh();
+    // Activation may also pass from one of the program's dialogs straight to another
+    // program: every change of the focused window is looked at.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (m_document)
+            QTimer::singleShot(0, this, &FileListWindow::saveOnDeactivation);
+    });
 }
 
 FileListWindow::~FileListWindow()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -342,6 +343,36 @@ private slots:
         QCOMPARE(QString::fromStdString(session.document().path()), doomed);
         QCOMPARE(p.title(), QStringLiteral("Changed"));
         QVERIFY(session.isModified());
+    }
+
+    // Leaving the program for another window saves the document; the program's own
+    // dialogs do not.
+    void leavingTheProgramSaves()
+    {
+        Program p;
+        const QString a = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        QVERIFY(p.window->openFile(a));
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        DocumentSession &session = p.window->session();
+        QVERIFY(session.rename(session.document().root(), u"Renamed"));
+
+        QDialog own(p.window.get());
+        own.show();
+        own.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&own));
+        QTest::qWait(50);
+        QVERIFY(session.isModified());
+        own.close();
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTRY_VERIFY(!session.isModified());
+        QVERIFY(p.screen());
+        QVERIFY(p.ui->messages.empty());
     }
 
     // Undo and Redo of tree edits with Ctrl+Z and Ctrl+Shift+Z in the tree.
