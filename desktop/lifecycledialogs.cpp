@@ -19,39 +19,11 @@ namespace lumarind {
 
 namespace {
 
-/// A dialog's top row, its standard picture at the left; the caller adds the text.
-QHBoxLayout *pictureRow(QWidget *dialog, QStyle::StandardPixmap picture)
-{
-    auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
-    icon->setPixmap(dialog->style()->standardIcon(picture).pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
-    row->addWidget(icon);
-    return row;
-}
-
-QMessageBox::Icon boxIcon(MessageIcon icon)
-{
-    switch (icon) {
-    case MessageIcon::Stop:
-        return QMessageBox::Critical;
-    case MessageIcon::Exclamation:
-        return QMessageBox::Warning;
-    case MessageIcon::Question:
-        return QMessageBox::Question;
-    case MessageIcon::Information:
-        return QMessageBox::Information;
-    }
-    return QMessageBox::NoIcon;
-}
-
 QMessageBox::StandardButton runBox(QWidget *parent, const QString &text, MessageIcon icon,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(boxIcon(icon), QString::fromLatin1(kDesktopCaption), text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+    return runMessageBox(parent, QString::fromLatin1(kDesktopCaption), text, icon, buttons, defaultButton);
 }
 
 /// The question shown when the file changed on disk since it was loaded. One of the three

@@ -20,17 +20,6 @@ namespace lumarind {
 
 namespace {
 
-/// A dialog's top row, its standard picture at the left; the caller adds the text.
-QHBoxLayout *pictureRow(QWidget *dialog, QStyle::StandardPixmap picture)
-{
-    auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
-    icon->setPixmap(dialog->style()->standardIcon(picture).pixmap(32, 32));
-    icon->setAlignment(Qt::AlignTop);
-    row->addWidget(icon);
-    return row;
-}
-
 /// "Note Type...": plain or rich notes for a new file.
 class NoteTypeDialog final : public QDialog {
     // Without its own tr() the class would translate under QDialog's name.
@@ -134,6 +123,40 @@ private:
 };
 
 } // namespace
+
+QHBoxLayout *pictureRow(QWidget *dialog, QStyle::StandardPixmap picture)
+{
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(dialog->style()->standardIcon(picture).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    row->addWidget(icon);
+    return row;
+}
+
+QMessageBox::StandardButton runMessageBox(QWidget *parent, const QString &caption, const QString &text,
+                                          MessageIcon icon, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox::Icon picture = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::Stop:
+        picture = QMessageBox::Critical;
+        break;
+    case MessageIcon::Exclamation:
+        picture = QMessageBox::Warning;
+        break;
+    case MessageIcon::Question:
+        picture = QMessageBox::Question;
+        break;
+    case MessageIcon::Information:
+        picture = QMessageBox::Information;
+        break;
+    }
+    QMessageBox box(picture, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
 
 std::optional<NoteKind> runNoteTypeDialog(NoteKind preset, QWidget *parent)
 {

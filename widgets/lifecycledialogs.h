@@ -2,11 +2,22 @@
 
 #include "core/lifecycle/lifecycleports.h"
 
+#include <QMessageBox>
+#include <QStyle>
 #include <optional>
 
+class QHBoxLayout;
 class QWidget;
 
 namespace lumarind {
+
+/// A message box with a caption, the icon's standard picture and the buttons given; the
+/// button chosen.
+QMessageBox::StandardButton runMessageBox(QWidget *parent, const QString &caption, const QString &text,
+                                          MessageIcon icon, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton);
+/// A dialog's top row, its standard picture at the left; the caller adds the text.
+QHBoxLayout *pictureRow(QWidget *dialog, QStyle::StandardPixmap picture);
 
 /// "Note Type...": plain or rich notes for a new file, opened with preset chosen; nullopt
 /// when cancelled.
