@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -24,22 +23,6 @@ namespace {
 std::string commandLinePath(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' ')).toStdString();
-}
-
-/// Toolbar pictures come from the desktop's icon theme; without a desktop session (a bare
-/// X server, the offscreen platform) Qt knows neither the theme nor where themes live.
-void useIconTheme()
-{
-    if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor"))
-        return;
-    QStringList paths = QIcon::themeSearchPaths();
-    const QStringList shared = QStandardPaths::locateAll(
-        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
-    for (const QString &path : shared)
-        if (!paths.contains(path))
-            paths.append(path);
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
 
 } // namespace

@@ -107,6 +107,19 @@ void DeviceLifecycle::newDocument()
     m_screens.showDocumentScreen();
 }
 
+bool DeviceLifecycle::openBuilt(const std::function<bool()> &build)
+{
+    if (!closeOpenDocument())
+        return false;
+    m_open = build();
+    if (!m_open) {
+        reset();
+        return false;
+    }
+    m_screens.showDocumentScreen();
+    return true;
+}
+
 bool DeviceLifecycle::save()
 {
     if (!m_open)

@@ -3,6 +3,7 @@
 #include "core/lifecycle/documentio.h"
 #include "core/settings/devicesettings.h"
 
+#include <functional>
 #include <string>
 
 namespace lumarind {
@@ -33,6 +34,11 @@ public:
     /// document under that name (written by the first save). An open document is saved and
     /// closed first, and stays when that save fails.
     void newDocument();
+    /// Import... on the file list: the open document is saved and closed first (and stays,
+    /// with nothing built, when that save fails); then build replaces the document's content
+    /// (a text file imported as a new document, say) and tells its own failure. On success
+    /// the document screen shows; on failure the document is reset and the list stays.
+    bool openBuilt(const std::function<bool()> &build);
     /// Save, and the auto-save when the document screen loses activation: stores the
     /// selection and the note pane's edits, then writes. False when the write failed.
     [[nodiscard]] bool save();

@@ -842,6 +842,41 @@ TEST_F(DeviceLifecycleTest, DocumentThatCannotBeSavedStaysOpen)
     EXPECT_EQ(screens.log, std::vector<std::string>{"show"});
 }
 
+// A document built in place (a text file imported as a new one) opens the screen; a build
+// that fails leaves an empty closed document; an open document that cannot be saved is kept
+// and nothing is built.
+TEST_F(DeviceLifecycleTest, BuiltDocumentOpensOnlyWhenTheBuildSucceeds)
+{
+    const std::string path = dir.file("a.lrx");
+    writeNoteFile(path, "A");
+    int builds = 0;
+    const auto build = [&](bool ok) {
+        return [&, ok] {
+            ++builds;
+            document.newDocument(dir.file("built.lrx"), NoteKind::Plain);
+            document.root().insertChild(std::make_unique<NoteItem>(u"Built"));
+            return ok;
+        };
+    };
+    EXPECT_FALSE(life.openBuilt(build(false)));
+    EXPECT_FALSE(life.isOpen());
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_EQ(document.itemCount(), 0u);
+
+    EXPECT_TRUE(life.openBuilt(build(true)));
+    EXPECT_TRUE(life.isOpen());
+    EXPECT_EQ(test::outlineOf(document.root()), "Built\n");
+    EXPECT_EQ(screens.log, std::vector<std::string>{"show"});
+
+    // Its place becomes a folder: the built document cannot be saved and stays.
+    std::filesystem::create_directory(dir.file("built.lrx"));
+    EXPECT_FALSE(life.openBuilt(build(true)));
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(life.isOpen());
+    EXPECT_EQ(document.path(), dir.file("built.lrx"));
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 TEST_F(DeviceLifecycleTest, HandOffSavesTheOpenDocumentFirst)
 {
     const std::string first = dir.file("a.lrx");

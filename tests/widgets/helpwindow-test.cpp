@@ -1,6 +1,7 @@
 #include "widgets/aboutdialog.h"
 #include "widgets/applicationicon.h"
 #include "widgets/helpwindow.h"
+#include "widgets/programcaption.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -91,8 +92,10 @@ private slots:
         QTRY_VERIFY(!HelpWindow::instance());
     }
 
+    // The box names the program that shows it: the caption that program set.
     void aboutShowsNameAndVersion()
     {
+        lumarind::setProgramCaption(QStringLiteral("Desktop Lumarind"));
         QCOMPARE(lumarind::applicationIcon().availableSizes().size(), 4);
         QString name, version;
         QTimer::singleShot(0, this, [&] {
