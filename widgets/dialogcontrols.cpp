@@ -1,5 +1,6 @@
 #include "widgets/dialogcontrols.h"
 
+#include "core/platform/locale.h"
 #include "widgets/qtext.h"
 
 #include <QComboBox>
@@ -34,6 +35,15 @@ QComboBox *makeDropList(const QStringList &entries, int current, QWidget *parent
     box->addItems(entries);
     box->setCurrentIndex(current >= 0 && current < box->count() ? current : 0);
     return box;
+}
+
+QStringList itemNameSuggestions()
+{
+    const Locale &locale = Locale::current();
+    const CalendarTime now = CalendarTime::localNow();
+    const QString shortDate = qText(locale.shortDate(now));
+    const QString time = qText(locale.timeText(now));
+    return {shortDate, time, qText(locale.longDate(now)), shortDate + QLatin1Char(' ') + time};
 }
 
 QStringList priorityTexts()

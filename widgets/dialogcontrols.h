@@ -18,6 +18,9 @@ namespace lumarind {
 QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent);
 /// A drop list of entries with current chosen (the first entry when current is out of range).
 QComboBox *makeDropList(const QStringList &entries, int current, QWidget *parent);
+/// The texts a name box offers from the local time now: the short date, the time, the long
+/// date, and the short date and time joined by a space.
+QStringList itemNameSuggestions();
 /// "1" to "20".
 QStringList priorityTexts();
 /// "None", "Check Box", "Progress Bar".

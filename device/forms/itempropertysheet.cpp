@@ -1,0 +1,278 @@
+#include "device/forms/itempropertysheet.h"
+
+#include "core/model/colourpalette.h"
+#include "core/platform/locale.h"
+#include "device/forms/gridpicker.h"
+#include "widgets/dialogcontrols.h"
+#include "widgets/iconbundle.h"
+#include "widgets/linkspane.h"
+#include "widgets/optionaldateedit.h"
+#include "widgets/programcaption.h"
+#include "widgets/qtext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace lumarind {
+
+namespace {
+
+QLabel *buddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+ItemPropertySheet::ItemPropertySheet(const NoteDocument &document, const IconBundle &icons,
+                                     const Setup &setup, int page, QWidget *parent)
+    : FormFrame(programCaption(), Cancel::Offered, parent), m_setup(setup),
+      m_attributes(setup.item->attributes()), m_pages(new QTabWidget(this))
+{
+    m_pages->setTabPosition(QTabWidget::South);
+    m_pages->addTab(makeGeneralPage(document, icons), tr("General"));
+    m_pages->addTab(makeDetailsPage(), tr("Details"));
+    m_pages->addTab(makeLinksPage(document, icons), tr("Links"));
+    m_pages->setCurrentIndex(std::clamp(page, 0, m_pages->count() - 1));
+    body()->addWidget(m_pages);
+    body()->setContentsMargins(0, 0, 0, 0);
+}
+
+QWidget *ItemPropertySheet::makeGeneralPage(const NoteDocument &document, const IconBundle &icons)
+{
+    auto *page = new QWidget(this);
+    const ItemAttributes &a = m_attributes;
+    QStringList names = itemNameSuggestions();
+    if (!m_setup.item->name().empty())
+        names << qText(m_setup.item->name());
+    m_name = makeEditableCombo(names, kNameLimit, qText(m_setup.item->name()), page);
+
+    m_level = new QComboBox(page);
+    m_level->addItems({tr("Same"), tr("Child"), tr("Top")});
+    if (m_setup.isNew) {
+        m_level->setCurrentIndex(int(m_setup.level));
+        m_level->setEnabled(m_setup.level != InsertLevel::Top);
+    } else {
+        m_level->setCurrentIndex(-1);
+        m_level->setEnabled(false);
+    }
+    m_priority = makeDropList(priorityTexts(), int(std::clamp<uint16_t>(a.priority, 1, 20)) - 1, page);
+    QStringList categories = toStringList(document.categories());
+    for (const Text &category : m_setup.extraCategories)
+        if (!categories.contains(qText(category), Qt::CaseInsensitive))
+            categories << qText(category);
+    m_category = makeEditableCombo(categories, kCategoryLimit, qText(a.category), page);
+    m_type = makeDropList(statusTypeTexts(), a.statusType, page);
+    m_auto = new QCheckBox(tr("Auto"), page);
+    m_auto->setChecked(a.autoUpdate);
+    m_completed = new QCheckBox(tr("Completed"), page);
+    m_completed->setChecked(a.percentComplete == 100);
+    m_percent = new QSpinBox(page);
+    m_percent->setRange(0, 100);
+    m_percent->setValue(std::min<int>(a.percentComplete, 100));
+    m_percent->setButtonSymbols(QAbstractSpinBox::PlusMinus);
+    m_icon = makeIconPicker(icons, 6, page);
+    m_icon->setValue(m_setup.item->icon());
+    m_colour = makeColourPicker(7, false, page);
+    m_colour->setValue(a.colour < kColourCount ? a.colour : 0);
+
+    auto *form = new QGridLayout(page);
+    form->addWidget(buddyLabel(tr("Name: "), m_name, page), 0, 0);
+    form->addWidget(m_name, 0, 1, 1, 3);
+    form->addWidget(buddyLabel(tr("Level:"), m_level, page), 1, 0);
+    form->addWidget(m_level, 1, 1);
+    form->addWidget(buddyLabel(tr("Priority:"), m_priority, page), 1, 2);
+    form->addWidget(m_priority, 1, 3);
+    form->addWidget(buddyLabel(tr("Category:"), m_category, page), 2, 0);
+    form->addWidget(m_category, 2, 1, 1, 3);
+    form->addWidget(buddyLabel(tr("Show Status:"), m_type, page), 3, 0);
+    form->addWidget(m_type, 3, 1, 1, 2);
+    form->addWidget(m_auto, 3, 3);
+    form->addWidget(m_completed, 4, 0, 1, 2);
+    form->addWidget(buddyLabel(tr("% Complete:"), m_percent, page), 4, 2);
+    form->addWidget(m_percent, 4, 3);
+    form->addWidget(buddyLabel(tr("Icon:"), m_icon, page), 5, 0);
+    form->addWidget(m_icon, 5, 1, Qt::AlignLeft);
+    form->addWidget(buddyLabel(tr("Colour:"), m_colour, page), 5, 2);
+    form->addWidget(m_colour, 5, 3, Qt::AlignLeft);
+    form->setColumnStretch(1, 1);
+    form->setColumnStretch(3, 1);
+    form->setRowStretch(6, 1);
+
+    connect(m_type, &QComboBox::currentIndexChanged, this, &ItemPropertySheet::applyStatusRules);
+    connect(m_auto, &QCheckBox::toggled, this, &ItemPropertySheet::applyStatusRules);
+    connect(m_completed, &QCheckBox::clicked, this, [this](bool on) { m_percent->setValue(on ? 100 : 0); });
+    connect(m_percent, &QSpinBox::valueChanged, this, [this](int value) {
+        const QSignalBlocker blocker(m_completed);
+        m_completed->setChecked(value == 100);
+    });
+    applyStatusRules();
+    return page;
+}
+
+QWidget *ItemPropertySheet::makeDetailsPage()
+{
+    auto *page = new QWidget(this);
+    const ItemAttributes &a = m_attributes;
+    m_italic = new QCheckBox(tr("Italic"), page);
+    m_italic->setChecked(a.italic);
+    m_showIcon = new QCheckBox(tr("Show Icon"), page);
+    m_showIcon->setChecked(a.showIcon);
+    m_dueDate = new OptionalDateEdit(page);
+    m_dueDate->setDate(a.dueDate);
+    m_dueDate->checkBox()->setAccessibleName(tr("Task/Due Date set"));
+    m_duration = new QLineEdit(qText(a.durationText).left(kDurationLimit), page);
+    m_duration->setMaxLength(kDurationLimit);
+    m_unit = makeDropList({tr("Minute(s)"), tr("Hour(s)"), tr("Day(s)"), tr("Week(s)"), tr("Month(s)")},
+                          a.durationUnit, page);
+    m_unit->setAccessibleName(tr("Task duration unit"));
+    const Locale &locale = Locale::current();
+    m_created = new QLabel(m_setup.isNew || !a.created.isSet()
+                               ? tr("[New Item]")
+                               : qText(locale.longDate(a.created)) + QLatin1Char(' ') +
+                                     qText(locale.timeText(a.created)),
+                           page);
+    m_created->setWordWrap(true);
+
+    auto *form = new QGridLayout(page);
+    form->addWidget(m_italic, 0, 0);
+    form->addWidget(m_showIcon, 0, 1);
+    form->addWidget(buddyLabel(tr("Task/Due Date:"), m_dueDate, page), 1, 0, 1, 2);
+    form->addWidget(m_dueDate, 2, 0, 1, 2);
+    form->addWidget(buddyLabel(tr("Task Duration:"), m_duration, page), 3, 0, 1, 2);
+    form->addWidget(m_duration, 4, 0);
+    form->addWidget(m_unit, 4, 1);
+    form->addWidget(new QLabel(tr("Created On:"), page), 5, 0, 1, 2);
+    form->addWidget(m_created, 6, 0, 1, 2);
+    form->setRowStretch(7, 1);
+    return page;
+}
+
+QWidget *ItemPropertySheet::makeLinksPage(const NoteDocument &document, const IconBundle &icons)
+{
+    auto *page = new QWidget(this);
+    size_t dropped = 0;
+    for (const Text &link : m_setup.item->links()) {
+        if (linkKind(link) == LinkKind::Item && !document.findItem(itemLinkHandle(link))) {
+            ++dropped;
+            continue;
+        }
+        m_linkHolder.links().push_back(link);
+    }
+    m_linksPane = new LinksPane(page);
+    m_linksPane->setIcons(&icons);
+    m_linksPane->setPartnerFolder(m_setup.linkBase);
+    m_linksPane->showLinks(&m_linkHolder, &document);
+    connect(m_linksPane, &LinksPane::revealItem, this, [this](NoteItem *target) {
+        m_reveal = target;
+        accept();
+        if (result() != QDialog::Accepted)
+            m_reveal = nullptr;
+    });
+
+    // The page's menus: Add (file, URL, item link) and Remove (all links).
+    auto *add = new QPushButton(tr("Add"), page);
+    auto *addMenu = new QMenu(add);
+    auto *remove = new QPushButton(tr("Remove"), page);
+    auto *removeMenu = new QMenu(remove);
+    const auto entry = [this](QMenu *menu, const QString &text, LinksPane::Command command) {
+        QAction *action = menu->addAction(text);
+        connect(action, &QAction::triggered, m_linksPane, [this, command] { m_linksPane->run(command); });
+        connect(menu, &QMenu::aboutToShow, action,
+                [this, action, command] { action->setEnabled(m_linksPane->state(command).enabled); });
+    };
+    entry(addMenu, tr("File Link..."), LinksPane::Command::AddFileLink);
+    entry(addMenu, tr("URL..."), LinksPane::Command::AddUrl);
+    entry(addMenu, tr("Item Link..."), LinksPane::Command::AddItemLink);
+    entry(removeMenu, tr("All Links"), LinksPane::Command::DeleteAll);
+    add->setMenu(addMenu);
+    remove->setMenu(removeMenu);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(m_linksPane, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    if (dropped > 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this, dropped] {
+                QMessageBox::warning(
+                    this, programCaption(),
+                    tr("%1 item link(s) are no longer valid because they have been deleted.  "
+                       "These links will be removed.")
+                        .arg(dropped));
+            },
+            Qt::QueuedConnection);
+    return page;
+}
+
+void ItemPropertySheet::applyStatusRules()
+{
+    const bool automatic = m_auto->isChecked();
+    m_percent->setEnabled(!automatic && m_type->currentIndex() != StatusCheckBox);
+    m_completed->setEnabled(!automatic);
+}
+
+InsertLevel ItemPropertySheet::level() const
+{
+    const int index = m_level->currentIndex();
+    return index < 0 ? m_setup.level : static_cast<InsertLevel>(index);
+}
+
+ItemDialogValues ItemPropertySheet::values() const
+{
+    ItemDialogValues values;
+    values.name = toText(m_name->currentText());
+    values.icon = static_cast<uint16_t>(m_icon->value());
+    ItemAttributes &a = values.attributes;
+    a = m_attributes;
+    a.priority = static_cast<uint16_t>(m_priority->currentIndex() + 1);
+    a.category = toText(m_category->currentText());
+    a.statusType = static_cast<uint16_t>(m_type->currentIndex());
+    a.autoUpdate = m_auto->isChecked();
+    a.percentComplete = static_cast<uint16_t>(m_percent->value());
+    a.colour = static_cast<uint16_t>(m_colour->value());
+    a.italic = m_italic->isChecked();
+    a.showIcon = m_showIcon->isChecked();
+    a.dueDate = m_dueDate->date();
+    a.durationText = toText(m_duration->text());
+    a.durationUnit = static_cast<uint16_t>(m_unit->currentIndex());
+    return values;
+}
+
+std::vector<Text> ItemPropertySheet::links() const
+{
+    m_linksPane->finishEditing();
+    return m_linksPane->links();
+}
+
+void ItemPropertySheet::accept()
+{
+    if (!m_setup.isNew && m_name->currentText().isEmpty()) {
+        m_pages->setCurrentIndex(General);
+        QMessageBox::warning(this, programCaption(), tr("Please enter a name."));
+        m_name->setFocus();
+        return;
+    }
+    FormFrame::accept();
+}
+
+} // namespace lumarind

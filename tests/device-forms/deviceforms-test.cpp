@@ -1,0 +1,387 @@
+// The handheld's forms driven as a user taps them: what each OK stores, through the editing
+// session, as one step to undo.
+#ifndef Q_MOC_RUN
+#include "core/session/documentsession.h"
+#include "core/settings/devicesettings.h"
+#include "device/forms/deviceforms.h"
+#include "device/forms/gridpicker.h"
+#include "device/forms/itempropertysheet.h"
+#include "device/forms/quickentrybar.h"
+#include "tests/support/testsupport.h"
+#include "widgets/iconbundle.h"
+#include "widgets/linkspane.h"
+#include "widgets/optionaldateedit.h"
+#include "widgets/programcaption.h"
+#endif
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace lumarind;
+
+namespace {
+
+using SheetEdit = std::function<void(ItemPropertySheet &)>;
+using ItemCheck = std::function<bool(const NoteItem &, const NoteDocument &)>;
+
+/// Runs work on the next modal dialog of type T once it shows, then gives the event loop back.
+template<typename T> void onModal(std::function<void(T &)> work)
+{
+    QTimer::singleShot(0, [work] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        work(*dialog);
+    });
+}
+
+/// Accepts the message box that shows next and records its text.
+void answerMessage(QString *text)
+{
+    QTimer::singleShot(0, [text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        *text = box->text();
+        box->accept();
+    });
+}
+
+/// Taps the grid entry of a value.
+void pick(GridPicker &picker, int value)
+{
+    picker.click();
+    QVERIFY(picker.grid());
+    QToolButton *cell = picker.cell(value);
+    QVERIFY(cell);
+    cell->click();
+}
+
+struct Screen {
+    DocumentSession session;
+    DeviceSettings settings;
+    QWidget window;
+    IconBundle icons = IconBundle::load(QCoreApplication::applicationDirPath(), nullptr);
+    DeviceForms forms{session, settings, &window};
+    std::vector<NoteItem *> items;
+
+    explicit Screen(std::string_view outline)
+    {
+        session.beginReplace();
+        session.document().newDocument({}, NoteKind::Plain);
+        items = test::buildOutline(session.document(), outline);
+        session.endReplace();
+        forms.setIcons(&icons);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SheetEdit)
+Q_DECLARE_METATYPE(ItemCheck)
+
+class DeviceFormsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setProgramCaption(QStringLiteral("Lumarind")); }
+
+    void sheetStoresEachField_data();
+    void sheetStoresEachField();
+    void newItemSheet();
+    void emptyNameOfExistingItemIsRefused();
+    void brokenItemLinksAreDroppedOnOk();
+    void percentControlsFollowStatusAndAuto();
+
+    void quickEntryAddsOneStepEach_data();
+    void quickEntryAddsOneStepEach();
+    void quickEntryFollowsTheSelection();
+};
+
+void DeviceFormsTest::sheetStoresEachField_data()
+{
+    QTest::addColumn<SheetEdit>("edit");
+    QTest::addColumn<ItemCheck>("check");
+    const auto row = [](const char *name, SheetEdit edit, ItemCheck check) {
+        QTest::newRow(name) << edit << check;
+    };
+    row(
+        "name", [](ItemPropertySheet &s) { s.nameBox()->setEditText(QStringLiteral("Groceries")); },
+        [](const NoteItem &i, const NoteDocument &) { return i.name() == u"Groceries"; });
+    row(
+        "priority", [](ItemPropertySheet &s) { s.priorityBox()->setCurrentIndex(16); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().priority == 17; });
+    row(
+        "new category", [](ItemPropertySheet &s) { s.categoryBox()->setEditText(QStringLiteral("Errands")); },
+        [](const NoteItem &i, const NoteDocument &d) {
+            return i.attributes().category == u"Errands" &&
+                   std::find(d.categories().begin(), d.categories().end(), Text(u"Errands")) !=
+                       d.categories().end();
+        });
+    row(
+        "status type", [](ItemPropertySheet &s) { s.typeBox()->setCurrentIndex(StatusProgressBar); },
+        [](const NoteItem &i, const NoteDocument &) {
+            return i.attributes().statusType == StatusProgressBar;
+        });
+    row(
+        "percent", [](ItemPropertySheet &s) { s.percentBox()->setValue(40); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().percentComplete == 40; });
+    row(
+        "completed", [](ItemPropertySheet &s) { s.completedBox()->click(); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().percentComplete == 100; });
+    row(
+        "auto takes the children's percent",
+        [](ItemPropertySheet &s) {
+            s.percentBox()->setValue(70);
+            s.autoBox()->click();
+        },
+        [](const NoteItem &i, const NoteDocument &) {
+            return i.attributes().autoUpdate && i.attributes().percentComplete == 50;
+        });
+    row(
+        "icon", [](ItemPropertySheet &s) { pick(*s.iconPicker(), 805); },
+        [](const NoteItem &i, const NoteDocument &) { return i.icon() == 805; });
+    row(
+        "colour", [](ItemPropertySheet &s) { pick(*s.colourPicker(), 9); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().colour == 9; });
+    row(
+        "italic", [](ItemPropertySheet &s) { s.italicBox()->click(); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().italic; });
+    row(
+        "show icon", [](ItemPropertySheet &s) { s.showIconBox()->click(); },
+        [](const NoteItem &i, const NoteDocument &) { return !i.attributes().showIcon; });
+    row(
+        "due date",
+        [](ItemPropertySheet &s) {
+            s.dueDateBox()->setHasDate(true);
+            s.dueDateBox()->dateEdit()->setDate(QDate(2027, 3, 14));
+        },
+        [](const NoteItem &i, const NoteDocument &) {
+            const CalendarTime &d = i.attributes().dueDate;
+            return d.year == 2027 && d.month == 3 && d.day == 14;
+        });
+    row(
+        "duration",
+        [](ItemPropertySheet &s) { QTest::keyClicks(s.durationBox(), QStringLiteral("123456789")); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().durationText == u"1234567"; });
+    row(
+        "duration unit", [](ItemPropertySheet &s) { s.unitBox()->setCurrentIndex(3); },
+        [](const NoteItem &i, const NoteDocument &) { return i.attributes().durationUnit == 3; });
+}
+
+void DeviceFormsTest::sheetStoresEachField()
+{
+    QFETCH(SheetEdit, edit);
+    QFETCH(ItemCheck, check);
+    // "Shopping" has two children, one of them done: its automatic percent is 50.
+    Screen screen("Shopping\n  Bread\n  Milk\nGarden");
+    NoteItem &shopping = *screen.items[0];
+    screen.items[1]->attributes().percentComplete = 100;
+    shopping.attributes().showIcon = true;
+    screen.session.editor().select(&shopping);
+    const ItemAttributes before = shopping.attributes();
+    const Text nameBefore = shopping.name();
+
+    onModal<ItemPropertySheet>([&](ItemPropertySheet &sheet) {
+        edit(sheet);
+        sheet.okButton()->click();
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::General));
+    QVERIFY(check(shopping, screen.session.document()));
+
+    // One OK is one step: undo brings every field back.
+    QCOMPARE(screen.session.history().undoCount(), size_t(1));
+    QVERIFY(screen.session.undo());
+    QVERIFY(shopping.attributes() == before);
+    QVERIFY(shopping.name() == nameBefore);
+}
+
+void DeviceFormsTest::newItemSheet()
+{
+    Screen screen("Shopping\nGarden");
+    const NoteDocument &document = screen.session.document();
+    screen.session.editor().select(&screen.session.document().root());
+
+    // Under the list title the level is Top, and it cannot be changed.
+    bool levelLocked = false;
+    onModal<ItemPropertySheet>([&](ItemPropertySheet &sheet) {
+        levelLocked =
+            !sheet.levelBox()->isEnabled() && sheet.levelBox()->currentIndex() == int(InsertLevel::Top);
+        sheet.nameBox()->setEditText(QStringLiteral("Travel"));
+        sheet.okButton()->click();
+    });
+    QVERIFY(screen.forms.addItem(InsertLevel::Child));
+    QVERIFY(levelLocked);
+    QCOMPARE(test::outlineOf(document.root()), std::string("Shopping\nGarden\nTravel\n"));
+
+    // A new item left without a name is dropped, silently and without a step.
+    screen.session.editor().select(screen.items[0]);
+    const size_t steps = screen.session.history().undoCount();
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) {
+        sheet.nameBox()->setEditText(QString());
+        sheet.okButton()->click();
+    });
+    QVERIFY(!screen.forms.addItem(InsertLevel::Child));
+    QCOMPARE(screen.session.history().undoCount(), steps);
+    QCOMPARE(test::outlineOf(document.root()), std::string("Shopping\nGarden\nTravel\n"));
+}
+
+void DeviceFormsTest::emptyNameOfExistingItemIsRefused()
+{
+    Screen screen("Shopping\nGarden");
+    screen.session.editor().select(screen.items[1]);
+    QString message;
+    bool stayedOpen = false;
+    onModal<ItemPropertySheet>([&](ItemPropertySheet &sheet) {
+        sheet.pages()->setCurrentIndex(ItemPropertySheet::Links);
+        sheet.nameBox()->setEditText(QString());
+        answerMessage(&message);
+        sheet.okButton()->click();
+        stayedOpen = sheet.isVisible() && sheet.pages()->currentIndex() == ItemPropertySheet::General;
+        sheet.reject();
+    });
+    QVERIFY(!screen.forms.itemProperties(ItemPropertySheet::General));
+    QCOMPARE(message, QStringLiteral("Please enter a name."));
+    QVERIFY(stayedOpen);
+    QVERIFY(screen.items[1]->name() == u"Garden");
+}
+
+void DeviceFormsTest::brokenItemLinksAreDroppedOnOk()
+{
+    Screen screen("Shopping\nGarden\nShed");
+    NoteItem &garden = *screen.items[1];
+    garden.links() = {itemLinkText(screen.items[2]->handle()), u"http://example.org",
+                      itemLinkText(0x7fff0001)};
+    const Text shedLink = itemLinkText(screen.items[2]->handle());
+    screen.session.editor().select(&garden);
+    QString message;
+    int rows = -1;
+    onModal<ItemPropertySheet>([&](ItemPropertySheet &sheet) {
+        // The message comes as the sheet opens.
+        answerMessage(&message);
+        QTimer::singleShot(10, &sheet, [&] {
+            rows = sheet.linksPane()->list()->count();
+            sheet.okButton()->click();
+        });
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::Links));
+    QCOMPARE(message, QStringLiteral("1 item link(s) are no longer valid because they have been deleted.  "
+                                     "These links will be removed."));
+    QCOMPARE(rows, 2);
+    QVERIFY((garden.links() == std::vector<Text>{shedLink, u"http://example.org"}));
+}
+
+void DeviceFormsTest::percentControlsFollowStatusAndAuto()
+{
+    Screen screen("Shopping\n  Bread");
+    NoteItem &item = *screen.items[0];
+    const ItemPropertySheet::Setup setup{&item, false, InsertLevel::Same, {}, {}};
+    ItemPropertySheet sheet(screen.session.document(), screen.icons, setup, ItemPropertySheet::General);
+    struct Case {
+        int status;
+        bool automatic;
+        bool percentOpen;
+        bool completedOpen;
+    };
+    const Case cases[] = {{StatusNone, false, true, true},
+                          {StatusCheckBox, false, false, true},
+                          {StatusProgressBar, false, true, true},
+                          {StatusProgressBar, true, false, false},
+                          {StatusCheckBox, true, false, false}};
+    for (const Case &c : cases) {
+        sheet.typeBox()->setCurrentIndex(c.status);
+        sheet.autoBox()->setChecked(c.automatic);
+        QCOMPARE(sheet.percentBox()->isEnabled(), c.percentOpen);
+        QCOMPARE(sheet.completedBox()->isEnabled(), c.completedOpen);
+    }
+}
+
+void DeviceFormsTest::quickEntryAddsOneStepEach_data()
+{
+    QTest::addColumn<int>("selected"); // index into the outline's items, -1 the list title
+    QTest::addColumn<bool>("asChild");
+    QTest::addColumn<QString>("outline");
+    QTest::newRow("list title") << -1 << false << "Shopping\n  Bread\nGarden\nNew Item\nNew Item\n";
+    QTest::newRow("item, same level") << 0 << false << "Shopping\n  Bread\nNew Item\nNew Item\nGarden\n";
+    QTest::newRow("item, as child") << 0 << true << "Shopping\n  New Item\n  New Item\n  Bread\nGarden\n";
+}
+
+void DeviceFormsTest::quickEntryAddsOneStepEach()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, asChild);
+    QFETCH(QString, outline);
+    Screen screen("Shopping\n  Bread\nGarden");
+    NoteItem &shopping = *screen.items[0];
+    shopping.attributes().priority = 3;
+    shopping.attributes().colour = 5;
+    shopping.attributes().statusType = StatusProgressBar;
+    shopping.attributes().showIcon = false;
+    TreeNode *entry =
+        selected < 0 ? static_cast<TreeNode *>(&screen.session.document().root()) : screen.items[selected];
+    QuickEntryBar bar(screen.session, screen.icons);
+    QSignalSpy renames(&bar, &QuickEntryBar::renameRequested);
+    const std::string before = test::outlineOf(screen.session.document().root());
+    for (int round = 0; round < 2; ++round) {
+        screen.session.editor().select(entry);
+        bar.showEntry(entry);
+        if (selected >= 0)
+            bar.childButton()->setChecked(asChild);
+        bar.categoryBox()->setEditText(QStringLiteral("Errands"));
+        pick(*bar.iconPicker(), 806);
+        bar.italicButton()->setChecked(true);
+        bar.addButton()->click();
+        QCOMPARE(renames.count(), round + 1);
+        auto *added = renames.last().at(0).value<NoteItem *>();
+        QVERIFY(added && added->name() == u"New Item");
+        const ItemAttributes &a = added->attributes();
+        QVERIFY(a.category == u"Errands" && a.italic && added->icon() == 806);
+        // An item passes on its priority, status, colour and icon display; the title nothing.
+        const ItemAttributes fresh;
+        QCOMPARE(a.priority, selected < 0 ? fresh.priority : uint16_t(3));
+        QCOMPARE(a.colour, selected < 0 ? fresh.colour : uint16_t(5));
+        QCOMPARE(a.statusType, selected < 0 ? fresh.statusType : uint16_t(StatusProgressBar));
+        QCOMPARE(a.showIcon, selected < 0 ? fresh.showIcon : false);
+    }
+    QCOMPARE(QString::fromStdString(test::outlineOf(screen.session.document().root())), outline);
+    QVERIFY(bar.categoryBox()->findText(QStringLiteral("Errands")) >= 0);
+    // Each item was one step.
+    QCOMPARE(screen.session.history().undoCount(), size_t(2));
+    screen.session.undo();
+    screen.session.undo();
+    QCOMPARE(test::outlineOf(screen.session.document().root()), before);
+}
+
+void DeviceFormsTest::quickEntryFollowsTheSelection()
+{
+    Screen screen("Shopping\nGarden");
+    NoteItem &garden = *screen.items[1];
+    garden.attributes().category = u"Outdoors";
+    garden.attributes().italic = true;
+    garden.setIcon(807);
+    QuickEntryBar bar(screen.session, screen.icons);
+    bar.showEntry(&garden);
+    QCOMPARE(bar.categoryBox()->currentText(), QStringLiteral("Outdoors"));
+    QCOMPARE(bar.iconPicker()->value(), 807);
+    QVERIFY(bar.italicButton()->isChecked());
+    QVERIFY(bar.childButton()->isEnabled());
+    bar.childButton()->setChecked(false);
+
+    bar.showEntry(&screen.session.document().root());
+    QCOMPARE(bar.categoryBox()->currentText(), QString());
+    QCOMPARE(bar.iconPicker()->value(), int(kNewItemIcon));
+    QVERIFY(!bar.italicButton()->isChecked());
+    QVERIFY(bar.childButton()->isChecked() && !bar.childButton()->isEnabled());
+}
+
+QTEST_MAIN(DeviceFormsTest)
+#include "deviceforms-test.moc"
