@@ -1,11 +1,13 @@
 // The handheld's forms driven as a user taps them: what each OK stores, through the editing
 // session, as one step to undo.
 #ifndef Q_MOC_RUN
+#include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
 #include "core/settings/devicesettings.h"
 #include "device/forms/deviceforms.h"
 #include "device/forms/gridpicker.h"
 #include "device/forms/itempropertysheet.h"
+#include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
 #include "tests/support/testsupport.h"
 #include "widgets/iconbundle.h"
@@ -35,6 +37,8 @@ namespace {
 
 using SheetEdit = std::function<void(ItemPropertySheet &)>;
 using ItemCheck = std::function<bool(const NoteItem &, const NoteDocument &)>;
+using OptionsEdit = std::function<void(OptionsSheet &)>;
+using SettingsCheck = std::function<bool(const DeviceSettings &)>;
 
 /// Runs work on the next modal dialog of type T once it shows, then gives the event loop back.
 template<typename T> void onModal(std::function<void(T &)> work)
@@ -89,6 +93,8 @@ struct Screen {
 
 Q_DECLARE_METATYPE(SheetEdit)
 Q_DECLARE_METATYPE(ItemCheck)
+Q_DECLARE_METATYPE(OptionsEdit)
+Q_DECLARE_METATYPE(SettingsCheck)
 
 class DeviceFormsTest : public QObject {
     Q_OBJECT
@@ -105,6 +111,11 @@ private slots:
     void quickEntryAddsOneStepEach_data();
     void quickEntryAddsOneStepEach();
     void quickEntryFollowsTheSelection();
+
+    void optionsStoreEachOption_data();
+    void optionsStoreEachOption();
+    void optionsCancelChangesNothing();
+    void displayStyleOnlyOnHighResolution();
 };
 
 void DeviceFormsTest::sheetStoresEachField_data()
@@ -381,6 +392,107 @@ void DeviceFormsTest::quickEntryFollowsTheSelection()
     QCOMPARE(bar.iconPicker()->value(), int(kNewItemIcon));
     QVERIFY(!bar.italicButton()->isChecked());
     QVERIFY(bar.childButton()->isChecked() && !bar.childButton()->isEnabled());
+}
+
+void DeviceFormsTest::optionsStoreEachOption_data()
+{
+    QTest::addColumn<OptionsEdit>("edit");
+    QTest::addColumn<SettingsCheck>("check");
+    QTest::addColumn<bool>("styleChanged");
+    const auto row = [](const char *name, OptionsEdit edit, SettingsCheck check, bool styleChanged = false) {
+        QTest::newRow(name) << edit << check << styleChanged;
+    };
+    using S = DeviceSettings;
+    row(
+        "font size", [](OptionsSheet &o) { o.fontSizeBox()->setCurrentIndex(6); },
+        [](const S &s) { return s.fontSize == 120; });
+    row(
+        "bold", [](OptionsSheet &o) { o.boldBox()->click(); },
+        [](const S &s) { return s.hasFlag(S::FlagBold); });
+    row(
+        "normal font for completed", [](OptionsSheet &o) { o.normalFontBox()->click(); },
+        [](const S &s) { return s.hasFlag(S::FlagNormalFontForCompleted); });
+    row(
+        "calendar categories", [](OptionsSheet &o) { o.calendarCategoriesBox()->click(); },
+        [](const S &s) { return s.hasFlag(S::FlagOutlookCategories); });
+    row(
+        "progress bar colour", [](OptionsSheet &o) { pick(*o.progressColourPicker(), 12); },
+        [](const S &s) { return s.prgColour == 12; });
+    row(
+        "compact mode", [](OptionsSheet &o) { o.displayStyleBox()->setCurrentIndex(1); },
+        [](const S &s) { return s.dispMode; }, true);
+    row(
+        "longer tap", [](OptionsSheet &o) { o.longerTapBox()->click(); },
+        [](const S &s) { return s.hasFlag(S::FlagLongerTapToEdit); });
+    row(
+        "word processor", [](OptionsSheet &o) { o.wordProcessorBox()->click(); },
+        [](const S &s) { return s.wordDirect; });
+    row(
+        "xml encoding", [](OptionsSheet &o) { o.xmlEncodingBox()->setCurrentIndex(5); },
+        [](const S &s) { return s.xmlEncode == 5; });
+    row(
+        "case sensitive find", [](OptionsSheet &o) { o.caseSensitiveBox()->click(); },
+        [](const S &s) { return s.caseSensitiveFind() && !s.hasFlag(S::FlagFindIgnoresCase); });
+    row(
+        "delete items after export", [](OptionsSheet &o) { o.deleteAfterExportBox()->click(); },
+        [](const S &s) { return s.deleteItemsAfterExport() && !s.hasFlag(S::FlagKeepItemsAfterExport); });
+}
+
+void DeviceFormsTest::optionsStoreEachOption()
+{
+    QFETCH(OptionsEdit, edit);
+    QFETCH(SettingsCheck, check);
+    QFETCH(bool, styleChanged);
+    DeviceSettings settings;
+    // A bit no option shows, and the quick entry bar's, stay as they were.
+    settings.flags |= 0x1 | DeviceSettings::FlagQuickEntryBar;
+    MemorySettingsStore store;
+    OptionsSheet sheet(settings, &store, true);
+    QSignalSpy applied(&sheet, &OptionsSheet::optionsApplied);
+    QVERIFY(!check(settings));
+    edit(sheet);
+    QVERIFY(!check(settings)); // nothing is stored before OK
+    sheet.okButton()->click();
+    QVERIFY(check(settings));
+    QVERIFY(settings.hasFlag(0x1) && settings.hasFlag(DeviceSettings::FlagQuickEntryBar));
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(applied.at(0).at(0).toBool(), styleChanged);
+    // The store holds what the settings hold.
+    QVERIFY(sheet.stored());
+    DeviceSettings reread;
+    reread.load(store);
+    QVERIFY(check(reread));
+    QCOMPARE(reread.flags, settings.flags);
+}
+
+void DeviceFormsTest::optionsCancelChangesNothing()
+{
+    DeviceSettings settings;
+    MemorySettingsStore store;
+    OptionsSheet sheet(settings, &store, true);
+    QSignalSpy applied(&sheet, &OptionsSheet::optionsApplied);
+    sheet.boldBox()->click();
+    sheet.fontSizeBox()->setCurrentIndex(0);
+    sheet.cancelButton()->click();
+    QCOMPARE(applied.count(), 0);
+    QVERIFY(!settings.hasFlag(DeviceSettings::FlagBold) && settings.fontSize == 80);
+    QVERIFY(!store.readDword({}, "Flags"));
+}
+
+void DeviceFormsTest::displayStyleOnlyOnHighResolution()
+{
+    // An old size that the list does not offer is kept through an OK.
+    DeviceSettings settings;
+    settings.fontSize = 110;
+    OptionsSheet sheet(settings, nullptr, false);
+    QVERIFY(sheet.displayStyleBox()->isHidden() && !sheet.displayStyleBox()->isEnabled());
+    sheet.displayStyleBox()->setCurrentIndex(1);
+    QSignalSpy applied(&sheet, &OptionsSheet::optionsApplied);
+    sheet.okButton()->click();
+    QVERIFY(!settings.dispMode);
+    QCOMPARE(settings.fontSize, uint16_t(110));
+    QCOMPARE(applied.count(), 1);
+    QVERIFY(!sheet.stored());
 }
 
 QTEST_MAIN(DeviceFormsTest)
