@@ -1,6 +1,7 @@
 // The handheld's forms driven as a user taps them: what each OK stores, through the editing
 // session, as one step to undo.
 #ifndef Q_MOC_RUN
+#include "core/lifecycle/passwordprompt.h"
 #include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
 #include "core/settings/devicesettings.h"
@@ -9,6 +10,7 @@
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
+#include "device/forms/smalldialogs.h"
 #include "tests/support/testsupport.h"
 #include "widgets/iconbundle.h"
 #include "widgets/linkspane.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -71,6 +74,27 @@ void pick(GridPicker &picker, int value)
     cell->click();
 }
 
+/// The lifecycle's questions as the handheld's forms answer them (only the password here).
+class FormsUi final : public LifecycleUi {
+public:
+    explicit FormsUi(DeviceForms &forms) : m_forms(forms) {}
+    bool askYesNo(const Text &, MessageIcon) override { return false; }
+    bool askOkCancel(const Text &, MessageIcon) override { return false; }
+    void showMessage(const Text &, MessageIcon) override {}
+    std::optional<std::string> chooseSavePath() override { return std::nullopt; }
+    std::optional<std::string> chooseOpenPath() override { return std::nullopt; }
+    std::optional<NoteKind> chooseNoteKind(NoteKind preset) override { return m_forms.noteType(preset); }
+    ExternalChangeChoice askExternalChange() override { return ExternalChangeChoice::Overwrite; }
+    std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &setup) override
+    {
+        return m_forms.password(setup);
+    }
+    void setWaitCursor(bool) override {}
+
+private:
+    DeviceForms &m_forms;
+};
+
 struct Screen {
     DocumentSession session;
     DeviceSettings settings;
@@ -116,6 +140,10 @@ private slots:
     void optionsStoreEachOption();
     void optionsCancelChangesNothing();
     void displayStyleOnlyOnHighResolution();
+
+    void passwordStaysOpenUntilTheRulesPass();
+    void passwordOpenModeAsksForThePasswordOnly();
+    void textEntryRefusesEmptyText();
 };
 
 void DeviceFormsTest::sheetStoresEachField_data()
@@ -493,6 +521,88 @@ void DeviceFormsTest::displayStyleOnlyOnHighResolution()
     QCOMPARE(settings.fontSize, uint16_t(110));
     QCOMPARE(applied.count(), 1);
     QVERIFY(!sheet.stored());
+}
+
+void DeviceFormsTest::passwordStaysOpenUntilTheRulesPass()
+{
+    Screen screen("Shopping");
+    FormsUi ui(screen.forms);
+    const LifecycleTexts texts = LifecycleTexts::device();
+    PasswordPrompt prompt(ui, texts);
+    QStringList messages;
+    QList<bool> openAfter;
+    onModal<PasswordDialog>([&](PasswordDialog &dialog) {
+        const auto tryOk = [&](const QString &old, const QString &fresh, const QString &confirm) {
+            dialog.passwordEdit()->setText(old);
+            dialog.newEdit()->setText(fresh);
+            dialog.confirmEdit()->setText(confirm);
+            QString message;
+            answerMessage(&message);
+            dialog.okButton()->click();
+            messages << message;
+            openAfter << dialog.isVisible();
+        };
+        QVERIFY(dialog.message()->text().startsWith(QStringLiteral("Enter a new password")));
+        tryOk(QStringLiteral("Secret"), QStringLiteral("tulip"), QStringLiteral("tulip")); // wrong case
+        tryOk(QStringLiteral("secret"), QStringLiteral("tulip"), QStringLiteral("tulips"));
+        // At most 15 characters go into each field.
+        dialog.passwordEdit()->setText(QStringLiteral("secret"));
+        dialog.newEdit()->clear();
+        dialog.confirmEdit()->clear();
+        QTest::keyClicks(dialog.newEdit(), QStringLiteral("0123456789abcdefgh"));
+        QTest::keyClicks(dialog.confirmEdit(), QStringLiteral("0123456789abcdefgh"));
+        dialog.okButton()->click();
+    });
+    const std::optional<Text> changed = prompt.change(u"secret");
+    QCOMPARE(
+        messages,
+        QStringList({QStringLiteral("The password is not correct. Please enter the password and try again."),
+                     QStringLiteral("The new password and confirmation do not match. Please try again.")}));
+    QCOMPARE(openAfter, QList<bool>({true, true}));
+    QVERIFY(changed && *changed == u"0123456789abcde");
+}
+
+void DeviceFormsTest::passwordOpenModeAsksForThePasswordOnly()
+{
+    Screen screen("Shopping");
+    FormsUi ui(screen.forms);
+    const LifecycleTexts texts = LifecycleTexts::device();
+    PasswordPrompt prompt(ui, texts);
+    bool newFieldsClosed = false;
+    QString message;
+    onModal<PasswordDialog>([&](PasswordDialog &dialog) {
+        newFieldsClosed = !dialog.newEdit()->isEnabled() && !dialog.confirmEdit()->isEnabled();
+        message = dialog.message()->text();
+        dialog.passwordEdit()->setText(QStringLiteral("secret"));
+        dialog.okButton()->click();
+    });
+    QVERIFY(prompt.verify(u"secret"));
+    QVERIFY(newFieldsClosed);
+    QCOMPARE(message, QStringLiteral(
+                          "This Lumarind file is protected with a password. Please enter a valid password."));
+}
+
+void DeviceFormsTest::textEntryRefusesEmptyText()
+{
+    Screen screen("Shopping");
+    QString message;
+    bool stayed = false;
+    int limit = 0;
+    onModal<TextEntryDialog>([&](TextEntryDialog &dialog) {
+        limit = dialog.edit()->maxLength();
+        dialog.edit()->clear();
+        answerMessage(&message);
+        dialog.okButton()->click();
+        stayed = dialog.isVisible();
+        dialog.edit()->setText(QStringLiteral("http://example.org"));
+        dialog.okButton()->click();
+    });
+    const std::optional<QString> text =
+        screen.forms.textEntry(QStringLiteral("Enter URL:"), 260, QStringLiteral("http://"), false);
+    QCOMPARE(message, QStringLiteral("Please enter some text."));
+    QVERIFY(stayed);
+    QCOMPARE(limit, 259);
+    QCOMPARE(text.value_or(QString()), QStringLiteral("http://example.org"));
 }
 
 QTEST_MAIN(DeviceFormsTest)
