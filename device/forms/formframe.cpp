@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,6 +19,12 @@ namespace lumarind {
 namespace {
 
 constexpr QSize kHandheldSize(480, 640);
+/// Indicators, list rows and tabs big enough for a finger.
+constexpr const char *kTappableStyle =
+    "QCheckBox::indicator, QRadioButton::indicator { width: 24px; height: 24px; }"
+    "QAbstractItemView::item { min-height: 40px; }"
+    "QTabBar::tab { padding: 12px 16px; }"
+    "QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: 32px; }";
 
 } // namespace
 
@@ -36,16 +43,25 @@ void makeTappable(QWidget *form)
             grow(edit);
     for (QAbstractSpinBox *spin : form->findChildren<QAbstractSpinBox *>())
         grow(spin);
-    form->setStyleSheet(
-        form->styleSheet() +
-        QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 24px; height: 24px; }"
-                       "QAbstractItemView::item { min-height: %1px; }")
-            .arg(kTapHeight));
+    if (!form->styleSheet().contains(QLatin1String(kTappableStyle)))
+        form->setStyleSheet(form->styleSheet() + QLatin1String(kTappableStyle));
+}
+
+QWidget *scrollable(QWidget *page)
+{
+    auto *area = new QScrollArea(page->parentWidget());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(page);
+    return area;
 }
 
 FormFrame::FormFrame(const QString &caption, Cancel cancel, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
+    // Set before the form's controls exist, so that each is laid out with it from the start.
+    setStyleSheet(QLatin1String(kTappableStyle));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -15,6 +15,9 @@ inline constexpr int kTapHeight = 40;
 /// gives check boxes and radio buttons indicators big enough to hit.
 void makeTappable(QWidget *form);
 
+/// A page that scrolls up and down when the screen is too low for it.
+QWidget *scrollable(QWidget *page);
+
 /// A handheld form: the caption with the OK button at the top right, the form's own
 /// controls in body(), and at the bottom the menu bar with "Cancel" when the form can be
 /// cancelled. Forms fill the small screen; on a larger one they keep a handheld's width.

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,8 +45,8 @@ ItemPropertySheet::ItemPropertySheet(const NoteDocument &document, const IconBun
       m_attributes(setup.item->attributes()), m_pages(new QTabWidget(this))
 {
     m_pages->setTabPosition(QTabWidget::South);
-    m_pages->addTab(makeGeneralPage(document, icons), tr("General"));
-    m_pages->addTab(makeDetailsPage(), tr("Details"));
+    m_pages->addTab(scrollable(makeGeneralPage(document, icons)), tr("General"));
+    m_pages->addTab(scrollable(makeDetailsPage()), tr("Details"));
     m_pages->addTab(makeLinksPage(document, icons), tr("Links"));
     m_pages->setCurrentIndex(std::clamp(page, 0, m_pages->count() - 1));
     body()->addWidget(m_pages);
@@ -90,28 +91,29 @@ QWidget *ItemPropertySheet::makeGeneralPage(const NoteDocument &document, const 
     m_colour = makeColourPicker(7, false, page);
     m_colour->setValue(a.colour < kColourCount ? a.colour : 0);
 
-    auto *form = new QGridLayout(page);
-    form->addWidget(buddyLabel(tr("Name: "), m_name, page), 0, 0);
-    form->addWidget(m_name, 0, 1, 1, 3);
-    form->addWidget(buddyLabel(tr("Level:"), m_level, page), 1, 0);
-    form->addWidget(m_level, 1, 1);
-    form->addWidget(buddyLabel(tr("Priority:"), m_priority, page), 1, 2);
-    form->addWidget(m_priority, 1, 3);
-    form->addWidget(buddyLabel(tr("Category:"), m_category, page), 2, 0);
-    form->addWidget(m_category, 2, 1, 1, 3);
-    form->addWidget(buddyLabel(tr("Show Status:"), m_type, page), 3, 0);
-    form->addWidget(m_type, 3, 1, 1, 2);
-    form->addWidget(m_auto, 3, 3);
-    form->addWidget(m_completed, 4, 0, 1, 2);
-    form->addWidget(buddyLabel(tr("% Complete:"), m_percent, page), 4, 2);
-    form->addWidget(m_percent, 4, 3);
-    form->addWidget(buddyLabel(tr("Icon:"), m_icon, page), 5, 0);
-    form->addWidget(m_icon, 5, 1, Qt::AlignLeft);
-    form->addWidget(buddyLabel(tr("Colour:"), m_colour, page), 5, 2);
-    form->addWidget(m_colour, 5, 3, Qt::AlignLeft);
-    form->setColumnStretch(1, 1);
-    form->setColumnStretch(3, 1);
-    form->setRowStretch(6, 1);
+    // One control to a row, so that the page fits the narrowest screen; labels go above
+    // their controls when a row is too narrow for both.
+    auto *form = new QFormLayout(page);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(buddyLabel(tr("Name: "), m_name, page), m_name);
+    form->addRow(buddyLabel(tr("Level:"), m_level, page), m_level);
+    form->addRow(buddyLabel(tr("Priority:"), m_priority, page), m_priority);
+    form->addRow(buddyLabel(tr("Category:"), m_category, page), m_category);
+    form->addRow(buddyLabel(tr("Show Status:"), m_type, page), m_type);
+    auto *checks = new QHBoxLayout;
+    checks->addWidget(m_auto);
+    checks->addWidget(m_completed);
+    checks->addStretch(1);
+    form->addRow(checks);
+    form->addRow(buddyLabel(tr("% Complete:"), m_percent, page), m_percent);
+    auto *pickers = new QHBoxLayout;
+    pickers->addWidget(m_icon);
+    pickers->addSpacing(12);
+    pickers->addWidget(buddyLabel(tr("Colour:"), m_colour, page));
+    pickers->addWidget(m_colour);
+    pickers->addStretch(1);
+    form->addRow(buddyLabel(tr("Icon:"), m_icon, page), pickers);
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &ItemPropertySheet::applyStatusRules);
     connect(m_auto, &QCheckBox::toggled, this, &ItemPropertySheet::applyStatusRules);

@@ -36,9 +36,9 @@ OptionsSheet::OptionsSheet(DeviceSettings &settings, SettingsStore *store, bool 
       m_pages(new QTabWidget(this))
 {
     m_pages->setTabPosition(QTabWidget::South);
-    m_pages->addTab(makeDisplayPage(highResolution), tr("Display"));
-    m_pages->addTab(makeGeneralPage(), tr("General"));
-    m_pages->addTab(makeDefaultsPage(), tr("Defaults"));
+    m_pages->addTab(scrollable(makeDisplayPage(highResolution)), tr("Display"));
+    m_pages->addTab(scrollable(makeGeneralPage()), tr("General"));
+    m_pages->addTab(scrollable(makeDefaultsPage()), tr("Defaults"));
     body()->setContentsMargins(0, 0, 0, 0);
     body()->addWidget(m_pages);
 }

@@ -8,8 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolButton>
 #include <algorithm>
 
@@ -20,17 +22,35 @@ namespace {
 /// The menu bar's height at a scale.
 constexpr int kMenuBarHeight = 26;
 
-QToolButton *barButton(const QString &themeIcon, const QString &text, bool checkable, QWidget *parent)
+/// The picture of a bar button: a glyph, drawn so that no icon theme is needed.
+QIcon glyphIcon(const QString &glyph, bool italic, const QFont &base)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = base;
+    font.setPixelSize(20);
+    font.setBold(true);
+    font.setItalic(italic);
+    painter.setFont(font);
+    painter.setPen(QGuiApplication::palette().color(QPalette::ButtonText));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QToolButton *barButton(const QIcon &icon, const QString &text, bool checkable, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(themeIcon));
-    // Without a picture the button still says what it does.
-    button->setToolButtonStyle(button->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    button->setIcon(icon);
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setText(text);
     button->setToolTip(text);
     button->setAccessibleName(text);
     button->setCheckable(checkable);
-    button->setAutoRaise(true);
+    button->setAutoRaise(!checkable);
     button->setMinimumSize(kTapHeight, kTapHeight);
     return button;
 }
@@ -47,9 +67,10 @@ QuickEntryBar::QuickEntryBar(DocumentSession &session, const IconBundle &icons, 
     m_category->setMinimumHeight(kTapHeight);
     m_icon = makeIconPicker(icons, kIconsPerRow, this);
     m_icon->setValue(kNewItemIcon);
-    m_italic = barButton(QStringLiteral("format-text-italic"), tr("Italic Style"), true, this);
-    m_child = barButton(QStringLiteral("format-indent-more"), tr("Item Added As Child"), true, this);
-    m_add = barButton(QStringLiteral("list-add"), tr("Add Item"), false, this);
+    m_italic = barButton(glyphIcon(QStringLiteral("I"), true, font()), tr("Italic Style"), true, this);
+    m_child =
+        barButton(glyphIcon(QString(QChar(0x21B3)), false, font()), tr("Item Added As Child"), true, this);
+    m_add = barButton(glyphIcon(QStringLiteral("+"), false, font()), tr("Add Item"), false, this);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
