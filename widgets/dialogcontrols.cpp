@@ -11,12 +11,17 @@
 
 namespace lumarind {
 
-QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent)
+QStringList sortedAsList(QStringList entries)
 {
-    QStringList sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
         return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
     });
+    return entries;
+}
+
+QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent)
+{
+    const QStringList sorted = sortedAsList(entries);
     auto *box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);

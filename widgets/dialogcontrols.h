@@ -12,6 +12,9 @@ namespace lumarind {
 
 // Controls the item dialogs share, made the same way everywhere.
 
+/// The entries in the order a sorted list box shows them (the user's locale, letter case
+/// aside).
+QStringList sortedAsList(QStringList entries);
 /// An editable combo box with its entries sorted as a sorted list box sorts them (the user's
 /// locale, letter case aside), the typed text limited to limit characters (or to the length
 /// of a longer text given), showing text.

@@ -3,6 +3,7 @@
 #include "core/model/colourpalette.h"
 #include "core/platform/locale.h"
 #include "device/forms/gridpicker.h"
+#include "device/forms/pressandhold.h"
 #include "widgets/dialogcontrols.h"
 #include "widgets/iconbundle.h"
 #include "widgets/linkspane.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,6 +181,7 @@ QWidget *ItemPropertySheet::makeLinksPage(const NoteDocument &document, const Ic
     m_linksPane->setIcons(&icons);
     m_linksPane->setPartnerFolder(m_setup.linkBase);
     m_linksPane->showLinks(&m_linkHolder, &document);
+    new PressAndHold(m_linksPane->list());
     connect(m_linksPane, &LinksPane::revealItem, this, [this](NoteItem *target) {
         m_reveal = target;
         accept();

@@ -115,12 +115,8 @@ void QuickEntryBar::showEntry(const TreeNode *entry)
 void QuickEntryBar::refillCategories()
 {
     const QString typed = m_category->currentText();
-    QComboBox *fresh =
-        makeEditableCombo(toStringList(m_session.document().categories()), kCategoryLimit, typed, nullptr);
     m_category->clear();
-    for (int i = 0; i < fresh->count(); ++i)
-        m_category->addItem(fresh->itemText(i));
-    delete fresh;
+    m_category->addItems(sortedAsList(toStringList(m_session.document().categories())));
     m_category->setCurrentIndex(-1);
     m_category->setEditText(typed);
 }

@@ -9,6 +9,7 @@
 #include "device/forms/gridpicker.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/optionssheet.h"
+#include "device/forms/pressandhold.h"
 #include "device/forms/quickentrybar.h"
 #include "device/forms/smalldialogs.h"
 #include "tests/support/testsupport.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,6 +133,7 @@ private slots:
     void emptyNameOfExistingItemIsRefused();
     void brokenItemLinksAreDroppedOnOk();
     void percentControlsFollowStatusAndAuto();
+    void holdingALinkOffersItsCommandsWithoutOpeningIt();
 
     void quickEntryAddsOneStepEach_data();
     void quickEntryAddsOneStepEach();
@@ -342,6 +345,46 @@ void DeviceFormsTest::percentControlsFollowStatusAndAuto()
         QCOMPARE(sheet.percentBox()->isEnabled(), c.percentOpen);
         QCOMPARE(sheet.completedBox()->isEnabled(), c.completedOpen);
     }
+}
+
+void DeviceFormsTest::holdingALinkOffersItsCommandsWithoutOpeningIt()
+{
+    Screen screen("Garden");
+    NoteItem &garden = *screen.items[0];
+    garden.links() = {u"docs/plan.txt", u"http://example.org"};
+    const ItemPropertySheet::Setup setup{&garden, false, InsertLevel::Same, {}, {}};
+    ItemPropertySheet sheet(screen.session.document(), screen.icons, setup, ItemPropertySheet::Links);
+    LinksPane &pane = *sheet.linksPane();
+    QStringList opened;
+    LinksPane::Dialogs dialogs;
+    dialogs.open = [&](const QUrl &url) { opened << url.toString(); };
+    pane.setDialogs(dialogs);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QListWidget &list = *pane.list();
+    const auto centre = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+
+    // Held on the file link: Modify is closed to it, Delete open; the release opens nothing.
+    QMap<QString, bool> offered;
+    QTimer::singleShot(PressAndHold::kHoldTime + std::chrono::milliseconds(300), [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                offered[action->text().remove(QLatin1Char('&'))] = action->isEnabled();
+        menu->close();
+    });
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::qWait(int((PressAndHold::kHoldTime + std::chrono::milliseconds(600)).count()));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centre(0));
+    QVERIFY(!offered.isEmpty());
+    QCOMPARE(offered.value(QStringLiteral("Modify Link..."), true), false);
+    QCOMPARE(offered.value(QStringLiteral("Delete Link"), false), true);
+    QVERIFY(opened.isEmpty());
+
+    // A tap opens.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(1));
+    QCOMPARE(opened, QStringList{QStringLiteral("http://example.org")});
 }
 
 void DeviceFormsTest::quickEntryAddsOneStepEach_data()
