@@ -9,7 +9,7 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/lifecycle/passwordprompt.h"
 #include "core/platform/filesystem.h"
-#include "desktop/exportitemsdialog.h"
+#include "widgets/exportitemsdialog.h"
 #include "desktop/lifecycledialogs.h"
 #include "widgets/commandids.h"
 #include "widgets/longtask.h"

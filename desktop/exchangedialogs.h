@@ -4,7 +4,7 @@
 #include "core/lifecycle/documentlifecycle.h"
 #include "core/session/documentsession.h"
 #include "core/settings/appsettings.h"
-#include "desktop/exportoptionsdialog.h"
+#include "widgets/exportoptionsdialog.h"
 #include "widgets/filedialog.h"
 
 #include <QString>

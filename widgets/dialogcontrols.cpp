@@ -1,5 +1,6 @@
 #include "widgets/dialogcontrols.h"
 
+#include "core/platform/locale.h"
 #include "widgets/qtext.h"
 
 #include <QComboBox>
@@ -10,12 +11,17 @@
 
 namespace lumarind {
 
-QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent)
+QStringList sortedAsList(QStringList entries)
 {
-    QStringList sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
         return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0;
     });
+    return entries;
+}
+
+QComboBox *makeEditableCombo(const QStringList &entries, int limit, const QString &text, QWidget *parent)
+{
+    const QStringList sorted = sortedAsList(entries);
     auto *box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -34,6 +40,15 @@ QComboBox *makeDropList(const QStringList &entries, int current, QWidget *parent
     box->addItems(entries);
     box->setCurrentIndex(current >= 0 && current < box->count() ? current : 0);
     return box;
+}
+
+QStringList itemNameSuggestions()
+{
+    const Locale &locale = Locale::current();
+    const CalendarTime now = CalendarTime::localNow();
+    const QString shortDate = qText(locale.shortDate(now));
+    const QString time = qText(locale.timeText(now));
+    return {shortDate, time, qText(locale.longDate(now)), shortDate + QLatin1Char(' ') + time};
 }
 
 QStringList priorityTexts()

@@ -1,6 +1,5 @@
 #include "widgets/itemdialog.h"
 
-#include "core/platform/locale.h"
 #include "widgets/colourcombobox.h"
 #include "widgets/dialogcontrols.h"
 #include "widgets/iconcombobox.h"
@@ -24,27 +23,13 @@
 
 namespace lumarind {
 
-namespace {
-
-/// The four texts the name box offers, from the local time now.
-QStringList nameSuggestions()
-{
-    const Locale &locale = Locale::current();
-    const CalendarTime now = CalendarTime::localNow();
-    const QString shortDate = qText(locale.shortDate(now));
-    const QString time = qText(locale.timeText(now));
-    return {shortDate, time, qText(locale.longDate(now)), shortDate + QLatin1Char(' ') + time};
-}
-
-} // namespace
-
 ItemDialog::ItemDialog(const ItemDialogSetup &setup, const IconBundle &icons, QWidget *parent)
     : QDialog(parent), m_setup(setup)
 {
     setWindowTitle(tr("Item..."));
     const ItemAttributes &a = setup.attributes;
 
-    m_name = makeEditableCombo(nameSuggestions(), kNameLimit, qText(setup.name), this);
+    m_name = makeEditableCombo(itemNameSuggestions(), kNameLimit, qText(setup.name), this);
     m_level = new QComboBox(this);
     m_level->addItems({tr("Same"), tr("Child"), tr("Top")});
     if (setup.isNew) {

@@ -1,4 +1,4 @@
-#include "desktop/exportitemsdialog.h"
+#include "widgets/exportitemsdialog.h"
 
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"

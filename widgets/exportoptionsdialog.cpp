@@ -1,4 +1,4 @@
-#include "desktop/exportoptionsdialog.h"
+#include "widgets/exportoptionsdialog.h"
 
 #include "core/exchange/textexport.h"
 #include "widgets/qtext.h"
@@ -18,10 +18,16 @@ constexpr int kSeparatorChoices = 6; // ":", "\", "/", ",", "|", "-"
 
 } // namespace
 
-ExportOptionsDialog::ExportOptionsDialog(TextReport report, uint16_t current, QWidget *parent)
+ExportOptionsDialog::ExportOptionsDialog(TextReport report, uint16_t current, QWidget *parent,
+                                         const QString &explanation)
     : QDialog(parent)
 {
     auto *layout = new QVBoxLayout(this);
+    if (!explanation.isEmpty()) {
+        auto *text = new QLabel(explanation, this);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+    }
     auto *form = new QFormLayout;
     m_list = new QComboBox(this);
     QLabel *label = nullptr;
