@@ -1,5 +1,6 @@
 #include "device/devicedialogs.h"
 
+#include "device/forms/smalldialogs.h"
 #include "widgets/filedialog.h"
 #include "widgets/lifecycledialogs.h"
 #include "widgets/programcaption.h"
@@ -63,12 +64,18 @@ std::optional<std::string> DeviceLifecycleUi::chooseOpenPath()
 
 std::optional<NoteKind> DeviceLifecycleUi::chooseNoteKind(NoteKind preset)
 {
-    return runNoteTypeDialog(preset, m_parent);
+    // The touch form has no Cancel: it always answers.
+    NoteTypeDialog dialog(preset, m_parent);
+    dialog.exec();
+    return dialog.kind();
 }
 
 std::optional<PasswordEntry> DeviceLifecycleUi::askPassword(const PasswordDialogSetup &setup)
 {
-    return runPasswordDialog(setup, m_parent);
+    PasswordDialog dialog(setup, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.entry();
 }
 
 void DeviceLifecycleUi::setWaitCursor(bool on)

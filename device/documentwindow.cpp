@@ -10,6 +10,9 @@
 #include "core/settings/appsettings.h"
 #include "core/settings/settingstexts.h"
 #include "device/devicecommands.h"
+#include "device/forms/deviceforms.h"
+#include "device/forms/optionssheet.h"
+#include "device/forms/quickentrybar.h"
 #include "widgets/calendardialogs.h"
 #include "widgets/filedialog.h"
 #include "widgets/findcontroller.h"
@@ -18,7 +21,6 @@
 #include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
-#include "widgets/treedialogs.h"
 #include "widgets/treeinput.h"
 
 #include <QActionGroup>
@@ -143,7 +145,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_noteController = new NoteController(m_session, *m_notes, *m_links, this);
     m_notes->setNoteKind(m_session.document().noteKind());
     m_noteController->setNoteKind(m_session.document().noteKind());
-    m_dialogs = std::make_unique<TreeDialogs>(m_session, *m_tree, this);
+    m_forms = std::make_unique<DeviceForms>(m_session, m_settings, this);
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
     layout->addWidget(createMenuBar());
     createItemMenu();
@@ -172,6 +174,11 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     connect(m_noteController, &NoteController::revealRequested, this,
             [this](NoteItem &target) { m_tree->revealItem(target); });
     connect(m_find.get(), &FindController::resultRevealed, this, [this] { selectionChanged(); });
+    connect(m_forms.get(), &DeviceForms::revealItem, this, [this](NoteItem *item) {
+        if (item)
+            m_tree->revealItem(*item);
+        selectionChanged();
+    });
 
     applySettings();
     // The document's view as the file has it, with its current item selected.
@@ -212,7 +219,7 @@ void DocumentWindow::createActions()
     makeAction(ShowDueDate, tr("Show Due Date"), true);
     makeAction(ShowStatistics, tr("Show Statistics"), true);
     makeAction(NoteWindow, tr("Note Window"), true);
-    QAction *quickEntry = makeAction(QuickEntryBar, tr("Quick Entry Bar"), true);
+    QAction *quickEntry = makeAction(devcmd::QuickEntryBar, tr("Quick Entry Bar"), true);
     disconnect(quickEntry, &QAction::triggered, this, nullptr);
     connect(quickEntry, &QAction::triggered, this, &DocumentWindow::toggleQuickEntry);
     makeAction(ExpandAll, tr("Expand All"));
@@ -357,7 +364,7 @@ QWidget *DocumentWindow::createMenuBar()
     display->addAction(m_actions.value(ShowStatistics));
     view->addSeparator();
     view->addAction(m_actions.value(NoteWindow));
-    view->addAction(m_actions.value(QuickEntryBar));
+    view->addAction(m_actions.value(devcmd::QuickEntryBar));
     view->addSeparator();
     view->addAction(m_actions.value(ExpandAll));
     view->addAction(m_actions.value(CollapseAll));
@@ -462,8 +469,10 @@ void DocumentWindow::setItemIcons(const IconBundle *icons)
 {
     m_tree->setIcons(icons);
     m_links->setIcons(icons);
-    m_dialogs->setIcons(icons);
+    m_forms->setIcons(icons);
     m_find->setIcons(icons);
+    if (icons && !m_quickEntry)
+        createQuickEntryBar(*icons);
 }
 
 QWidget *DocumentWindow::noteArea() const
@@ -639,7 +648,7 @@ void DocumentWindow::updateCommandStates()
     const bool defaultView = editor.isDefaultView();
     const DisplayFlags &display = m_session.document().display();
     m_actions.value(NoteWindow)->setChecked(display.noteWindow);
-    m_actions.value(QuickEntryBar)->setChecked(m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar));
+    m_actions.value(devcmd::QuickEntryBar)->setChecked(m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar));
     m_actions.value(ImportFile)->setEnabled(defaultView);
     // The Move button: only for an item whose parent keeps a manual order, in the default view.
     const TreeNode *parent = item ? item->parent() : nullptr;
@@ -760,8 +769,9 @@ void DocumentWindow::runCommand(int id)
         // A new item takes the selected item's attributes; on the list title or a group
         // heading it goes to the top level.
         const bool onItem = selectedItem() != nullptr;
-        m_dialogs->addItem(onItem ? InsertLevel::Same : InsertLevel::Top);
-        treeChanged();
+        prepareForms();
+        if (m_forms->addItem(onItem ? InsertLevel::Same : InsertLevel::Top))
+            treeChanged();
         return;
     }
     case NoteWindow:
@@ -826,12 +836,13 @@ void DocumentWindow::runCommand(int id)
         m_tree->startRename();
         return;
     case ChangeIcon:
-        m_dialogs->changeIcon();
-        treeChanged();
+        if (m_forms->changeIcon())
+            treeChanged();
         return;
     case ApplyAttributes:
-        m_dialogs->applyAttributes();
-        treeChanged();
+        prepareForms();
+        if (m_forms->applyAttributes())
+            treeChanged();
         return;
     default:
         break;
@@ -867,29 +878,99 @@ bool DocumentWindow::pasteChildren(const NoteItem &)
         MessageIcon::Question);
 }
 
-void DocumentWindow::showItemProperties(int)
+void DocumentWindow::prepareForms()
 {
-    // wired to device/forms by the lead
+    // The calendar's categories join the document's in the sheets' lists.
+    m_forms->setExtraCategories(
+        m_calendar.categoryChoices({}, m_settings.hasFlag(DeviceSettings::FlagOutlookCategories)));
+}
+
+void DocumentWindow::showItemProperties(int page)
+{
+    prepareForms();
+    if (m_forms->itemProperties(page))
+        treeChanged();
+}
+
+void DocumentWindow::createQuickEntryBar(const IconBundle &icons)
+{
+    m_quickEntry = new lumarind::QuickEntryBar(m_session, icons, this);
+    m_quickEntry->setScale(m_display.scaleX);
+    // Between the note pane and the menu bar.
+    static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_menuBar), m_quickEntry);
+    connect(m_quickEntry, &lumarind::QuickEntryBar::renameRequested, this, [this](NoteItem *) {
+        treeChanged();
+        m_tree->startRename();
+    });
+    m_quickEntry->showEntry(m_session.editor().selection());
+    m_quickEntry->setVisible(m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar));
 }
 
 void DocumentWindow::toggleQuickEntry()
 {
-    // wired to device/forms by the lead
+    const bool on = !m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar);
+    m_settings.setFlag(DeviceSettings::FlagQuickEntryBar, on);
+    if (!m_settings.save(m_store))
+        m_ui.showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+                         MessageIcon::Exclamation);
+    if (m_quickEntry) {
+        m_quickEntry->refillCategories();
+        m_quickEntry->showEntry(m_session.editor().selection());
+        m_quickEntry->setVisible(on);
+    }
+    updateCommandStates();
 }
 
 void DocumentWindow::showOptions()
 {
-    // wired to device/forms by the lead
+    OptionsSheet sheet(m_settings, &m_store, m_display.highResolution, this);
+    connect(&sheet, &OptionsSheet::optionsApplied, this, [this] {
+        applySettings();
+        if (m_quickEntry)
+            m_quickEntry->setVisible(m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar));
+        layOut();
+        m_tree->refresh();
+        updateCommandStates();
+    });
+    sheet.exec();
 }
 
 void DocumentWindow::showFileProperties()
 {
-    // wired to device/forms by the lead
+    m_forms->fileProperties();
 }
 
 void DocumentWindow::showNoteType()
 {
-    // wired to device/forms by the lead
+    // Convert Notes: the whole file's notes go to the other kind, saved before and after,
+    // so a failed conversion leaves the file as it was.
+    const NoteKind from = m_session.document().noteKind();
+    const bool toPlain = from == NoteKind::Rich;
+    const QString path = QString::fromStdString(m_session.document().path());
+    const QString question = tr("This feature converts notes from one format to the other.") +
+                             QLatin1String("\n\n") + tr("File to be converted:") + QLatin1Char('\n') + path +
+                             QLatin1String("\n\n") + tr("Notes will be converted to:") + QLatin1Char('\n') +
+                             (toPlain ? tr("Plain Text") : tr("Rich Text"));
+    if (!m_ui.askOkCancel(toText(question), MessageIcon::Question))
+        return;
+    if (toPlain && !m_ui.askYesNo(toText(tr("Converting Rich Text notes to Plain Text notes will lose all "
+                                            "formating, drawings, and voice recordings. Are you sure?")),
+                                  MessageIcon::Exclamation))
+        return;
+    commitPendingEdits();
+    if (!m_lifecycle.save())
+        return;
+    m_ui.setWaitCursor(true);
+    const bool converted = bool(m_session.convertNotes(toPlain ? NoteKind::Plain : NoteKind::Rich));
+    m_ui.setWaitCursor(false);
+    m_notes->setNoteKind(m_session.document().noteKind());
+    m_noteController->setNoteKind(m_session.document().noteKind());
+    selectionChanged();
+    if (converted && m_lifecycle.save())
+        m_ui.showMessage(toText(tr("Note conversion completed.")), MessageIcon::Information);
+    else if (!converted)
+        m_ui.showMessage(toText(tr("Note conversion has failed. Original file is restored.")),
+                         MessageIcon::Stop);
 }
 
 void DocumentWindow::exportWithOptions(int)

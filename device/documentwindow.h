@@ -28,7 +28,8 @@ class LinksPane;
 class NoteController;
 class NotePane;
 class SettingsStore;
-class TreeDialogs;
+class DeviceForms;
+class QuickEntryBar;
 struct AppSettings;
 
 /// The bar between the tree and the note pane: dragged with the stylus, it reports the
@@ -135,6 +136,9 @@ private:
     void importFile();
     void editEntry(int page);
     void createCalendarEntries(int id);
+    /// Hands the forms what they offer beyond the document (the calendar's categories).
+    void prepareForms();
+    void createQuickEntryBar(const IconBundle &icons);
     std::optional<TreeCommand> treeCommandOf(int id) const;
     NoteItem *selectedItem() const;
 
@@ -153,7 +157,8 @@ private:
     NotePane *m_notes = nullptr;
     LinksPane *m_links = nullptr; // links are edited on the item's Links page; kept hidden
     NoteController *m_noteController = nullptr;
-    std::unique_ptr<TreeDialogs> m_dialogs;
+    std::unique_ptr<DeviceForms> m_forms;
+    QuickEntryBar *m_quickEntry = nullptr;
     std::unique_ptr<FindController> m_find;
     QWidget *m_menuBar = nullptr;
     QLabel *m_title = nullptr;
