@@ -411,7 +411,9 @@ void MainFrame::updateCommandStates()
         if (it.value()->isCheckable())
             it.value()->setChecked(state.checked);
     }
-    m_noteController->updateActions(m_actions);
+    // The links pane's rules can only narrow what the frame allows.
+    if (!flags.printPreview)
+        m_noteController->updateActions(m_actions);
 }
 
 void MainFrame::showItemMenu(const QPoint &globalPos)
@@ -500,6 +502,9 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 
 void MainFrame::runCommand(int id)
 {
+    // A command refused now runs nowhere, the panes' included (the print preview covers them).
+    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
+        return;
     // The panes see each command first: their own commands work on what is typed there.
     if (m_noteController->runCommand(id)) {
         updateCommandStates();
@@ -508,8 +513,6 @@ void MainFrame::runCommand(int id)
     // Every other command, whichever menu, key or button starts it, sees the typed edits.
     commitPendingEdits();
     if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
-        return;
-    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
         return;
     if (id >= RecentFirst && id <= RecentLast) {
         if (std::optional<std::string> path = m_recent.pathForCommand(id))
