@@ -12,6 +12,7 @@
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
 #include "desktop/printcontroller.h"
+#include "desktop/toolbaricon.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/findcontroller.h"
 #include "widgets/helpwindow.h"
@@ -85,6 +86,9 @@ QIcon fallbackIcon(int id, const QStyle *style)
 QIcon themeIcon(const CommandInfo &info, const QStyle *style)
 {
     const QString name = qString(info.themeIcon);
+    // A one-colour picture in the text colour has the contrast of the button texts.
+    if (const QIcon tinted = toolbarIcon(name); !tinted.isNull())
+        return tinted;
     const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? fallbackIcon(info.id, style) : icon;
 }
