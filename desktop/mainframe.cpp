@@ -245,6 +245,9 @@ void MainFrame::createToolbar()
         else
             m_toolbar->addAction(m_actions.value(id));
     }
+    // A button's prompt would stay until the pointer leaves the button; once its command has
+    // run, it has nothing more to say.
+    connect(m_toolbar, &QToolBar::actionTriggered, statusBar(), &QStatusBar::clearMessage);
 }
 
 void MainFrame::createPanes()

@@ -19,9 +19,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 #include <functional>
 
 using namespace lumarind;
@@ -407,6 +411,72 @@ private slots:
         QVERIFY(!f.frame->isWindowModified());
         QVERIFY(QFile::exists(path));
         QCOMPARE(f.frame->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
+    }
+
+    // The prompt a toolbar button puts in the status bar goes once its command has run.
+    void toolbarPromptLeavesWithTheCommand()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("prompt.lrx")).toStdString());
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        f.frame->editor().selectFirst();
+        f.frame->editor().selectNext();
+        f.frame->updateCommandStates();
+        QAction *moveDown = f.frame->action(MoveDown);
+        QVERIFY(moveDown->isEnabled());
+        auto *toolbar = f.frame->findChild<QToolBar *>(QStringLiteral("toolbar"));
+        QWidget *button = toolbar->widgetForAction(moveDown);
+        QVERIFY(button);
+        // What hovering does: the button's tip goes up to the window's status bar.
+        QStatusTipEvent tip(moveDown->statusTip());
+        QApplication::sendEvent(button, &tip);
+        QCOMPARE(f.frame->statusBar()->currentMessage(), moveDown->statusTip());
+        TreeNode *moved = f.frame->editor().selection();
+        const size_t row = moved->parent()->indexOfChild(moved);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(moved->parent()->indexOfChild(moved), row + 1);
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
+    }
+
+    // The enabled buttons of the tree commands are drawn as dark as the toolbar's text, and
+    // a disabled one stays visibly dimmer.
+    void toolbarPicturesHaveTheContrastOfText()
+    {
+        QStringList paths = QIcon::themeSearchPaths();
+        paths.append(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                               QStandardPaths::LocateDirectory));
+        QIcon::setThemeSearchPaths(paths);
+        const QString themeBefore = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        Fixture f;
+        f.start();
+        QIcon::setThemeName(themeBefore);
+        const auto luminance = [](QColor c) {
+            const auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        // The darkest well-covered pixel of a picture, as its colour.
+        const auto ink = [&](const QPixmap &picture) {
+            const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+            qreal darkest = 1.0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QColor c = image.pixelColor(x, y); c.alpha() > 200)
+                        darkest = std::min(darkest, luminance(c));
+            return darkest;
+        };
+        const qreal background = luminance(f.frame->palette().color(QPalette::Window));
+        for (const int id : {AddChild, Modify, MoveUp, MoveDown, UpALevel, DownALevel}) {
+            const QIcon icon = f.frame->action(id)->icon();
+            const qreal normal = ink(icon.pixmap(QSize(16, 16), QIcon::Normal));
+            const qreal contrast = (background + 0.05) / (normal + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("command %1: %2:1").arg(id).arg(contrast)));
+            QVERIFY2(ink(icon.pixmap(QSize(16, 16), QIcon::Disabled)) > normal,
+                     qPrintable(QString::number(id)));
+        }
     }
 
     // Every command that a menu, the toolbar or the item menu names exists once, and no two
