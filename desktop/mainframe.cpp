@@ -93,6 +93,16 @@ QIcon themeIcon(const CommandInfo &info, const QStyle *style)
     return icon.isNull() ? fallbackIcon(info.id, style) : icon;
 }
 
+/// A key that the item tree takes for a command shows in the menus after a tab, with no
+/// shortcut behind it: the tree binds the key itself, so the panes keep theirs.
+void showTreeKey(QAction &action, const CommandInfo &info)
+{
+    if (info.treeKey.empty())
+        return;
+    const QKeySequence key(qString(info.treeKey), QKeySequence::PortableText);
+    action.setText(action.text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+}
+
 /// A pane of the right side with its caption over its body.
 QWidget *makePane(const QString &caption, QWidget *parent, QWidget *body, QToolButton **closeButton = nullptr)
 {
@@ -165,6 +175,7 @@ void MainFrame::createActions()
 {
     for (const CommandInfo &info : CommandTable::commands()) {
         auto *action = new QAction(qString(info.label()), this);
+        showTreeKey(*action, info);
         const std::string_view shortcut = info.shortcut();
         if (!shortcut.empty())
             action->setShortcut(QKeySequence(qString(shortcut), QKeySequence::PortableText));

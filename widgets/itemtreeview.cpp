@@ -2,6 +2,7 @@
 
 #include "core/model/noteitem.h"
 #include "core/session/documentsession.h"
+#include "core/session/treecommands.h"
 #include "core/tree/treeeditor.h"
 #include "widgets/itemtreeaccessible.h"
 #include "widgets/qtext.h"
@@ -207,6 +208,8 @@ void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
         m_input->forget(*node);
         if (node == m_dropTarget)
             m_dropTarget = nullptr;
+        if (node == m_unnamed)
+            m_unnamed = nullptr;
     }
 }
 
@@ -585,6 +588,10 @@ void ItemTreeView::finishRename(bool accept)
     m_renameBox->hide();
     if (hadFocus)
         setFocus();
+    if (target == m_unnamed) {
+        finishNewItem(accept, name);
+        return;
+    }
     // The target may have left the rows meanwhile (a command deleted it).
     if (!accept || !m_editor.rows().contains(target)) {
         repaintNode(m_editor.selection());
@@ -600,12 +607,88 @@ void ItemTreeView::finishRename(bool accept)
     }
 }
 
+bool ItemTreeView::addAndRename(InsertLevel level)
+{
+    if (isRenaming() || !asItem(m_editor.selection()))
+        return false;
+    // The frame stores what is typed for the item the selection leaves.
+    emit selectionAboutToChange(m_editor.selection());
+    NoteItem *added = m_session.addItem(level);
+    if (!added)
+        return false;
+    refresh();
+    emit documentEdited();
+    selectionMoved();
+    m_unnamed = added;
+    m_unnamedLevel = level;
+    m_unnamedStep = m_session.history().undoCount();
+    startRename();
+    return true;
+}
+
+void ItemTreeView::finishNewItem(bool accept, const QString &name)
+{
+    NoteItem *item = m_unnamed;
+    m_unnamed = nullptr;
+    // Only while adding it is still the last step can the name join it.
+    if (!m_editor.rows().contains(item) || m_session.history().undoCount() != m_unnamedStep)
+        return;
+    m_session.withdrawLastStep();
+    // The selection is the item it was added from again: the same place, now named.
+    if (accept && !name.isEmpty())
+        m_session.addItem(m_unnamedLevel, toText(name));
+    refresh();
+    emit documentEdited();
+    selectionMoved();
+}
+
+void ItemTreeView::selectionMoved()
+{
+    TreeNode *current = m_editor.selection();
+    ensureVisible(current);
+    viewport()->update();
+    ItemTreeAccessible::selectionChanged(this);
+    emit selectionChanged(current);
+}
+
+bool ItemTreeView::runKeyCommand(TreeCommand command)
+{
+    // The keyed commands ask nothing; a question would be refused.
+    class NoQuestions final : public EditPrompts {
+        bool confirmDelete(const NoteItem &) override { return false; }
+        bool pasteChildren(const NoteItem &) override { return false; }
+    } refuse;
+    if (TreeCommands::run(m_session, command, refuse) != CommandRun::Done)
+        return false;
+    refresh();
+    ensureVisible(m_editor.selection());
+    emit documentEdited();
+    return true;
+}
+
+bool ItemTreeView::focusNextPrevChild(bool next)
+{
+    // A policy that gives Tab a meaning in the tree gets it; focus moves on by other keys.
+    if (m_input && m_input->takesTab())
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_renameBox && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        finishRename(false);
-        return true;
+    if (watched == m_renameBox && event->type() == QEvent::KeyPress) {
+        // The box takes its closing keys: passed on, Enter would add an item in the tree.
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape:
+            finishRename(false);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            finishRename(true);
+            return true;
+        default:
+            break;
+        }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

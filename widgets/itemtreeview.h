@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tree/commandrules.h"
 #include "core/tree/rowlist.h"
 #include "widgets/rowgeometry.h"
 #include "widgets/rowpainter.h"
@@ -87,6 +88,12 @@ public:
     /// Opens the in-place rename box over the selected row.
     void startRename();
     bool isRenaming() const;
+    /// Adds an item with the selected item's attributes at level and opens the rename box
+    /// on it. The item and the name it gets are one step; dismissing the box (or leaving it
+    /// empty) before the item had a name takes the item away again, leaving no step.
+    bool addAndRename(InsertLevel level);
+    /// Runs a tree command that needs no question (the moves), through the session.
+    bool runKeyCommand(TreeCommand command);
     QLineEdit *renameEditor() const { return m_renameBox; }
 
     /// The node drawn at a viewport point, or nullptr.
@@ -159,6 +166,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -193,6 +201,10 @@ private:
 
     void statusClick(NoteItem &item, const QRect &row);
     void finishRename(bool accept);
+    /// The rename box closed over the item that addAndRename added.
+    void finishNewItem(bool accept, const QString &name);
+    /// A session command moved the selection: show it and tell the frame.
+    void selectionMoved();
     void dragTick();
     void endDrag(bool drop);
 
@@ -218,6 +230,11 @@ private:
 
     QLineEdit *m_renameBox = nullptr;
     TreeNode *m_renameTarget = nullptr; // Not owned.
+    // The item addAndRename added and not yet named, its level and the history's undo count
+    // right after adding it.
+    NoteItem *m_unnamed = nullptr; // Not owned.
+    InsertLevel m_unnamedLevel = InsertLevel::Same;
+    size_t m_unnamedStep = 0;
 };
 
 } // namespace lumarind

@@ -102,10 +102,20 @@ void DocumentSession::endReplace()
         observer->documentReset();
 }
 
-NoteItem *DocumentSession::addItem(InsertLevel level)
+NoteItem *DocumentSession::addItem(InsertLevel level, Text name)
 {
     std::unique_ptr<NoteItem> item = m_editor.newItem(level);
+    item->setName(std::move(name));
     return insertItem(std::move(item), level);
+}
+
+bool DocumentSession::withdrawLastStep()
+{
+    if (!undo())
+        return false;
+    m_history.dropRedo();
+    updateModified();
+    return true;
 }
 
 TreeNode &DocumentSession::insertParent(InsertLevel level)
@@ -113,7 +123,7 @@ TreeNode &DocumentSession::insertParent(InsertLevel level)
     NoteItem *selected = asItem(m_editor.selection());
     if (selected && level == InsertLevel::Same)
         return *selected->parent();
-    if (selected && level == InsertLevel::Child)
+    if (selected && (level == InsertLevel::Child || level == InsertLevel::LastChild))
         return *selected;
     return m_document.root();
 }

@@ -70,7 +70,11 @@ public:
     void endReplace() override;
 
     // Tree edits (see TreeEditor for each command's rules).
-    NoteItem *addItem(InsertLevel level);
+    /// A new item with the selected item's attributes, named name (nameless when empty).
+    NoteItem *addItem(InsertLevel level, Text name = {});
+    /// Takes the last step back for good: undone, with nothing left to redo (an item added
+    /// to be named in place and dismissed, or named and added again under its name).
+    bool withdrawLastStep();
     NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
     /// The item dialog's OK on a new item: stores the values in it and inserts it, as one
     /// step. nullptr (and nothing changed) when the name is empty.

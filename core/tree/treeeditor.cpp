@@ -240,6 +240,8 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
     } else if (level == InsertLevel::Child) {
         parent = selected;
         index = 0;
+    } else if (level == InsertLevel::LastChild) {
+        parent = selected;
     }
     m_document.addCategory(item->attributes().category);
     auto *added = static_cast<NoteItem *>(parent->insertChild(std::move(item), index));

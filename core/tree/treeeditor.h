@@ -25,7 +25,9 @@ namespace lumarind {
 enum class TreeDisplay : uint8_t { Shown, Hidden };
 
 /// Where a new item goes relative to the selection.
-enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
+/// Where a new item goes from the selected item: right after it, as its first child, at the
+/// end of the top level, or as its last child.
+enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2, LastChild = 3 };
 
 /// The tree state a program keeps over its one document: the grouped view (if one is
 /// shown), the rows and the selection, the Move/Copy mark and the last find results. Every

@@ -4,10 +4,12 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/settings/recentfiles.h"
 #include "core/tree/editcommands.h"
+#include "desktop/commandstate.h"
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/treeinput.h"
 #endif
 
 #include <QAction>
@@ -507,6 +509,53 @@ private slots:
         check(CommandTable::itemContextMenu());
         for (int id : CommandTable::toolbar())
             QVERIFY(id == 0 || ids.contains(id));
+    }
+
+    // The keys the item tree takes show in the menus of their commands, and none of them,
+    // nor the keys that add an item in place, is an accelerator of any command.
+    void treeKeysClashWithNoAccelerator()
+    {
+        // Shift+Tab comes as Backtab.
+        const auto normal = [](QKeyCombination key) {
+            return key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Tab)
+                       ? QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)
+                       : key;
+        };
+        const auto combination = [&](std::string_view text) {
+            return normal(QKeySequence(QString::fromUtf8(text.data(), qsizetype(text.size())),
+                                       QKeySequence::PortableText)[0]);
+        };
+        QList<QKeyCombination> accelerators{QKeyCombination(Qt::ControlModifier, Qt::Key_Y)};
+        QMap<int, QKeyCombination> shown;
+        for (const CommandInfo &info : CommandTable::commands()) {
+            if (!info.shortcut().empty())
+                accelerators.append(combination(info.shortcut()));
+            if (!info.treeKey.empty())
+                shown.insert(info.id, combination(info.treeKey));
+        }
+        QList<QKeyCombination> treeKeys(DesktopTreeInput::addingKeys().begin(),
+                                        DesktopTreeInput::addingKeys().end());
+        QCOMPARE(shown.size(), qsizetype(DesktopTreeInput::commandKeys().size()));
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const std::optional<TreeCommand> command = treeCommandOf(it.key());
+            QVERIFY(command);
+            const auto &keys = DesktopTreeInput::commandKeys();
+            QVERIFY2(std::any_of(keys.begin(), keys.end(),
+                                 [&](const auto &entry) {
+                                     return entry.key == it.value() && entry.command == command->command;
+                                 }),
+                     qPrintable(QString::number(it.key())));
+            treeKeys.append(it.value());
+        }
+        for (const QKeyCombination key : treeKeys) {
+            QVERIFY2(!accelerators.contains(key), qPrintable(QKeySequence(key).toString()));
+            QCOMPARE(treeKeys.count(key), qsizetype(1));
+        }
+
+        Fixture f;
+        f.start();
+        QVERIFY(f.frame->action(DownALevel)->text().endsWith(QStringLiteral("\tTab")));
+        QVERIFY(f.frame->action(MoveUp)->shortcut().isEmpty());
     }
 
     // Within each menu of the menu bar (submenus included) no two entries share an

@@ -786,6 +786,80 @@ private slots:
         QCOMPARE(second->percentComplete(), uint16_t(100));
     }
 
+    // Enter adds a sibling after the selected item and Ctrl+Enter a last child, each with the
+    // rename box open on it. A name given there joins the adding in one step; Esc, or an
+    // empty box, takes the never-named item away and leaves no step behind.
+    void enterAddsAndNamesInOneStep()
+    {
+        Fixture f("A\n  A1\n  A2\nB\n");
+        f.view->setFocus();
+        f.editor.select(f.item(u"A"));
+        const std::string before = test::outlineOf(f.document.root());
+        struct Case {
+            const char *what;
+            Qt::KeyboardModifiers modifiers;
+            int confirm; // the key that closes the box
+            const char *typed;
+            const char *expected;
+        } cases[] = {
+            {"sibling", Qt::NoModifier, Qt::Key_Return, "New", "A\n  A1\n  A2\nNew\nB\n"},
+            {"last child", Qt::ControlModifier, Qt::Key_Enter, "Last", "A\n  A1\n  A2\n  Last\nB\n"},
+            {"dismissed", Qt::NoModifier, Qt::Key_Escape, "Gone", nullptr},
+            {"left empty", Qt::ControlModifier, Qt::Key_Return, "", nullptr},
+        };
+        for (const Case &c : cases) {
+            f.editor.select(f.item(u"A"));
+            QTest::keyClick(f.view.get(), Qt::Key_Return, c.modifiers);
+            QVERIFY2(f.view->isRenaming(), c.what);
+            QVERIFY2(f.editor.selection() != f.item(u"A"), c.what);
+            QCOMPARE(f.view->renameEditor()->text(), QString());
+            QTest::keyClicks(f.view->renameEditor(), QString::fromLatin1(c.typed));
+            QTest::keyClick(f.view->renameEditor(), Qt::Key(c.confirm));
+            QVERIFY2(!f.view->isRenaming(), c.what);
+            if (!c.expected) {
+                QCOMPARE(test::outlineOf(f.document.root()), before);
+                QVERIFY2(!f.session.canUndo() && !f.session.canRedo(), c.what);
+                QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"A")));
+                continue;
+            }
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(c.expected));
+            QCOMPARE(qText(f.editor.selection()->name()), QString::fromLatin1(c.typed));
+            QCOMPARE(f.session.history().undoCount(), size_t(1));
+            QVERIFY(f.session.undo());
+            QCOMPARE(test::outlineOf(f.document.root()), before);
+            QVERIFY(f.session.redo());
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(c.expected));
+            QVERIFY(f.session.undo());
+        }
+    }
+
+    // Tab and Shift+Tab change the level, Ctrl+Up and Ctrl+Down the place among the
+    // siblings; a move the rules refuse leaves the tree as it is.
+    void commandKeysMoveTheSelectedItem()
+    {
+        Fixture f("A\nB\nC\n");
+        f.view->setFocus();
+        f.editor.select(f.item(u"B"));
+        const struct {
+            QKeyCombination key;
+            const char *expected;
+        } steps[] = {
+            {QKeyCombination(Qt::Key_Tab), "A\n  B\nC\n"},
+            {QKeyCombination(Qt::Key_Tab), "A\n  B\nC\n"}, // B is A's first child now
+            {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), "A\nB\nC\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Down), "A\nC\nB\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Down), "A\nC\nB\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Up), "A\nB\nC\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Up), "B\nA\nC\n"},
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(f.view.get(), step.key.key(), step.key.keyboardModifiers());
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(step.expected));
+            QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"B")));
+        }
+        QCOMPARE(f.session.history().undoCount(), size_t(5));
+    }
+
     // The action key asks for the selection's default action once per press, whether it
     // comes as Select or as Enter; the arrows still move and open; without a selection the
     // key does nothing.
