@@ -85,6 +85,9 @@ constexpr std::array kCommands = {
     CommandInfo{ViewToolbar, "Tool&bar", "Show or hide the toolbar\nToggle Toolbar", {}, {}, Toggle},
     CommandInfo{ViewStatusBar, "Status Ba&r", "Show or hide the status bar\nToggle Status Bar", {}, {}, Toggle},
     CommandInfo{ViewLinksPane, "Links Pa&ne", "Show or hide the links pane\nToggle Links Pane", {}, {}, Toggle},
+    CommandInfo{ZoomIn, "Zoom &In\tCtrl++", "Draw the tree and the note larger\nZoom In"},
+    CommandInfo{ZoomOut, "Zoo&m Out\tCtrl+-", "Draw the tree and the note smaller\nZoom Out"},
+    CommandInfo{ZoomReset, "Reset &Zoom\tCtrl+0", "Draw the tree and the note at the font size of the options\nReset Zoom"},
     CommandInfo{ExpandAll, "&Expand All\tCtrl+F9", "Expand every item of the tree\nExpand All"},
     CommandInfo{CollapseAll, "C&ollapse All\tShift+F9", "Collapse every item of the tree\nCollapse All"},
     // Tools, Help
@@ -170,6 +173,7 @@ constexpr std::array kViewMenu = {
     c(HideCompleted), sub("Hide By Stat&us"), c(HideByNoStatus), c(HideByCheckBox), c(HideByProgressBar), end,
     c(ShowStatistics), c(ShowDueDate), Sep,
     c(ViewToolbar), c(ViewStatusBar), c(ViewLinksPane), Sep,
+    c(ZoomIn), c(ZoomOut), c(ZoomReset), Sep,
     c(ExpandAll), c(CollapseAll),
 };
 

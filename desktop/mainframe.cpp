@@ -43,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumarind {
 
@@ -373,16 +374,28 @@ void MainFrame::applySettings()
     HistoryLimits limits;
     limits.depth = m_settings.historyDepth;
     m_session.setHistoryLimits(limits);
-    QFont font(QStringLiteral("Tahoma"), m_settings.pointSize());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(m_settings.zoomedPointSize());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
     m_tree->setFont(font);
-    m_notes->setDefaultFont(QFont(font.family(), m_settings.pointSize()), m_settings.bold());
+    QFont noteFont(font.family());
+    noteFont.setPointSizeF(m_settings.zoomedPointSize());
+    m_notes->setDefaultFont(noteFont, m_settings.bold());
     const std::optional<Rgb> progress =
         m_settings.prgColour ? paletteColour(m_settings.prgColour) : std::nullopt;
     m_tree->setAppearance(m_settings.normalFontForCompleted(),
                           progress ? QColor(progress->red, progress->green, progress->blue) : QColor());
     m_tree->refresh();
+}
+
+void MainFrame::zoom(int id)
+{
+    const int step = id == ZoomIn ? AppSettings::kZoomStep : id == ZoomOut ? -AppSettings::kZoomStep : 0;
+    const int zoomed = step ? m_settings.zoom + step : 100;
+    m_settings.zoom = uint16_t(std::clamp<int>(zoomed, AppSettings::kMinZoom, AppSettings::kMaxZoom));
+    applySettings();
+    storeSettings();
 }
 
 void MainFrame::setItemIcons(const IconBundle &icons)
@@ -598,6 +611,11 @@ void MainFrame::runCommand(int id)
         }
         return;
     }
+    case ZoomIn:
+    case ZoomOut:
+    case ZoomReset:
+        zoom(id);
+        return;
     case FilePrint:
         m_print->print();
         return;

@@ -9,6 +9,7 @@
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/notepane.h"
 #include "widgets/treeinput.h"
 #endif
 
@@ -26,6 +27,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <cmath>
 #include <functional>
@@ -509,6 +511,41 @@ private slots:
         check(CommandTable::itemContextMenu());
         for (int id : CommandTable::toolbar())
             QVERIFY(id == 0 || ids.contains(id));
+    }
+
+    // Zoom changes the tree and note fonts by steps within its range, lives on in the
+    // settings for the next start, and Reset Zoom brings back the Options' font size.
+    void zoomLastsIntoTheNextStart()
+    {
+        Fixture f;
+        f.start();
+        const qreal base = f.frame->treeView().font().pointSizeF();
+        QCOMPARE(base, qreal(f.settings.pointSize()));
+        const auto noteSize = [](Fixture &of) {
+            return of.frame->notePane().editor()->document()->defaultFont().pointSizeF();
+        };
+        QCOMPARE(noteSize(f), base);
+        QCOMPARE(f.frame->action(ZoomIn)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(f.frame->action(ZoomReset)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        f.frame->runCommand(ZoomIn);
+        f.frame->runCommand(ZoomIn);
+        QCOMPARE(f.frame->treeView().font().pointSizeF(), base * 1.2);
+        QCOMPARE(noteSize(f), base * 1.2);
+        for (int i = 0; i < 40; ++i)
+            f.frame->runCommand(ZoomOut);
+        QCOMPARE(f.frame->treeView().font().pointSizeF(), base * AppSettings::kMinZoom / 100);
+        f.frame->runCommand(ZoomIn);
+        f.frame->close();
+
+        Fixture again;
+        again.store = f.store;
+        again.start();
+        const qreal zoomed = base * (AppSettings::kMinZoom + AppSettings::kZoomStep) / 100;
+        QCOMPARE(again.frame->treeView().font().pointSizeF(), zoomed);
+        QCOMPARE(noteSize(again), zoomed);
+        again.frame->runCommand(ZoomReset);
+        QCOMPARE(again.frame->treeView().font().pointSizeF(), base);
+        QCOMPARE(noteSize(again), base);
     }
 
     // The keys the item tree takes show in the menus of their commands, and none of them,
