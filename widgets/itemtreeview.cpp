@@ -145,9 +145,9 @@ bool ItemTreeView::editRename(TreeNode &node, const QString &name)
     return m_session.rename(node, toText(name));
 }
 
-bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target)
+bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target, DropPlace place)
 {
-    return m_session.dragMove(item, target);
+    return m_session.dragMove(item, target, place);
 }
 
 // Layout.
@@ -332,7 +332,7 @@ unsigned ItemTreeView::flagsOf(const TreeNode &node) const
         if (hasFocus() && !isRenaming())
             flags |= RowFocusedSelection;
     }
-    if (m_dragging && &node == m_dropTarget)
+    if (m_dragging && &node == m_dropTarget && m_dropPlace == DropPlace::Into)
         flags |= RowDropTarget;
     const ViewFilter filter = m_editor.filter();
     if (!filter.hidesNothing() && node.hasChildren() && node.kind() != NodeKind::ListTitle) {
@@ -426,6 +426,7 @@ void ItemTreeView::paintEvent(QPaintEvent *event)
             y += height;
         }
     }
+    paintDropLine(painter);
     if (m_dragging && m_dragSource) {
         const QPixmap image = m_painter.itemPicture(*m_dragSource);
         painter.setOpacity(0.7);
@@ -791,19 +792,22 @@ void ItemTreeView::dragMoveTo(const QPoint &pos)
     // A row the item cannot go to (itself, its own subtree) is no target: it is not lit, and
     // the cursor says so.
     TreeNode *under = nodeAt(pos);
-    TreeNode *target = under && m_editor.canDragMove(*m_dragSource, *under) ? under : nullptr;
+    const DropPlace place = under ? dropPlaceAt(*under, pos) : DropPlace::Into;
+    TreeNode *target = under && m_editor.canDragMove(*m_dragSource, *under, place) ? under : nullptr;
     if (under && !target)
         viewport()->setCursor(Qt::ForbiddenCursor);
     else
         viewport()->unsetCursor();
-    if (target != m_dropTarget) {
-        repaintNode(m_dropTarget);
+    if (target != m_dropTarget || place != m_dropPlace) {
+        // The line of a place before or after may lie on the rows beside the target's.
+        viewport()->update();
         m_dropTarget = target;
-        repaintNode(m_dropTarget);
+        m_dropPlace = place;
     }
     const bool nearTop = pos.y() < kDragEdgeTop;
     const bool nearBottom = pos.y() > viewport()->height() - kDragEdgeBottom;
-    const bool overCollapsed = target && target->hasChildren() && !target->isExpanded();
+    const bool overCollapsed =
+        target && place == DropPlace::Into && target->hasChildren() && !target->isExpanded();
     if ((nearTop || nearBottom || overCollapsed) && !m_dragTimer.isActive())
         m_dragTimer.start();
 }
@@ -831,18 +835,51 @@ void ItemTreeView::dragTick()
     m_dragTimer.stop();
 }
 
+DropPlace ItemTreeView::dropPlaceAt(const TreeNode &node, const QPoint &pos) const
+{
+    const QRect row = rowRect(&node);
+    if (row.isEmpty())
+        return DropPlace::Into;
+    const int quarter = row.height() / 4;
+    if (pos.y() < row.top() + quarter)
+        return DropPlace::Before;
+    if (pos.y() > row.bottom() - quarter)
+        return DropPlace::After;
+    return DropPlace::Into;
+}
+
+void ItemTreeView::paintDropLine(QPainter &painter) const
+{
+    if (!m_dragging || !m_dropTarget || m_dropPlace == DropPlace::Into)
+        return;
+    const QRect row = rowRect(m_dropTarget);
+    if (row.isEmpty())
+        return;
+    // From the target's indent, where the item's name will start.
+    const int left = m_painter.layout(*m_dropTarget, row, flatLayout()).status.left();
+    const int y = m_dropPlace == DropPlace::Before ? row.top() : row.bottom();
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(QPoint(std::max(0, left), y), QPoint(row.right(), y));
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.drawEllipse(QPoint(std::max(3, left), y), 3, 3);
+    painter.restore();
+}
+
 void ItemTreeView::endDrag(bool drop)
 {
     m_dragTimer.stop();
     NoteItem *source = m_dragSource;
     TreeNode *target = m_dropTarget;
+    const DropPlace place = m_dropPlace;
     m_dragging = false;
     m_dragSource = nullptr;
     m_dropTarget = nullptr;
     viewport()->unsetCursor();
     viewport()->update();
     // The editor refuses a target inside the dragged subtree, and the item itself.
-    if (drop && source && target && target != source && editDragMove(*source, *target)) {
+    if (drop && source && target && target != source && editDragMove(*source, *target, place)) {
         refresh();
         ensureVisible(source);
         emit selectionChanged(m_editor.selection());

@@ -110,6 +110,8 @@ public:
 
     bool isDragging() const { return m_dragging; }
     TreeNode *dropTarget() const { return m_dropTarget; }
+    /// Where on the drop target the dragged item would land.
+    DropPlace dropPlace() const { return m_dropPlace; }
     bool flatLayout() const;
 
     // What the input policies do with the control.
@@ -185,7 +187,12 @@ private:
     bool editStatusClick(NoteItem &item);
     void editChoosePercent(NoteItem &item, uint16_t percent);
     bool editRename(TreeNode &node, const QString &name);
-    bool editDragMove(NoteItem &item, TreeNode &target);
+    bool editDragMove(NoteItem &item, TreeNode &target, DropPlace place);
+    /// The place a drag point means on the row of node: its upper or lower quarter puts
+    /// the item before or after it, the middle into it.
+    DropPlace dropPlaceAt(const TreeNode &node, const QPoint &pos) const;
+    /// The line between rows where an item dropped before or after the target lands.
+    void paintDropLine(QPainter &painter) const;
 
     int scrollPosition() const;
     int estimatedHeight(const TreeNode &node) const;
@@ -225,6 +232,7 @@ private:
     bool m_dragging = false;
     NoteItem *m_dragSource = nullptr; // Not owned.
     TreeNode *m_dropTarget = nullptr; // Not owned.
+    DropPlace m_dropPlace = DropPlace::Into;
     QPoint m_dragPos;
     QTimer m_dragTimer;
 

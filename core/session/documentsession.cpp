@@ -255,17 +255,17 @@ NoteItem *DocumentSession::paste(TreeNode &target, EditPrompts &prompts)
         [&] { return m_editor.paste(target, prompts); });
 }
 
-bool DocumentSession::dragMove(NoteItem &item, TreeNode &target)
+bool DocumentSession::dragMove(NoteItem &item, TreeNode &target, DropPlace place)
 {
     return record(
         [&](EditStep &step) {
-            if (target.kind() == NodeKind::GroupNode || !item.parent())
+            if (!m_editor.canDragMove(item, target, place))
                 return;
             step.touchNode(item);
             step.touchChildren(*item.parent());
-            step.touchChildren(target);
+            step.touchChildren(place == DropPlace::Into ? target : *target.parent());
         },
-        [&] { return m_editor.dragMove(item, target); });
+        [&] { return m_editor.dragMove(item, target, place); });
 }
 
 bool DocumentSession::orderChildrenBy(TreeNode &node, uint16_t key)

@@ -88,7 +88,7 @@ public:
     bool downALevel(NoteItem &item);
     NoteItem *createCopy(NoteItem &item);
     NoteItem *paste(TreeNode &target, EditPrompts &prompts);
-    bool dragMove(NoteItem &item, TreeNode &target);
+    bool dragMove(NoteItem &item, TreeNode &target, DropPlace place = DropPlace::Into);
     bool orderChildrenBy(TreeNode &node, uint16_t key);
     bool setAscending(TreeNode &node, bool ascending);
     bool setPriority(NoteItem &item, uint16_t priority);
