@@ -21,15 +21,27 @@ CommandState frameState(int id, const FrameFlags &frame)
     case FilePrintPreview:
     case FilePageSetup:
     case PrintNote:
+    // The commands that read or change the tree or the panes beside it, which the preview
+    // covers; the core's rules say the same of the tree commands.
+    case FileImport:
+    case ExportView:
+    case FindItem:
+    case ModifyLinks:
+    case AddFileLink:
+    case AddUrl:
+    case AddItemLink:
+    case FocusTree:
+    case FocusNote:
+    case FocusLinks:
         return CommandState{!frame.printPreview, false};
     default:
         return CommandState{true, false};
     }
 }
 
-HistoryState historyOf(const FrameFlags &frame)
+SessionState sessionOf(const FrameFlags &frame)
 {
-    return HistoryState{frame.canUndo, frame.canRedo};
+    return SessionState{frame.canUndo, frame.canRedo, frame.printPreview};
 }
 
 } // namespace
@@ -144,14 +156,14 @@ uint16_t uiElementOf(int id)
 CommandState CommandStates::of(int id, const TreeEditor &editor, const FrameFlags &frame)
 {
     if (const std::optional<TreeCommand> command = treeCommandOf(id))
-        return CommandRules::of(*command, editor, historyOf(frame));
+        return CommandRules::of(*command, editor, sessionOf(frame));
     return frameState(id, frame);
 }
 
 CommandState CommandStates::inItemMenu(int id, const TreeEditor &editor, const FrameFlags &frame)
 {
     if (const std::optional<TreeCommand> command = treeCommandOf(id))
-        return CommandRules::inItemMenu(*command, editor, historyOf(frame));
+        return CommandRules::inItemMenu(*command, editor, sessionOf(frame));
     return frameState(id, frame);
 }
 

@@ -59,10 +59,10 @@ constexpr std::array kCommands = {
     CommandInfo{AddChild, "Add C&hild...\tCtrl+F6", "Add an item as the first child of the selected item\nAdd Child", {}, "go-bottom"},
     CommandInfo{Modify, "&Modify...\tF7", "Change the name and attributes of the selected item\nModify", {}, "document-properties"},
     CommandInfo{CreateCopy, "Cr&eate Copy", "Place a copy of the selected item right after it\nCreate Copy", "Ctrl+Shift+C"},
-    CommandInfo{MoveUp, "Move &Up", "Move the selected item before its previous sibling\nMove Up", {}, "go-up"},
-    CommandInfo{MoveDown, "Move Do&wn", "Move the selected item after its next sibling\nMove Down", {}, "go-down"},
-    CommandInfo{UpALevel, "Up a &Level", "Make the selected item a sibling of its parent\nUp a Level", {}, "go-previous"},
-    CommandInfo{DownALevel, "Dow&n a Level", "Make the selected item a child of its previous sibling\nDown a Level", {}, "go-next"},
+    CommandInfo{MoveUp, "Move &Up", "Move the selected item before its previous sibling\nMove Up", {}, "go-up", CommandCheck::None, "Ctrl+Up"},
+    CommandInfo{MoveDown, "Move Do&wn", "Move the selected item after its next sibling\nMove Down", {}, "go-down", CommandCheck::None, "Ctrl+Down"},
+    CommandInfo{UpALevel, "Up a &Level", "Make the selected item a sibling of its parent\nUp a Level", {}, "go-previous", CommandCheck::None, "Shift+Tab"},
+    CommandInfo{DownALevel, "Dow&n a Level", "Make the selected item a child of its previous sibling\nDown a Level", {}, "go-next", CommandCheck::None, "Tab"},
     CommandInfo{ChangeIcon, "Change &Icon...\tCtrl+F7", "Choose the icon of the selected item\nChange Icon"},
     CommandInfo{ApplyAttributes, "&Apply Attributes...\tCtrl+F11", "Give the children of the selected item chosen attributes\nApply Attributes"},
     CommandInfo{Move, "Mo&ve\tCtrl+Alt+X", "Mark the selected item to be moved by Paste\nMove"},
@@ -85,6 +85,9 @@ constexpr std::array kCommands = {
     CommandInfo{ViewToolbar, "Tool&bar", "Show or hide the toolbar\nToggle Toolbar", {}, {}, Toggle},
     CommandInfo{ViewStatusBar, "Status Ba&r", "Show or hide the status bar\nToggle Status Bar", {}, {}, Toggle},
     CommandInfo{ViewLinksPane, "Links Pa&ne", "Show or hide the links pane\nToggle Links Pane", {}, {}, Toggle},
+    CommandInfo{ZoomIn, "Zoom &In\tCtrl++", "Draw the tree and the note larger\nZoom In"},
+    CommandInfo{ZoomOut, "Zoo&m Out\tCtrl+-", "Draw the tree and the note smaller\nZoom Out"},
+    CommandInfo{ZoomReset, "Reset &Zoom\tCtrl+0", "Draw the tree and the note at the font size of the options\nReset Zoom"},
     CommandInfo{ExpandAll, "&Expand All\tCtrl+F9", "Expand every item of the tree\nExpand All"},
     CommandInfo{CollapseAll, "C&ollapse All\tShift+F9", "Collapse every item of the tree\nCollapse All"},
     // Tools, Help
@@ -170,6 +173,7 @@ constexpr std::array kViewMenu = {
     c(HideCompleted), sub("Hide By Stat&us"), c(HideByNoStatus), c(HideByCheckBox), c(HideByProgressBar), end,
     c(ShowStatistics), c(ShowDueDate), Sep,
     c(ViewToolbar), c(ViewStatusBar), c(ViewLinksPane), Sep,
+    c(ZoomIn), c(ZoomOut), c(ZoomReset), Sep,
     c(ExpandAll), c(CollapseAll),
 };
 

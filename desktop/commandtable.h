@@ -11,8 +11,9 @@ namespace lumarind {
 enum class CommandCheck { None, Toggle, Radio };
 
 /// One command: its menu text (with the accelerator after a tab), its string (status
-/// prompt, a line break, tooltip), a shortcut that the menu text does not show, and the
-/// theme icon of its toolbar button.
+/// prompt, a line break, tooltip), a shortcut that the menu text does not show, the theme
+/// icon of its toolbar button, and a key that the item tree takes for it (shown in the
+/// menus, bound in the tree alone so that the panes keep the key).
 struct CommandInfo {
     int id;
     std::string_view menuText;
@@ -20,6 +21,7 @@ struct CommandInfo {
     std::string_view hiddenShortcut = {};
     std::string_view themeIcon = {};
     CommandCheck check = CommandCheck::None;
+    std::string_view treeKey = {};
 
     /// The text before the tab ("&Save").
     std::string_view label() const;

@@ -12,6 +12,7 @@
 #include "desktop/lifecycledialogs.h"
 #include "desktop/options/optionsdialog.h"
 #include "desktop/printcontroller.h"
+#include "desktop/toolbaricon.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/findcontroller.h"
 #include "widgets/helpwindow.h"
@@ -42,6 +43,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumarind {
 
@@ -85,8 +87,21 @@ QIcon fallbackIcon(int id, const QStyle *style)
 QIcon themeIcon(const CommandInfo &info, const QStyle *style)
 {
     const QString name = qString(info.themeIcon);
+    // A one-colour picture in the text colour has the contrast of the button texts.
+    if (const QIcon tinted = toolbarIcon(name); !tinted.isNull())
+        return tinted;
     const QIcon icon = QIcon::fromTheme(name);
     return icon.isNull() ? fallbackIcon(info.id, style) : icon;
+}
+
+/// A key that the item tree takes for a command shows in the menus after a tab, with no
+/// shortcut behind it: the tree binds the key itself, so the panes keep theirs.
+void showTreeKey(QAction &action, const CommandInfo &info)
+{
+    if (info.treeKey.empty())
+        return;
+    const QKeySequence key(qString(info.treeKey), QKeySequence::PortableText);
+    action.setText(action.text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
 }
 
 /// A pane of the right side with its caption over its body.
@@ -168,6 +183,7 @@ void MainFrame::createActions()
 {
     for (const CommandInfo &info : CommandTable::commands()) {
         auto *action = new QAction(qString(info.label()), this);
+        showTreeKey(*action, info);
         const std::string_view shortcut = info.shortcut();
         if (!shortcut.empty())
             action->setShortcut(QKeySequence(qString(shortcut), QKeySequence::PortableText));
@@ -248,6 +264,9 @@ void MainFrame::createToolbar()
         else
             m_toolbar->addAction(m_actions.value(id));
     }
+    // A button's prompt would stay until the pointer leaves the button; once its command has
+    // run, it has nothing more to say.
+    connect(m_toolbar, &QToolBar::actionTriggered, statusBar(), &QStatusBar::clearMessage);
 }
 
 void MainFrame::createPanes()
@@ -362,15 +381,27 @@ void MainFrame::applySettings()
     HistoryLimits limits;
     limits.depth = m_settings.historyDepth;
     m_session.setHistoryLimits(limits);
-    QFont font(QStringLiteral("Tahoma"), m_settings.pointSize());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(m_settings.zoomedPointSize());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(m_settings.bold());
     m_tree->setFont(font);
-    m_notes->setDefaultFont(QFont(font.family(), m_settings.pointSize()), m_settings.bold());
+    QFont noteFont(font.family());
+    noteFont.setPointSizeF(m_settings.zoomedPointSize());
+    m_notes->setDefaultFont(noteFont, m_settings.bold());
     const std::optional<Rgb> progress =
         m_settings.prgColour ? paletteColour(m_settings.prgColour) : std::nullopt;
     m_tree->setAppearance(m_settings.normalFontForCompleted(),
                           progress ? QColor(progress->red, progress->green, progress->blue) : QColor());
+}
+
+void MainFrame::zoom(int id)
+{
+    const int step = id == ZoomIn ? AppSettings::kZoomStep : id == ZoomOut ? -AppSettings::kZoomStep : 0;
+    const int zoomed = step ? m_settings.zoom + step : 100;
+    m_settings.zoom = uint16_t(std::clamp<int>(zoomed, AppSettings::kMinZoom, AppSettings::kMaxZoom));
+    applySettings();
+    storeSettings();
 }
 
 void MainFrame::setItemIcons(const IconBundle &icons)
@@ -417,7 +448,9 @@ void MainFrame::updateCommandStates()
         if (it.value()->isCheckable())
             it.value()->setChecked(state.checked);
     }
-    m_noteController->updateActions(m_actions);
+    // The links pane's rules can only narrow what the frame allows.
+    if (!flags.printPreview)
+        m_noteController->updateActions(m_actions);
 }
 
 void MainFrame::showItemMenu(const QPoint &globalPos)
@@ -517,6 +550,9 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 
 void MainFrame::runCommand(int id)
 {
+    // A command refused now runs nowhere, the panes' included (the print preview covers them).
+    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
+        return;
     // The panes see each command first: their own commands work on what is typed there.
     if (m_noteController->runCommand(id)) {
         updateCommandStates();
@@ -525,8 +561,6 @@ void MainFrame::runCommand(int id)
     // Every other command, whichever menu, key or button starts it, sees the typed edits.
     commitPendingEdits();
     if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
-        return;
-    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
         return;
     if (id >= RecentFirst && id <= RecentLast) {
         if (std::optional<std::string> path = m_recent.pathForCommand(id))
@@ -594,6 +628,11 @@ void MainFrame::runCommand(int id)
         }
         return;
     }
+    case ZoomIn:
+    case ZoomOut:
+    case ZoomReset:
+        zoom(id);
+        return;
     case FilePrint:
         m_print->print();
         return;

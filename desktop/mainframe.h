@@ -116,6 +116,8 @@ private:
     /// Writes the settings record; a refused write is told to the user.
     void storeSettings();
     void toggleElement(uint16_t bit);
+    /// Zoom In, Zoom Out or Reset Zoom: the tree and note fonts, kept in the settings.
+    void zoom(int id);
     /// Stores what is typed in the note and links panes into the selected item. Every
     /// command and every flow of the lifecycle runs this first, so each works on the edits.
     void commitPendingEdits();

@@ -87,6 +87,9 @@ enum CommandId : int {
     FocusNote = 32910,
     FocusLinks = 32911,
     PrintNote = 32932,
+    ZoomIn = 32960, ///< the tree and note fonts, beside the Options' font size
+    ZoomOut = 32961,
+    ZoomReset = 32962,
     // Note pane
     NoteUndo = 57643, ///< Undo and Redo reach the note while its editor has the focus
     NoteRedo = 57644,

@@ -2,6 +2,7 @@
 
 #include "core/model/noteitem.h"
 #include "core/session/documentsession.h"
+#include "core/session/treecommands.h"
 #include "core/tree/treeeditor.h"
 #include "widgets/itemtreeaccessible.h"
 #include "widgets/qtext.h"
@@ -147,9 +148,9 @@ bool ItemTreeView::editRename(TreeNode &node, const QString &name)
     return m_session.rename(node, toText(name));
 }
 
-bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target)
+bool ItemTreeView::editDragMove(NoteItem &item, TreeNode &target, DropPlace place)
 {
-    return m_session.dragMove(item, target);
+    return m_session.dragMove(item, target, place);
 }
 
 // Layout.
@@ -230,6 +231,8 @@ void ItemTreeView::onRowsAboutToBeRemoved(size_t first, size_t count)
         m_input->forget(*node);
         if (node == m_dropTarget)
             m_dropTarget = nullptr;
+        if (node == m_unnamed)
+            m_unnamed = nullptr;
     }
 }
 
@@ -352,7 +355,7 @@ unsigned ItemTreeView::flagsOf(const TreeNode &node) const
         if (hasFocus() && !isRenaming())
             flags |= RowFocusedSelection;
     }
-    if (m_dragging && &node == m_dropTarget)
+    if (m_dragging && &node == m_dropTarget && m_dropPlace == DropPlace::Into)
         flags |= RowDropTarget;
     const ViewFilter filter = m_editor.filter();
     if (!filter.hidesNothing() && node.hasChildren() && node.kind() != NodeKind::ListTitle) {
@@ -446,6 +449,7 @@ void ItemTreeView::paintEvent(QPaintEvent *event)
             y += height;
         }
     }
+    paintDropLine(painter);
     if (m_dragging && m_dragSource) {
         const QPixmap image = m_painter.itemPicture(*m_dragSource);
         painter.setOpacity(0.7);
@@ -608,6 +612,10 @@ void ItemTreeView::finishRename(bool accept)
     m_renameBox->hide();
     if (hadFocus)
         setFocus();
+    if (target == m_unnamed) {
+        finishNewItem(accept, name);
+        return;
+    }
     // The target may have left the rows meanwhile (a command deleted it).
     if (!accept || !m_editor.rows().contains(target)) {
         repaintNode(m_editor.selection());
@@ -621,12 +629,88 @@ void ItemTreeView::finishRename(bool accept)
         emit documentEdited();
 }
 
+bool ItemTreeView::addAndRename(InsertLevel level)
+{
+    if (isRenaming() || !asItem(m_editor.selection()))
+        return false;
+    // The frame stores what is typed for the item the selection leaves.
+    emit selectionAboutToChange(m_editor.selection());
+    NoteItem *added = m_session.addItem(level);
+    if (!added)
+        return false;
+    refresh();
+    emit documentEdited();
+    selectionMoved();
+    m_unnamed = added;
+    m_unnamedLevel = level;
+    m_unnamedStep = m_session.history().undoCount();
+    startRename();
+    return true;
+}
+
+void ItemTreeView::finishNewItem(bool accept, const QString &name)
+{
+    NoteItem *item = m_unnamed;
+    m_unnamed = nullptr;
+    // Only while adding it is still the last step can the name join it.
+    if (!m_editor.rows().contains(item) || m_session.history().undoCount() != m_unnamedStep)
+        return;
+    m_session.withdrawLastStep();
+    // The selection is the item it was added from again: the same place, now named.
+    if (accept && !name.isEmpty())
+        m_session.addItem(m_unnamedLevel, toText(name));
+    refresh();
+    emit documentEdited();
+    selectionMoved();
+}
+
+void ItemTreeView::selectionMoved()
+{
+    TreeNode *current = m_editor.selection();
+    ensureVisible(current);
+    viewport()->update();
+    ItemTreeAccessible::selectionChanged(this);
+    emit selectionChanged(current);
+}
+
+bool ItemTreeView::runKeyCommand(TreeCommand command)
+{
+    // The keyed commands ask nothing; a question would be refused.
+    class NoQuestions final : public EditPrompts {
+        bool confirmDelete(const NoteItem &) override { return false; }
+        bool pasteChildren(const NoteItem &) override { return false; }
+    } refuse;
+    if (TreeCommands::run(m_session, command, refuse) != CommandRun::Done)
+        return false;
+    refresh();
+    ensureVisible(m_editor.selection());
+    emit documentEdited();
+    return true;
+}
+
+bool ItemTreeView::focusNextPrevChild(bool next)
+{
+    // A policy that gives Tab a meaning in the tree gets it; focus moves on by other keys.
+    if (m_input && m_input->takesTab())
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 bool ItemTreeView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_renameBox && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        finishRename(false);
-        return true;
+    if (watched == m_renameBox && event->type() == QEvent::KeyPress) {
+        // The box takes its closing keys: passed on, Enter would add an item in the tree.
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape:
+            finishRename(false);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            finishRename(true);
+            return true;
+        default:
+            break;
+        }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -727,19 +811,22 @@ void ItemTreeView::dragMoveTo(const QPoint &pos)
     // A row the item cannot go to (itself, its own subtree) is no target: it is not lit, and
     // the cursor says so.
     TreeNode *under = nodeAt(pos);
-    TreeNode *target = under && m_editor.canDragMove(*m_dragSource, *under) ? under : nullptr;
+    const DropPlace place = under ? dropPlaceAt(*under, pos) : DropPlace::Into;
+    TreeNode *target = under && m_editor.canDragMove(*m_dragSource, *under, place) ? under : nullptr;
     if (under && !target)
         viewport()->setCursor(Qt::ForbiddenCursor);
     else
         viewport()->unsetCursor();
-    if (target != m_dropTarget) {
-        repaintNode(m_dropTarget);
+    if (target != m_dropTarget || place != m_dropPlace) {
+        // The line of a place before or after may lie on the rows beside the target's.
+        viewport()->update();
         m_dropTarget = target;
-        repaintNode(m_dropTarget);
+        m_dropPlace = place;
     }
     const bool nearTop = pos.y() < kDragEdgeTop;
     const bool nearBottom = pos.y() > viewport()->height() - kDragEdgeBottom;
-    const bool overCollapsed = target && target->hasChildren() && !target->isExpanded();
+    const bool overCollapsed =
+        target && place == DropPlace::Into && target->hasChildren() && !target->isExpanded();
     if ((nearTop || nearBottom || overCollapsed) && !m_dragTimer.isActive())
         m_dragTimer.start();
 }
@@ -767,18 +854,51 @@ void ItemTreeView::dragTick()
     m_dragTimer.stop();
 }
 
+DropPlace ItemTreeView::dropPlaceAt(const TreeNode &node, const QPoint &pos) const
+{
+    const QRect row = rowRect(&node);
+    if (row.isEmpty())
+        return DropPlace::Into;
+    const int quarter = row.height() / 4;
+    if (pos.y() < row.top() + quarter)
+        return DropPlace::Before;
+    if (pos.y() > row.bottom() - quarter)
+        return DropPlace::After;
+    return DropPlace::Into;
+}
+
+void ItemTreeView::paintDropLine(QPainter &painter) const
+{
+    if (!m_dragging || !m_dropTarget || m_dropPlace == DropPlace::Into)
+        return;
+    const QRect row = rowRect(m_dropTarget);
+    if (row.isEmpty())
+        return;
+    // From the target's indent, where the item's name will start.
+    const int left = m_painter.layout(*m_dropTarget, row, flatLayout()).status.left();
+    const int y = m_dropPlace == DropPlace::Before ? row.top() : row.bottom();
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(QPoint(std::max(0, left), y), QPoint(row.right(), y));
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.drawEllipse(QPoint(std::max(3, left), y), 3, 3);
+    painter.restore();
+}
+
 void ItemTreeView::endDrag(bool drop)
 {
     m_dragTimer.stop();
     NoteItem *source = m_dragSource;
     TreeNode *target = m_dropTarget;
+    const DropPlace place = m_dropPlace;
     m_dragging = false;
     m_dragSource = nullptr;
     m_dropTarget = nullptr;
     viewport()->unsetCursor();
     viewport()->update();
     // The editor refuses a target inside the dragged subtree, and the item itself.
-    if (drop && source && target && target != source && editDragMove(*source, *target)) {
+    if (drop && source && target && target != source && editDragMove(*source, *target, place)) {
         ensureVisible(source);
         emit selectionChanged(m_editor.selection());
         emit documentEdited();

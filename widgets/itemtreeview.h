@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/documentobserver.h"
+#include "core/tree/commandrules.h"
 #include "core/tree/rowlist.h"
 #include "widgets/rowgeometry.h"
 #include "widgets/rowpainter.h"
@@ -88,6 +89,12 @@ public:
     /// Opens the in-place rename box over the selected row.
     void startRename();
     bool isRenaming() const;
+    /// Adds an item with the selected item's attributes at level and opens the rename box
+    /// on it. The item and the name it gets are one step; dismissing the box (or leaving it
+    /// empty) before the item had a name takes the item away again, leaving no step.
+    bool addAndRename(InsertLevel level);
+    /// Runs a tree command that needs no question (the moves), through the session.
+    bool runKeyCommand(TreeCommand command);
     QLineEdit *renameEditor() const { return m_renameBox; }
 
     /// The node drawn at a viewport point, or nullptr.
@@ -104,6 +111,8 @@ public:
 
     bool isDragging() const { return m_dragging; }
     TreeNode *dropTarget() const { return m_dropTarget; }
+    /// Where on the drop target the dragged item would land.
+    DropPlace dropPlace() const { return m_dropPlace; }
     bool flatLayout() const;
 
     // What the input policies do with the control.
@@ -160,6 +169,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -179,7 +189,12 @@ private:
     bool editStatusClick(NoteItem &item);
     void editChoosePercent(NoteItem &item, uint16_t percent);
     bool editRename(TreeNode &node, const QString &name);
-    bool editDragMove(NoteItem &item, TreeNode &target);
+    bool editDragMove(NoteItem &item, TreeNode &target, DropPlace place);
+    /// The place a drag point means on the row of node: its upper or lower quarter puts
+    /// the item before or after it, the middle into it.
+    DropPlace dropPlaceAt(const TreeNode &node, const QPoint &pos) const;
+    /// The line between rows where an item dropped before or after the target lands.
+    void paintDropLine(QPainter &painter) const;
 
     int scrollPosition() const;
     int estimatedHeight(const TreeNode &node) const;
@@ -195,6 +210,10 @@ private:
 
     void statusClick(NoteItem &item, const QRect &row);
     void finishRename(bool accept);
+    /// The rename box closed over the item that addAndRename added.
+    void finishNewItem(bool accept, const QString &name);
+    /// A session command moved the selection: show it and tell the frame.
+    void selectionMoved();
     void dragTick();
     void endDrag(bool drop);
 
@@ -215,11 +234,17 @@ private:
     bool m_dragging = false;
     NoteItem *m_dragSource = nullptr; // Not owned.
     TreeNode *m_dropTarget = nullptr; // Not owned.
+    DropPlace m_dropPlace = DropPlace::Into;
     QPoint m_dragPos;
     QTimer m_dragTimer;
 
     QLineEdit *m_renameBox = nullptr;
     TreeNode *m_renameTarget = nullptr; // Not owned.
+    // The item addAndRename added and not yet named, its level and the history's undo count
+    // right after adding it.
+    NoteItem *m_unnamed = nullptr; // Not owned.
+    InsertLevel m_unnamedLevel = InsertLevel::Same;
+    size_t m_unnamedStep = 0;
 };
 
 } // namespace lumarind

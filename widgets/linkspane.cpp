@@ -10,16 +10,19 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumarind {
 
@@ -75,6 +78,8 @@ LinksPane::LinksPane(QWidget *parent) : QWidget(parent), m_list(new QListWidget(
     m_list->setMouseTracking(true);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->installEventFilter(this);
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
     QFont font = m_list->font();
     font.setUnderline(true);
     m_list->setFont(font);
@@ -279,18 +284,61 @@ void LinksPane::addFileLink()
     const QString chosen = m_dialogs.chooseFile();
     if (chosen.isEmpty())
         return;
-    const Text link = stripLinkBase(toText(chosen), m_partnerFolder);
-    if (link.size() > size_t(kMaxLinkLength)) {
+    if (!appendFileLink(chosen)) {
         QMessageBox::warning(this, programCaption(), tr("The path of this file is too long for a link."));
         return;
     }
+    emit linksEdited();
+}
+
+bool LinksPane::appendFileLink(const QString &path)
+{
+    const Text link = stripLinkBase(toText(path), m_partnerFolder);
+    if (link.size() > size_t(kMaxLinkLength))
+        return false;
     QListWidgetItem *row = appendRow(link);
     // A file path that happens to look like a URL still shows as a file.
     row->setFlags(row->flags() & ~Qt::ItemIsEditable);
     if (m_icons)
         row->setIcon(m_icons->icon(kFileLinkIcon));
     m_list->setCurrentItem(row);
-    emit linksEdited();
+    return true;
+}
+
+int LinksPane::addDroppedFiles(const QList<QUrl> &urls)
+{
+    int added = 0;
+    for (const QUrl &url : urls) {
+        if (!m_item || linkCount() >= kMaxLinks)
+            break;
+        if (url.isLocalFile() && appendFileLink(url.toLocalFile()))
+            ++added;
+    }
+    if (added)
+        emit linksEdited();
+    if (added < urls.size())
+        QApplication::beep();
+    return added;
+}
+
+bool LinksPane::dragEvent(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QMimeData *mime = drop->mimeData();
+    const bool files = mime && mime->hasUrls() &&
+                       std::any_of(mime->urls().cbegin(), mime->urls().cend(),
+                                   [](const QUrl &url) { return url.isLocalFile(); });
+    // Taken here, a file dropped on the links never reaches the window, which would open it.
+    if (!files || !state(Command::AddFileLink).enabled) {
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    drop->setDropAction(Qt::LinkAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop)
+        addDroppedFiles(mime->urls());
+    return true;
 }
 
 void LinksPane::addItemLink()
@@ -362,6 +410,12 @@ void LinksPane::showContextMenu(const QPoint &globalPos)
 
 bool LinksPane::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_list->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+            return dragEvent(event);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_list)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ContextMenu) {

@@ -62,6 +62,9 @@ public:
     bool run(Command command);
     /// Opens the link of a row.
     void openRow(int row);
+    /// Files dropped on the list become file links, in their order, as long as there is room
+    /// (kMaxLinks); other addresses are left out. The number of links added.
+    int addDroppedFiles(const QList<QUrl> &urls);
     /// The "Link" menu, states set.
     QMenu *contextMenu(QWidget *parent);
     QListWidget *list() const { return m_list; }
@@ -80,6 +83,10 @@ private:
     void setTarget(QListWidgetItem *row, const NoteItem &target);
     void editUrl(QListWidgetItem *row);
     void addFileLink();
+    /// Appends a file link (kept relative to the partner folder); false when the path is too
+    /// long for a link.
+    bool appendFileLink(const QString &path);
+    bool dragEvent(QEvent *event);
     void addItemLink();
     void modifyLink();
     size_t linkCount() const;

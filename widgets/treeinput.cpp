@@ -19,7 +19,42 @@ bool movedBeyondDragDistance(const QPoint &from, const QPoint &to)
            std::abs(moved.y()) > ItemTreeView::kDragDistance;
 }
 
+constexpr DesktopTreeInput::CommandKey kCommandKeys[] = {
+    {QKeyCombination(Qt::Key_Tab), EditCommand::DownALevel},
+    {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), EditCommand::UpALevel},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_Up), EditCommand::MoveUp},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_Down), EditCommand::MoveDown},
+};
+
+constexpr QKeyCombination kAddingKeys[] = {
+    QKeyCombination(Qt::Key_Return),
+    QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+};
+
+/// The key of an event as the tables name it: the keypad's Enter as Return, Shift+Tab as
+/// Backtab whichever the platform sends.
+QKeyCombination keyOf(const QKeyEvent &event)
+{
+    Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    int key = event.key();
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    if (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier))
+        key = Qt::Key_Backtab;
+    return QKeyCombination(modifiers, Qt::Key(key));
+}
+
 } // namespace
+
+std::span<const DesktopTreeInput::CommandKey> DesktopTreeInput::commandKeys()
+{
+    return kCommandKeys;
+}
+
+std::span<const QKeyCombination> DesktopTreeInput::addingKeys()
+{
+    return kAddingKeys;
+}
 
 TreeNode *TreeInputPolicy::pressRow(const QMouseEvent &event)
 {
@@ -131,15 +166,25 @@ bool DesktopTreeInput::key(const QKeyEvent &event)
         tree.requestContextMenuAtSelection();
         return true;
     }
-    if (!tree.editor().selection())
+    if (!tree.editor().selection() || tree.isRenaming())
         return false;
+    const QKeyCombination pressed = keyOf(event);
+    for (const CommandKey &entry : kCommandKeys)
+        if (entry.key == pressed) {
+            // A move the rules refuse here (the first sibling has nowhere to go down to)
+            // still belongs to the tree: the focus stays.
+            tree.runKeyCommand(TreeCommand{entry.command});
+            return true;
+        }
+    if (pressed == kAddingKeys[0] || pressed == kAddingKeys[1]) {
+        if (!event.isAutoRepeat())
+            tree.addAndRename(pressed == kAddingKeys[0] ? InsertLevel::Same : InsertLevel::LastChild);
+        emit tree.enterPressed();
+        return true;
+    }
     if (tree.navigate(event.key()))
         return true;
     switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit tree.enterPressed();
-        return true;
     case Qt::Key_F2:
         tree.startRename();
         return true;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/tree/editcommands.h"
+
+#include <QKeyCombination>
 #include <QPoint>
 #include <QTimer>
 #include <chrono>
+#include <span>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -34,6 +38,8 @@ public:
     virtual bool key(const QKeyEvent &event) = 0;
     /// A node is about to leave the rows: nothing may keep pointing at it.
     virtual void forget(const TreeNode &node) = 0;
+    /// Whether Tab and Shift+Tab reach key() rather than moving the focus on.
+    virtual bool takesTab() const { return false; }
 
 protected:
     explicit TreeInputPolicy(ItemTreeView &view) : m_view(view) {}
@@ -50,10 +56,22 @@ private:
 /// The desktop's mouse and keys. A left press selects and acts on the part of the row it hits:
 /// the expand button opens or closes, the status glyph changes the status, a name may start a
 /// drag (by moving or by holding the button). A right press selects; the context menu follows
-/// from the menu key, Shift+F10 or the right button. A double click runs Modify; Enter, F2 and
-/// Delete are reported; arrows, pages, Home, End, plus and minus move and open.
+/// from the menu key, Shift+F10 or the right button. A double click runs Modify; F2 renames and
+/// Delete is reported; arrows, pages, Home, End, plus and minus move and open. Outlining from
+/// the keyboard: Enter adds a sibling after the selected item and Ctrl+Enter a last child,
+/// each opening the rename box on it; the command keys move the selected item.
 class DesktopTreeInput final : public TreeInputPolicy {
 public:
+    /// A key of the tree and the command it runs.
+    struct CommandKey {
+        QKeyCombination key;
+        EditCommand command;
+    };
+    /// Tab / Shift+Tab: Down / Up a Level; Ctrl+Up / Ctrl+Down: Move Up / Down.
+    static std::span<const CommandKey> commandKeys();
+    /// The keys that add an item in place: Enter (a sibling) and Ctrl+Enter (a last child).
+    static std::span<const QKeyCombination> addingKeys();
+
     explicit DesktopTreeInput(ItemTreeView &view);
 
     void press(const QMouseEvent &event) override;
@@ -62,6 +80,7 @@ public:
     void doubleClick(const QMouseEvent &event) override;
     bool key(const QKeyEvent &event) override;
     void forget(const TreeNode &node) override;
+    bool takesTab() const override { return true; }
 
 private:
     void resetPress();

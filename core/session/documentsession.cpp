@@ -124,10 +124,20 @@ void DocumentSession::endReplace()
         observer->documentReset();
 }
 
-NoteItem *DocumentSession::addItem(InsertLevel level)
+NoteItem *DocumentSession::addItem(InsertLevel level, Text name)
 {
     std::unique_ptr<NoteItem> item = m_editor.newItem(level);
+    item->setName(std::move(name));
     return insertItem(std::move(item), level);
+}
+
+bool DocumentSession::withdrawLastStep()
+{
+    if (!undo())
+        return false;
+    m_history.dropRedo();
+    updateModified();
+    return true;
 }
 
 NoteItem *DocumentSession::insertItem(std::unique_ptr<NoteItem> item, InsertLevel level)
@@ -202,10 +212,10 @@ NoteItem *DocumentSession::paste(TreeNode &target, EditPrompts &prompts)
     return edit.editor().paste(target, prompts);
 }
 
-bool DocumentSession::dragMove(NoteItem &item, TreeNode &target)
+bool DocumentSession::dragMove(NoteItem &item, TreeNode &target, DropPlace place)
 {
     Transaction edit(*this);
-    return edit.editor().dragMove(item, target);
+    return edit.editor().dragMove(item, target, place);
 }
 
 bool DocumentSession::orderChildrenBy(TreeNode &node, uint16_t key)

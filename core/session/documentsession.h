@@ -113,7 +113,11 @@ public:
     void endReplace() override;
 
     // Tree edits (see TreeEditor for each command's rules).
-    NoteItem *addItem(InsertLevel level);
+    /// A new item with the selected item's attributes, named name (nameless when empty).
+    NoteItem *addItem(InsertLevel level, Text name = {});
+    /// Takes the last step back for good: undone, with nothing left to redo (an item added
+    /// to be named in place and dismissed, or named and added again under its name).
+    bool withdrawLastStep();
     NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
     /// The item dialog's OK on a new item: stores the values in it and inserts it, as one
     /// step. nullptr (and nothing changed) when the name is empty.
@@ -127,7 +131,7 @@ public:
     bool downALevel(NoteItem &item);
     NoteItem *createCopy(NoteItem &item);
     NoteItem *paste(TreeNode &target, EditPrompts &prompts);
-    bool dragMove(NoteItem &item, TreeNode &target);
+    bool dragMove(NoteItem &item, TreeNode &target, DropPlace place = DropPlace::Into);
     bool orderChildrenBy(TreeNode &node, uint16_t key);
     bool setAscending(TreeNode &node, bool ascending);
     bool setPriority(NoteItem &item, uint16_t priority);

@@ -28,7 +28,7 @@ void EditHistory::recycle(std::unique_ptr<EditStep> step)
         m_spare = std::move(step);
 }
 
-void EditHistory::push(std::unique_ptr<EditStep> step)
+void EditHistory::dropRedo()
 {
     while (m_steps.size() > m_position) {
         m_bytes -= m_steps.back()->bytes();
@@ -37,6 +37,11 @@ void EditHistory::push(std::unique_ptr<EditStep> step)
     }
     if (m_saved > static_cast<std::ptrdiff_t>(m_position))
         m_saved = -1;
+}
+
+void EditHistory::push(std::unique_ptr<EditStep> step)
+{
+    dropRedo();
     m_bytes += step->bytes();
     m_steps.push_back(std::move(step));
     ++m_position;

@@ -34,6 +34,8 @@ public:
     /// A new step after the current position: the redo list goes, and so do the oldest steps
     /// beyond the limits.
     void push(std::unique_ptr<EditStep> step);
+    /// Forgets the steps after the current position: what was undone cannot come back.
+    void dropRedo();
     bool canUndo() const { return m_position > 0; }
     bool canRedo() const { return m_position < m_steps.size(); }
     /// The step to undo, moving the position back (nullptr when none).

@@ -4,9 +4,9 @@ namespace lumarind {
 
 namespace {
 
-HistoryState historyOf(const DocumentSession &session)
+SessionState historyOf(const DocumentSession &session)
 {
-    return HistoryState{session.canUndo(), session.canRedo()};
+    return SessionState{session.canUndo(), session.canRedo()};
 }
 
 CommandRun ran(bool done)

@@ -18,7 +18,7 @@ const Field<AppSettings> kFields[] = {
     {"VertSplit", &AppSettings::vertSplit, 240},        {"ExpViewSep", &AppSettings::expViewSep, 2},
     {"ExpOtherSep", &AppSettings::expOtherSep, 0},      {"XmlEncode", &AppSettings::xmlEncode, 0},
     {"UIElements", &AppSettings::uiElements, 7},        {"Inst1", &AppSettings::inst1},
-    {"HistoryDepth", &AppSettings::historyDepth, 1000},
+    {"HistoryDepth", &AppSettings::historyDepth, 1000}, {"Zoom", &AppSettings::zoom, 100},
 };
 
 } // namespace
@@ -27,6 +27,7 @@ void AppSettings::load(const SettingsStore &store, const Locale &locale)
 {
     settingsvalues::loadFields<AppSettings>(store, *this, kFields);
     historyDepth = std::clamp<uint32_t>(historyDepth, 1, kMaxHistoryDepth);
+    zoom = std::clamp<uint16_t>(zoom, kMinZoom, kMaxZoom);
     defFile = settingsvalues::readPath(store, kRootKey, "DefFile", kMaxPath);
     printOptions = PrintOptions();
     if (std::optional<std::vector<uint8_t>> bytes = store.readBinary(kRootKey, "PrintOptions"))

@@ -21,6 +21,8 @@ struct AppSettings {
     static constexpr uint16_t ShowLinksPane = 1, ShowToolbar = 2, ShowStatusBar = 4;
     /// The longest path kept as DefFile.
     static constexpr size_t kMaxPath = 260;
+    /// The zoom of the tree and note fonts, in percent: the range and one step of it.
+    static constexpr uint16_t kMinZoom = 50, kMaxZoom = 300, kZoomStep = 10;
     /// The most edits the tree can undo; stored values beyond it read as it.
     static constexpr uint32_t kMaxHistoryDepth = 100000;
 
@@ -35,6 +37,7 @@ struct AppSettings {
     uint16_t uiElements = 7;
     bool inst1 = false;
     uint32_t historyDepth = 1000; ///< edits the tree can undo, 1 ... kMaxHistoryDepth
+    uint16_t zoom = 100;          ///< percent of the font size for the tree and the note
     std::string defFile;          ///< empty = no file to open at start-up
     PrintOptions printOptions;
 
@@ -59,6 +62,8 @@ struct AppSettings {
     void setDeleteItemsAfterExport(bool on) { setFlag(FlagKeepItemsAfterExport, !on); }
     /// Point size of the tree and note font.
     int pointSize() const { return fontSize + 8; }
+    /// The point size with the zoom.
+    double zoomedPointSize() const { return pointSize() * zoom / 100.0; }
 };
 
 } // namespace lumarind

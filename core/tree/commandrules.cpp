@@ -2,11 +2,11 @@
 
 namespace lumarind {
 
-EditContext CommandRules::contextOf(const TreeEditor &editor, HistoryState history)
+EditContext CommandRules::contextOf(const TreeEditor &editor, SessionState state)
 {
     return EditContext{
-        editor.selection(), editor.document().viewMode(), &editor.mark(), &editor.document(), history.canUndo,
-        history.canRedo,    editor.hasFoundBefore()};
+        editor.selection(), editor.document().viewMode(), &editor.mark(), &editor.document(), state.canUndo,
+        state.canRedo,      editor.hasFoundBefore()};
 }
 
 bool CommandRules::isChecked(TreeCommand command, const TreeEditor &editor)
@@ -49,15 +49,17 @@ bool CommandRules::isChecked(TreeCommand command, const TreeEditor &editor)
     }
 }
 
-CommandState CommandRules::of(TreeCommand command, const TreeEditor &editor, HistoryState history)
+CommandState CommandRules::of(TreeCommand command, const TreeEditor &editor, SessionState state)
 {
-    return CommandState{EditCommands::isEnabled(command.command, contextOf(editor, history)),
+    return CommandState{!state.treeCovered &&
+                            EditCommands::isEnabled(command.command, contextOf(editor, state)),
                         isChecked(command, editor)};
 }
 
-CommandState CommandRules::inItemMenu(TreeCommand command, const TreeEditor &editor, HistoryState history)
+CommandState CommandRules::inItemMenu(TreeCommand command, const TreeEditor &editor, SessionState state)
 {
-    return CommandState{EditCommands::isEnabledInItemMenu(command.command, contextOf(editor, history)),
+    return CommandState{!state.treeCovered &&
+                            EditCommands::isEnabledInItemMenu(command.command, contextOf(editor, state)),
                         isChecked(command, editor)};
 }
 

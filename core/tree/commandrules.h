@@ -23,10 +23,14 @@ struct CommandState {
     bool operator==(const CommandState &) const = default;
 };
 
-/// What the history tells the rules; the session knows it (see DocumentSession).
-struct HistoryState {
+/// What the rules hear besides the editor: the history (the session knows it, see
+/// DocumentSession) and whether the tree is on screen at all.
+struct SessionState {
     bool canUndo = false;
     bool canRedo = false;
+    /// Something stands in for the tree (the desktop's print preview): no command may act on
+    /// the tree, its view or its selection until the tree is back.
+    bool treeCovered = false;
 };
 
 /// The state of a command from the document, the selection, the view and the history.
@@ -35,14 +39,14 @@ struct HistoryState {
 class CommandRules {
 public:
     /// The state in the menu bar, a toolbar or a program's own command list.
-    static CommandState of(TreeCommand command, const TreeEditor &editor, HistoryState history = {});
+    static CommandState of(TreeCommand command, const TreeEditor &editor, SessionState state = {});
     /// The state in the item context menu, stricter on the list title and on group
     /// headings (see EditCommands::isEnabledInItemMenu).
-    static CommandState inItemMenu(TreeCommand command, const TreeEditor &editor, HistoryState history = {});
+    static CommandState inItemMenu(TreeCommand command, const TreeEditor &editor, SessionState state = {});
     /// Whether a command shows a check or radio mark.
     static bool isChecked(TreeCommand command, const TreeEditor &editor);
     /// What the enable rules look at, taken from the editor and the history.
-    static EditContext contextOf(const TreeEditor &editor, HistoryState history = {});
+    static EditContext contextOf(const TreeEditor &editor, SessionState state = {});
 };
 
 } // namespace lumarind

@@ -242,6 +242,8 @@ NoteItem *TreeEditor::insertItem(std::unique_ptr<NoteItem> item, InsertLevel lev
     } else if (level == InsertLevel::Child) {
         parent = selected;
         index = 0;
+    } else if (level == InsertLevel::LastChild) {
+        parent = selected;
     }
     touchChildren(*parent);
     m_document.addCategory(item->attributes().category);
@@ -568,26 +570,38 @@ NoteItem *TreeEditor::paste(TreeNode &target, EditPrompts &prompts)
     return pasted;
 }
 
-bool TreeEditor::canDragMove(const NoteItem &item, const TreeNode &target) const
+bool TreeEditor::canDragMove(const NoteItem &item, const TreeNode &target, DropPlace place) const
 {
+    if (place != DropPlace::Into && (!target.isItem() || &target == &item || !target.parent()))
+        return false;
     return !m_view && item.parent() && !isSelfOrDescendant(&target, &item) &&
            target.kind() != NodeKind::GroupNode && isInTree(target, m_document.root());
 }
 
-bool TreeEditor::dragMove(NoteItem &item, TreeNode &target)
+bool TreeEditor::dragMove(NoteItem &item, TreeNode &target, DropPlace place)
 {
-    if (!canDragMove(item, target))
+    if (!canDragMove(item, target, place))
         return false;
     touchNode(item);
     touchChildren(*item.parent());
     touchChildren(target);
     m_rows.collapse(item);
-    moveWithin(item, target, TreeNode::npos);
-    ChildOrder::reapply(target, m_locale);
-    if (target.isExpanded())
-        showChildRows(item, !ChildOrder::isSortingKey(target.childOrderKey()));
+    TreeNode &parent = place == DropPlace::Into ? target : *target.parent();
+    size_t index = TreeNode::npos;
+    if (place != DropPlace::Into) {
+        // The place counts without the item, which leaves its own place first.
+        index = parent.indexOfChild(&target);
+        if (item.parent() == &parent && parent.indexOfChild(&item) < index)
+            --index;
+        if (place == DropPlace::After)
+            ++index;
+    }
+    moveWithin(item, parent, index);
+    ChildOrder::reapply(parent, m_locale);
+    if (parent.isExpanded())
+        showChildRows(item, !ChildOrder::isSortingKey(parent.childOrderKey()));
     else
-        showRowsOf(target);
+        showRowsOf(parent);
     finishOn(item);
     return true;
 }

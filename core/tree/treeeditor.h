@@ -43,7 +43,13 @@ public:
 enum class TreeDisplay : uint8_t { Shown, Hidden };
 
 /// Where a new item goes relative to the selection.
-enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2 };
+/// Where a dragged item lands on its target row: as the target's last child, or as its
+/// sibling right before or after it.
+enum class DropPlace : uint8_t { Into, Before, After };
+
+/// Where a new item goes from the selected item: right after it, as its first child, at the
+/// end of the top level, or as its last child.
+enum class InsertLevel : uint8_t { Same = 0, Child = 1, Top = 2, LastChild = 3 };
 
 /// The tree state a program keeps over its one document: the grouped view (if one is
 /// shown), the rows and the selection, the Move/Copy mark and the last find results. Every
@@ -133,10 +139,12 @@ public:
     /// Pastes the marked item as the last child of target; returns the pasted item.
     NoteItem *paste(TreeNode &target, EditPrompts &prompts);
     /// Whether dragMove would take target: an item of the tree or the list title, in the
-    /// default view, outside the dragged item's own subtree.
-    bool canDragMove(const NoteItem &item, const TreeNode &target) const;
-    /// Moves an item under a drop target (the list title allowed) and re-applies its order.
-    bool dragMove(NoteItem &item, TreeNode &target);
+    /// default view, outside the dragged item's own subtree; before or after it only an
+    /// item other than the dragged one.
+    bool canDragMove(const NoteItem &item, const TreeNode &target, DropPlace place = DropPlace::Into) const;
+    /// Moves an item under a drop target (the list title allowed), or beside it, and
+    /// re-applies the order of its new parent.
+    bool dragMove(NoteItem &item, TreeNode &target, DropPlace place = DropPlace::Into);
     bool clearNote(TreeNode &node);
 
     // Ordering and the attributes that affect rows or views.

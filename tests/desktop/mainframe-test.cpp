@@ -4,10 +4,13 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/settings/recentfiles.h"
 #include "core/tree/editcommands.h"
+#include "desktop/commandstate.h"
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/notepane.h"
+#include "widgets/treeinput.h"
 #endif
 
 #include <QAction>
@@ -19,9 +22,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
+#include <cmath>
 #include <functional>
 
 using namespace lumarind;
@@ -409,6 +417,72 @@ private slots:
         QCOMPARE(f.frame->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
     }
 
+    // The prompt a toolbar button puts in the status bar goes once its command has run.
+    void toolbarPromptLeavesWithTheCommand()
+    {
+        Fixture f;
+        f.start(copyOfExample(QStringLiteral("prompt.lrx")).toStdString());
+        f.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.frame.get()));
+        f.frame->editor().selectFirst();
+        f.frame->editor().selectNext();
+        f.frame->updateCommandStates();
+        QAction *moveDown = f.frame->action(MoveDown);
+        QVERIFY(moveDown->isEnabled());
+        auto *toolbar = f.frame->findChild<QToolBar *>(QStringLiteral("toolbar"));
+        QWidget *button = toolbar->widgetForAction(moveDown);
+        QVERIFY(button);
+        // What hovering does: the button's tip goes up to the window's status bar.
+        QStatusTipEvent tip(moveDown->statusTip());
+        QApplication::sendEvent(button, &tip);
+        QCOMPARE(f.frame->statusBar()->currentMessage(), moveDown->statusTip());
+        TreeNode *moved = f.frame->editor().selection();
+        const size_t row = moved->parent()->indexOfChild(moved);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(moved->parent()->indexOfChild(moved), row + 1);
+        QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
+    }
+
+    // The enabled buttons of the tree commands are drawn as dark as the toolbar's text, and
+    // a disabled one stays visibly dimmer.
+    void toolbarPicturesHaveTheContrastOfText()
+    {
+        QStringList paths = QIcon::themeSearchPaths();
+        paths.append(QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                               QStandardPaths::LocateDirectory));
+        QIcon::setThemeSearchPaths(paths);
+        const QString themeBefore = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+        Fixture f;
+        f.start();
+        QIcon::setThemeName(themeBefore);
+        const auto luminance = [](QColor c) {
+            const auto channel = [](qreal v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        // The darkest well-covered pixel of a picture, as its colour.
+        const auto ink = [&](const QPixmap &picture) {
+            const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+            qreal darkest = 1.0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (const QColor c = image.pixelColor(x, y); c.alpha() > 200)
+                        darkest = std::min(darkest, luminance(c));
+            return darkest;
+        };
+        const qreal background = luminance(f.frame->palette().color(QPalette::Window));
+        for (const int id : {AddChild, Modify, MoveUp, MoveDown, UpALevel, DownALevel}) {
+            const QIcon icon = f.frame->action(id)->icon();
+            const qreal normal = ink(icon.pixmap(QSize(16, 16), QIcon::Normal));
+            const qreal contrast = (background + 0.05) / (normal + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("command %1: %2:1").arg(id).arg(contrast)));
+            QVERIFY2(ink(icon.pixmap(QSize(16, 16), QIcon::Disabled)) > normal,
+                     qPrintable(QString::number(id)));
+        }
+    }
+
     // Every command that a menu, the toolbar or the item menu names exists once, and no two
     // commands share a key.
     void commandTableIsConsistent()
@@ -437,6 +511,88 @@ private slots:
         check(CommandTable::itemContextMenu());
         for (int id : CommandTable::toolbar())
             QVERIFY(id == 0 || ids.contains(id));
+    }
+
+    // Zoom changes the tree and note fonts by steps within its range, lives on in the
+    // settings for the next start, and Reset Zoom brings back the Options' font size.
+    void zoomLastsIntoTheNextStart()
+    {
+        Fixture f;
+        f.start();
+        const qreal base = f.frame->treeView().font().pointSizeF();
+        QCOMPARE(base, qreal(f.settings.pointSize()));
+        const auto noteSize = [](Fixture &of) {
+            return of.frame->notePane().editor()->document()->defaultFont().pointSizeF();
+        };
+        QCOMPARE(noteSize(f), base);
+        QCOMPARE(f.frame->action(ZoomIn)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+        QCOMPARE(f.frame->action(ZoomReset)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        f.frame->runCommand(ZoomIn);
+        f.frame->runCommand(ZoomIn);
+        QCOMPARE(f.frame->treeView().font().pointSizeF(), base * 1.2);
+        QCOMPARE(noteSize(f), base * 1.2);
+        for (int i = 0; i < 40; ++i)
+            f.frame->runCommand(ZoomOut);
+        QCOMPARE(f.frame->treeView().font().pointSizeF(), base * AppSettings::kMinZoom / 100);
+        f.frame->runCommand(ZoomIn);
+        f.frame->close();
+
+        Fixture again;
+        again.store = f.store;
+        again.start();
+        const qreal zoomed = base * (AppSettings::kMinZoom + AppSettings::kZoomStep) / 100;
+        QCOMPARE(again.frame->treeView().font().pointSizeF(), zoomed);
+        QCOMPARE(noteSize(again), zoomed);
+        again.frame->runCommand(ZoomReset);
+        QCOMPARE(again.frame->treeView().font().pointSizeF(), base);
+        QCOMPARE(noteSize(again), base);
+    }
+
+    // The keys the item tree takes show in the menus of their commands, and none of them,
+    // nor the keys that add an item in place, is an accelerator of any command.
+    void treeKeysClashWithNoAccelerator()
+    {
+        // Shift+Tab comes as Backtab.
+        const auto normal = [](QKeyCombination key) {
+            return key == QKeyCombination(Qt::ShiftModifier, Qt::Key_Tab)
+                       ? QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)
+                       : key;
+        };
+        const auto combination = [&](std::string_view text) {
+            return normal(QKeySequence(QString::fromUtf8(text.data(), qsizetype(text.size())),
+                                       QKeySequence::PortableText)[0]);
+        };
+        QList<QKeyCombination> accelerators{QKeyCombination(Qt::ControlModifier, Qt::Key_Y)};
+        QMap<int, QKeyCombination> shown;
+        for (const CommandInfo &info : CommandTable::commands()) {
+            if (!info.shortcut().empty())
+                accelerators.append(combination(info.shortcut()));
+            if (!info.treeKey.empty())
+                shown.insert(info.id, combination(info.treeKey));
+        }
+        QList<QKeyCombination> treeKeys(DesktopTreeInput::addingKeys().begin(),
+                                        DesktopTreeInput::addingKeys().end());
+        QCOMPARE(shown.size(), qsizetype(DesktopTreeInput::commandKeys().size()));
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const std::optional<TreeCommand> command = treeCommandOf(it.key());
+            QVERIFY(command);
+            const auto &keys = DesktopTreeInput::commandKeys();
+            QVERIFY2(std::any_of(keys.begin(), keys.end(),
+                                 [&](const auto &entry) {
+                                     return entry.key == it.value() && entry.command == command->command;
+                                 }),
+                     qPrintable(QString::number(it.key())));
+            treeKeys.append(it.value());
+        }
+        for (const QKeyCombination key : treeKeys) {
+            QVERIFY2(!accelerators.contains(key), qPrintable(QKeySequence(key).toString()));
+            QCOMPARE(treeKeys.count(key), qsizetype(1));
+        }
+
+        Fixture f;
+        f.start();
+        QVERIFY(f.frame->action(DownALevel)->text().endsWith(QStringLiteral("\tTab")));
+        QVERIFY(f.frame->action(MoveUp)->shortcut().isEmpty());
     }
 
     // Within each menu of the menu bar (submenus included) no two entries share an

@@ -9,6 +9,7 @@
 #include "tests/desktop/scriptedui.h"
 #include "tests/support/testsupport.h"
 #include "widgets/commandids.h"
+#include "widgets/itemtreeview.h"
 #include "widgets/noteobjectimage.h"
 #endif
 
@@ -133,13 +134,16 @@ struct Fixture {
     MemorySettingsStore store;
     AppSettings settings;
     test::PrintAnswers answers;
+    test::ScriptedUi *ui = nullptr; // the frame's
     std::unique_ptr<MainFrame> frame;
     QString pdf;
 
     explicit Fixture(const QString &pdfPath) : pdf(pdfPath)
     {
         settings.load(store);
-        frame = std::make_unique<MainFrame>(settings, store, std::make_unique<test::ScriptedUi>());
+        auto scripted = std::make_unique<test::ScriptedUi>();
+        ui = scripted.get();
+        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
         frame->startUp({});
         frame->printing().setPrompts(std::make_unique<test::ScriptedPrintPrompts>(answers));
         QPrinter &printer = frame->printing().printer();
@@ -471,6 +475,42 @@ private slots:
         f.frame->close();
         f.frame.reset();
         QVERIFY(view.isNull());
+    }
+
+    // The preview shows the tree as it was when it opened: nothing may change the tree behind
+    // it, by key or by command, and its commands come back when it closes.
+    void previewCoversTheTreeCommands()
+    {
+        Fixture f(file(QStringLiteral("covered.pdf")));
+        std::vector<NoteItem *> items = f.outline("Garden\n  Spring\nHouse");
+        f.frame->show();
+        f.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.frame.get()));
+        f.frame->treeView().select(items[0]);
+        f.frame->runCommand(Copy);
+        f.frame->treeView().select(items[2]);
+        const std::string before = test::outlineOf(f.document().root());
+
+        f.frame->runCommand(FilePrintPreview);
+        QVERIFY(f.frame->printing().previewShown());
+        f.ui->yesNo = {true, true, true};
+        QTest::keyClick(f.frame.get(), Qt::Key_Delete, Qt::AltModifier);
+        QTest::keyClick(f.frame.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(f.frame.get(), Qt::Key_F6);
+        for (const int id : {Delete, Paste, AddSibling, MoveDown, UpALevel, Undo, ViewByPriority, ImportNote})
+            f.frame->runCommand(id);
+        QCOMPARE(test::outlineOf(f.document().root()), before);
+        QCOMPARE(f.ui->yesNo.size(), size_t(3));
+        QCOMPARE(f.frame->editor().selection(), items[2]);
+        QVERIFY(f.document().viewMode() == DefaultView);
+        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, AddFileLink, ModifyLinks})
+            QVERIFY2(!f.frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
+
+        f.frame->printing().previewAction(Action::Close)->trigger();
+        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, ModifyLinks})
+            QVERIFY2(f.frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
+        f.frame->runCommand(Paste);
+        QVERIFY(test::outlineOf(f.document().root()) != before);
     }
 
     void printListDialogShowsAndReturnsTheChoices()

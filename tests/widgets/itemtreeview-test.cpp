@@ -51,6 +51,8 @@ struct Fixture {
     QImage grab() const { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QWidget *viewport() const { return view->viewport(); }
     QPoint inRow(const TreeNode *node, int x) const { return QPoint(x, view->rowRect(node).top() + 3); }
+    /// Halfway down a row: a drop there goes into the row's node.
+    QPoint midRow(const TreeNode *node, int x) const { return QPoint(x, view->rowRect(node).center().y()); }
     void refresh()
     {
         view->refresh();
@@ -534,20 +536,20 @@ private slots:
         // Over its own subtree the dragged item has no target to light.
         const QPoint overA = f.inRow(a, 120);
         sendMouse(f.viewport(), QEvent::MouseButtonPress, overA, Qt::LeftButton);
-        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"A2"), 120), Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.midRow(f.item(u"A2"), 120), Qt::LeftButton);
         QVERIFY(f.view->isDragging());
         QCOMPARE(f.view->dropTarget(), nullptr);
-        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"B"), 120), Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.midRow(f.item(u"B"), 120), Qt::LeftButton);
         QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(f.item(u"B")));
         QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(f.view.get(), &cancel);
         sendMouse(f.viewport(), QEvent::MouseButtonRelease, overA, Qt::NoButton);
-        dragTo(f, a, f.inRow(f.item(u"A2"), 120));
+        dragTo(f, a, f.midRow(f.item(u"A2"), 120));
         QCOMPARE(test::outlineOf(f.document.root()), before);
         QVERIFY(!f.document.isModified());
 
         QSignalSpy edited(f.view.get(), &ItemTreeView::documentEdited);
-        dragTo(f, f.item(u"B"), f.inRow(&f.document.root(), 120));
+        dragTo(f, f.item(u"B"), f.midRow(&f.document.root(), 120));
         QCOMPARE(test::outlineOf(f.document.root()), std::string("A\n  A1\n    A2\nC\nB\n"));
         QCOMPARE(edited.size(), 1);
 
@@ -563,13 +565,13 @@ private slots:
         f.view->collapse(*a);
         const QPoint from = f.inRow(f.item(u"B"), 120);
         sendMouse(f.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
-        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(a, 120), Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.midRow(a, 120), Qt::LeftButton);
         QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(a));
         QVERIFY(!a->isExpanded());
         QTRY_VERIFY_WITH_TIMEOUT(a->isExpanded(), 2000);
         // The dragged item's own row is no target: not lit, and the cursor forbids the drop.
         QCOMPARE(f.viewport()->cursor().shape(), Qt::ArrowCursor);
-        sendMouse(f.viewport(), QEvent::MouseMove, f.inRow(f.item(u"B"), 120), Qt::LeftButton);
+        sendMouse(f.viewport(), QEvent::MouseMove, f.midRow(f.item(u"B"), 120), Qt::LeftButton);
         QCOMPARE(f.view->dropTarget(), nullptr);
         QCOMPARE(f.viewport()->cursor().shape(), Qt::ForbiddenCursor);
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -761,7 +763,7 @@ private slots:
         QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"C")));
         QCOMPARE(menu.size(), 2);
 
-        dragTo(f, f.item(u"A"), f.inRow(f.item(u"C"), 120));
+        dragTo(f, f.item(u"A"), f.midRow(f.item(u"C"), 120));
         QCOMPARE(test::outlineOf(f.document.root()), std::string("B\nC\n  A\n"));
         QTest::qWait(kTestHold.count() + 50);
         QCOMPARE(menu.size(), 2);
@@ -815,6 +817,133 @@ private slots:
         QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(second, RowPainter::kIndent + 4));
         QVERIFY(!f.view->isRenaming());
         QCOMPARE(second->percentComplete(), uint16_t(100));
+    }
+
+    // A drop on the upper or lower quarter of a row puts the item before or after it, with a
+    // line where it lands; the middle makes it the row's last child. Each is one step.
+    void dropZonesOfARow()
+    {
+        const struct {
+            const char *zone;
+            double at; // from the top of the row, as a part of its height
+            DropPlace place;
+            const char *expected;
+        } cases[] = {
+            {"upper quarter", 0.1, DropPlace::Before, "B\n  B1\nA\nC\n"},
+            {"middle", 0.5, DropPlace::Into, "B\n  B1\nC\n  A\n"},
+            {"lower quarter", 0.9, DropPlace::After, "B\n  B1\nC\nA\n"},
+        };
+        for (const auto &c : cases) {
+            Fixture f("A\nB\n  B1\nC\n");
+            NoteItem *source = f.item(u"A");
+            const QRect row = f.view->rowRect(f.item(u"C"));
+            const QPoint drop(120, row.top() + int(row.height() * c.at));
+            const QPoint press = f.inRow(source, 120);
+            sendMouse(f.viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+            sendMouse(f.viewport(), QEvent::MouseMove, press + QPoint(0, ItemTreeView::kDragDistance + 1),
+                      Qt::LeftButton);
+            sendMouse(f.viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+            QCOMPARE(f.view->dropTarget(), static_cast<TreeNode *>(f.item(u"C")));
+            QVERIFY2(f.view->dropPlace() == c.place, c.zone);
+            // The line shows at the row's edge for a place beside the row; the middle lights the
+            // row alone.
+            const QImage shot = f.grab();
+            const QRgb highlight = f.view->palette().color(QPalette::Highlight).rgb();
+            const int x = f.viewport()->width() - 3;
+            const auto lineAt = [&](int y) {
+                return shot.pixel(x, y - 1) == highlight || shot.pixel(x, y) == highlight ||
+                       shot.pixel(x, y + 1) == highlight;
+            };
+            if (c.place == DropPlace::Before)
+                QVERIFY(lineAt(row.top()));
+            if (c.place == DropPlace::After)
+                QVERIFY(lineAt(row.bottom()));
+            QCOMPARE(shot.pixel(x, row.top() - 3) == highlight, false);
+            sendMouse(f.viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(c.expected));
+            QCOMPARE(f.session.history().undoCount(), size_t(1));
+            QVERIFY(f.session.undo());
+            QCOMPARE(test::outlineOf(f.document.root()), std::string("A\nB\n  B1\nC\n"));
+        }
+        // An item beside itself is no place, nor is the list title's side.
+        Fixture f("A\nB\n");
+        QVERIFY(!f.editor.canDragMove(*f.item(u"A"), *f.item(u"A"), DropPlace::After));
+        QVERIFY(!f.editor.canDragMove(*f.item(u"A"), f.document.root(), DropPlace::Before));
+        QVERIFY(f.editor.canDragMove(*f.item(u"A"), *f.item(u"B"), DropPlace::After));
+    }
+
+    // Enter adds a sibling after the selected item and Ctrl+Enter a last child, each with the
+    // rename box open on it. A name given there joins the adding in one step; Esc, or an
+    // empty box, takes the never-named item away and leaves no step behind.
+    void enterAddsAndNamesInOneStep()
+    {
+        Fixture f("A\n  A1\n  A2\nB\n");
+        f.view->setFocus();
+        f.editor.select(f.item(u"A"));
+        const std::string before = test::outlineOf(f.document.root());
+        struct Case {
+            const char *what;
+            Qt::KeyboardModifiers modifiers;
+            int confirm; // the key that closes the box
+            const char *typed;
+            const char *expected;
+        } cases[] = {
+            {"sibling", Qt::NoModifier, Qt::Key_Return, "New", "A\n  A1\n  A2\nNew\nB\n"},
+            {"last child", Qt::ControlModifier, Qt::Key_Enter, "Last", "A\n  A1\n  A2\n  Last\nB\n"},
+            {"dismissed", Qt::NoModifier, Qt::Key_Escape, "Gone", nullptr},
+            {"left empty", Qt::ControlModifier, Qt::Key_Return, "", nullptr},
+        };
+        for (const Case &c : cases) {
+            f.editor.select(f.item(u"A"));
+            QTest::keyClick(f.view.get(), Qt::Key_Return, c.modifiers);
+            QVERIFY2(f.view->isRenaming(), c.what);
+            QVERIFY2(f.editor.selection() != f.item(u"A"), c.what);
+            QCOMPARE(f.view->renameEditor()->text(), QString());
+            QTest::keyClicks(f.view->renameEditor(), QString::fromLatin1(c.typed));
+            QTest::keyClick(f.view->renameEditor(), Qt::Key(c.confirm));
+            QVERIFY2(!f.view->isRenaming(), c.what);
+            if (!c.expected) {
+                QCOMPARE(test::outlineOf(f.document.root()), before);
+                QVERIFY2(!f.session.canUndo() && !f.session.canRedo(), c.what);
+                QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"A")));
+                continue;
+            }
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(c.expected));
+            QCOMPARE(qText(f.editor.selection()->name()), QString::fromLatin1(c.typed));
+            QCOMPARE(f.session.history().undoCount(), size_t(1));
+            QVERIFY(f.session.undo());
+            QCOMPARE(test::outlineOf(f.document.root()), before);
+            QVERIFY(f.session.redo());
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(c.expected));
+            QVERIFY(f.session.undo());
+        }
+    }
+
+    // Tab and Shift+Tab change the level, Ctrl+Up and Ctrl+Down the place among the
+    // siblings; a move the rules refuse leaves the tree as it is.
+    void commandKeysMoveTheSelectedItem()
+    {
+        Fixture f("A\nB\nC\n");
+        f.view->setFocus();
+        f.editor.select(f.item(u"B"));
+        const struct {
+            QKeyCombination key;
+            const char *expected;
+        } steps[] = {
+            {QKeyCombination(Qt::Key_Tab), "A\n  B\nC\n"},
+            {QKeyCombination(Qt::Key_Tab), "A\n  B\nC\n"}, // B is A's first child now
+            {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), "A\nB\nC\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Down), "A\nC\nB\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Down), "A\nC\nB\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Up), "A\nB\nC\n"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Up), "B\nA\nC\n"},
+        };
+        for (const auto &step : steps) {
+            QTest::keyClick(f.view.get(), step.key.key(), step.key.keyboardModifiers());
+            QCOMPARE(test::outlineOf(f.document.root()), std::string(step.expected));
+            QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(f.item(u"B")));
+        }
+        QCOMPARE(f.session.history().undoCount(), size_t(5));
     }
 
     // The action key asks for the selection's default action once per press, whether it

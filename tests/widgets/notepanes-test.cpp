@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -617,6 +619,39 @@ private slots:
         QCOMPARE(folder, dir.path());
         QCOMPARE(filter, QStringLiteral("All Files (*)"));
         QCOMPARE(pane.links(), std::vector<Text>{toText(chosen.fileName())});
+    }
+
+    // Files dropped on the links list become file links in their order, up to the limit of
+    // links; addresses that are no files are left out, and a full list or no item takes none.
+    void droppedFilesBecomeLinks()
+    {
+        NoteDocument document;
+        document.newDocument({}, NoteKind::Rich);
+        auto *item =
+            static_cast<NoteItem *>(document.root().insertChild(std::make_unique<NoteItem>(u"Owner")));
+        std::vector<Text> links(LinksPane::kMaxLinks - 2, Text(u"https://example.org"));
+        item->links() = links;
+        LinksPane pane;
+        pane.setPartnerFolder(u"/sync/partner");
+        pane.showLinks(item, &document);
+        pane.show();
+        QSignalSpy edited(&pane, &LinksPane::linksEdited);
+        const QList<QUrl> files{QUrl(QStringLiteral("https://example.com/page")),
+                                QUrl::fromLocalFile(QStringLiteral("/home/me/plan.odt")),
+                                QUrl::fromLocalFile(QStringLiteral("/sync/partner/docs/list.txt")),
+                                QUrl::fromLocalFile(QStringLiteral("/home/me/third.txt"))};
+        QCOMPARE(pane.addDroppedFiles(files), 2);
+        links.push_back(u"/home/me/plan.odt");
+        links.push_back(u"docs/list.txt");
+        QCOMPARE(pane.links(), links);
+        QVERIFY(!edited.isEmpty());
+        const qsizetype heard = edited.size();
+        QVERIFY(!pane.state(LinksPane::Command::AddFileLink).enabled);
+        QCOMPARE(pane.addDroppedFiles({QUrl::fromLocalFile(QStringLiteral("/home/me/more.txt"))}), 0);
+        QCOMPARE(pane.links(), links);
+        QCOMPARE(edited.size(), heard);
+        pane.showLinks(nullptr, nullptr);
+        QCOMPARE(pane.addDroppedFiles(files), 0);
     }
 
     // The links list leaves out an item link whose target is gone but keeps it among the
