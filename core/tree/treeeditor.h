@@ -18,6 +18,8 @@
 
 namespace lumarind {
 
+class QuickFilterHits;
+
 /// Whether a program shows the tree it edits. A shown tree has rows and reveals its current
 /// item as a tree control needs (the ancestors of the current item open on load); a tree
 /// edited without a view (the command line) keeps no rows, and loading or editing it leaves
@@ -46,8 +48,17 @@ public:
     NoteDocument &document() { return m_document; }
     const NoteDocument &document() const { return m_document; }
     bool isShown() const { return m_display == TreeDisplay::Shown; }
-    /// The filter of the document's display flags.
-    ViewFilter filter() const { return ViewFilter(m_document.display()); }
+    /// The filter of the document's display flags, and of the quick filter when shown.
+    ViewFilter filter() const
+    {
+        ViewFilter shown(m_document.display());
+        shown.setQuickFilter(m_quickFilter.get());
+        return shown;
+    }
+    /// Hides what quick filter hits leave out, or nothing more (null). The rows are not
+    /// rebuilt here (QuickFilter does that).
+    void setQuickFilter(std::shared_ptr<const QuickFilterHits> hits) { m_quickFilter = std::move(hits); }
+    const QuickFilterHits *quickFilter() const { return m_quickFilter.get(); }
     /// The grouped view shown, or nullptr in the default view.
     GroupedView *groupedView() const { return m_view.get(); }
     bool isDefaultView() const { return !m_view; }
@@ -181,6 +192,7 @@ private:
     const Locale &m_locale;
     const TreeDisplay m_display;
     std::unique_ptr<GroupedView> m_view;
+    std::shared_ptr<const QuickFilterHits> m_quickFilter;
     RowList m_rows;
     MoveCopyMark m_mark;
     std::vector<NoteItem *> m_results; // Not owned.
