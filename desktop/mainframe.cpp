@@ -23,6 +23,7 @@
 #include "widgets/notepane.h"
 #include "widgets/programcaption.h"
 #include "widgets/qtext.h"
+#include "widgets/quickfilterbar.h"
 #include "widgets/treedialogs.h"
 
 #include <QActionGroup>
@@ -269,6 +270,19 @@ void MainFrame::createToolbar()
     connect(m_toolbar, &QToolBar::actionTriggered, statusBar(), &QStatusBar::clearMessage);
 }
 
+QWidget *MainFrame::treeWithQuickFilter()
+{
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_quickFilter = new QuickFilterBar(m_session, *m_tree, column);
+    m_quickFilter->installShortcuts(*this);
+    layout->addWidget(m_quickFilter);
+    layout->addWidget(m_tree, 1);
+    return column;
+}
+
 void MainFrame::createPanes()
 {
     m_tree = new ItemTreeView(m_session, this);
@@ -303,7 +317,7 @@ void MainFrame::createPanes()
     connect(m_noteController, &NoteController::linksPaneWanted, this,
             [this] { toggleElement(AppSettings::ShowLinksPane); });
     connect(closeLinks, &QToolButton::clicked, this, [this] { runCommand(ViewLinksPane); });
-    m_vertSplit->insertWidget(0, m_tree);
+    m_vertSplit->insertWidget(0, treeWithQuickFilter());
     m_vertSplit->setStretchFactor(0, 0);
     m_vertSplit->setStretchFactor(1, 1);
     m_horzSplit->setStretchFactor(0, 0);

@@ -24,6 +24,7 @@ class FindController;
 class ExchangeDialogs;
 class IconBundle;
 class ItemTreeView;
+class QuickFilterBar;
 class LinksPane;
 class NoteController;
 class NotePane;
@@ -107,6 +108,8 @@ private:
     void createMenus();
     void createToolbar();
     void createPanes();
+    /// The tree with the quick filter field above it.
+    QWidget *treeWithQuickFilter();
     void createStatusBar();
     void createPrinting();
     void fillMenu(QMenu *menu, std::span<const MenuEntry> entries);
@@ -154,6 +157,7 @@ private:
     QMenu *m_fileMenu = nullptr;
     QToolBar *m_toolbar = nullptr;
     ItemTreeView *m_tree = nullptr;
+    QuickFilterBar *m_quickFilter = nullptr;
     std::unique_ptr<TreeDialogs> m_dialogs;
     QSplitter *m_vertSplit = nullptr;
     QSplitter *m_horzSplit = nullptr;

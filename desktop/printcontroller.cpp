@@ -12,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QGraphicsView>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -34,6 +35,18 @@
 namespace lumarind {
 
 namespace {
+
+/// Under a dark palette the desk around the pages is dark too (the pages stay paper white,
+/// with the colours they print in); a light palette keeps the preview's own grey.
+void followDarkPalette(QPrintPreviewWidget &preview)
+{
+    preview.ensurePolished(); // a style sheet sets the palette when polishing
+    const QColor window = preview.palette().color(QPalette::Window);
+    if (window.lightness() >= 128)
+        return;
+    if (auto *desk = preview.findChild<QGraphicsView *>())
+        desk->setBackgroundBrush(window.darker(130));
+}
 
 /// Long work shows its progress once it has taken half a second.
 constexpr int kProgressDelayMs = 500;
@@ -363,6 +376,7 @@ void PrintController::openPreview()
     m_preview->setAccessibleName(tr("Print Preview"));
     m_preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    followDarkPalette(*m_preview);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *printer) { paint(printer, false); });
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PrintController::updatePreviewActions);

@@ -1,5 +1,6 @@
 #include "widgets/notepane.h"
 
+#include "core/model/colourpalette.h"
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
@@ -74,6 +75,18 @@ class UrlHighlighter final : public QSyntaxHighlighter {
 public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
 
+    /// Links are blue, lightened as far as a dark background needs.
+    void followBackground(const QColor &background)
+    {
+        const Rgb shown = readableOn(kLinkBlue, Rgb{uint8_t(background.red()), uint8_t(background.green()),
+                                                    uint8_t(background.blue())});
+        const QColor colour(shown.red, shown.green, shown.blue);
+        if (colour == m_colour)
+            return;
+        m_colour = colour;
+        rehighlight();
+    }
+
 protected:
     void highlightBlock(const QString &text) override
     {
@@ -82,7 +95,7 @@ protected:
             !text.contains(QLatin1String("mailto:"), Qt::CaseInsensitive))
             return;
         QTextCharFormat link;
-        link.setForeground(QColor(0, 0, 255));
+        link.setForeground(m_colour);
         link.setFontUnderline(true);
         auto it = urlPattern().globalMatch(text);
         while (it.hasNext()) {
@@ -90,6 +103,10 @@ protected:
             setFormat(int(match.capturedStart()), trimmedLength(match.captured()), link);
         }
     }
+
+private:
+    static constexpr Rgb kLinkBlue{0, 0, 255};
+    QColor m_colour{kLinkBlue.red, kLinkBlue.green, kLinkBlue.blue};
 };
 
 /// The stored text of a plain note: lines end in CR LF.
@@ -230,6 +247,7 @@ NotePane::NotePane(QWidget *parent) : QWidget(parent), m_editor(new NoteEditor(*
     // Owned by the pane: the editor's documents come and go.
     m_highlighter = new UrlHighlighter(static_cast<QObject *>(this));
     m_highlighter->setDocument(m_editor->document());
+    followPalette();
     m_loadTimer = new QTimer(this);
     m_loadTimer->setInterval(0);
     connect(m_loadTimer, &QTimer::timeout, this, &NotePane::loadNextPart);
@@ -241,6 +259,18 @@ NotePane::NotePane(QWidget *parent) : QWidget(parent), m_editor(new NoteEditor(*
 }
 
 NotePane::~NotePane() = default;
+
+void NotePane::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
+}
+
+void NotePane::followPalette()
+{
+    static_cast<UrlHighlighter *>(m_highlighter)->followBackground(m_editor->palette().color(QPalette::Base));
+}
 
 QAction *NotePane::addCommand(Command command, const QString &text, const QKeySequence &key)
 {

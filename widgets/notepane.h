@@ -111,8 +111,13 @@ signals:
     /// The modified flag of the editor changed.
     void modificationChanged(bool modified);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     friend class NoteEditor;
+    /// Colours drawn over the note (links) follow the editor's background.
+    void followPalette();
     void createActions();
     QAction *addCommand(Command command, const QString &text, const QKeySequence &key = {});
     void loadText(const std::vector<uint8_t> &note, bool *damaged);

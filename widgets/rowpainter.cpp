@@ -150,6 +150,15 @@ std::optional<int> RowPainter::statusImage(const NoteItem &item)
     return a.percentComplete != 0 ? StateImages::CheckTicked : StateImages::CheckClear;
 }
 
+QColor RowPainter::readableOn(const QColor &colour, const QColor &background)
+{
+    const auto rgb = [](const QColor &c) {
+        return Rgb{uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())};
+    };
+    const Rgb shown = lumarind::readableOn(rgb(colour), rgb(background));
+    return QColor(shown.red, shown.green, shown.blue);
+}
+
 QColor RowPainter::selectedTextOn(const QColor &background)
 {
     const unsigned red = unsigned(background.red()), green = unsigned(background.green());
@@ -253,7 +262,7 @@ void RowPainter::paint(QPainter &painter, const TreeNode &node, const QString &t
     const std::optional<Rgb> rgb = item ? paletteColour(item->attributes().colour) : std::nullopt;
     const QColor itemColour = rgb ? QColor(rgb->red, rgb->green, rgb->blue) : QColor();
     QColor background = palette.color(QPalette::Active, QPalette::Base);
-    QColor pen = itemColour.isValid() ? itemColour : windowText;
+    QColor pen = itemColour.isValid() ? readableOn(itemColour, background) : windowText;
     if (flags & (RowSelected | RowDropTarget)) {
         background = palette.color(QPalette::Active, QPalette::Highlight);
         pen = palette.color(QPalette::Active, QPalette::HighlightedText);

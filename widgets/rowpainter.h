@@ -90,6 +90,8 @@ public:
     static std::optional<int> expandImage(const TreeNode &node, unsigned flags);
     /// The state image of an item's status glyph, or nullopt (none, or a progress bar).
     static std::optional<int> statusImage(const NoteItem &item);
+    /// An item colour as drawn on a background: lightened on a dark one until it is readable.
+    static QColor readableOn(const QColor &colour, const QColor &background);
     /// The text colour on a selected row of an item colour: black on light colours.
     static QColor selectedTextOn(const QColor &background);
     /// The 16 x 16 picture of an item's icon with the link overlay when it has links.

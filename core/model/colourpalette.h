@@ -17,4 +17,19 @@ constexpr uint16_t kColourCount = 28;
 /// outside the palette.
 std::optional<Rgb> paletteColour(uint16_t index);
 
+/// The relative luminance of a colour as the web's accessibility guidelines define it: 0
+/// for black to 1 for white, each channel linearised from sRGB.
+double relativeLuminance(Rgb colour);
+/// The contrast ratio of two colours, from 1 (the same) to 21 (black and white).
+double contrastRatio(Rgb a, Rgb b);
+
+/// The smallest contrast at which text stays readable.
+constexpr double kReadableContrast = 4.5;
+
+/// The colour to draw item text of a stored colour with on a background. On a dark
+/// background (white stands out more than black) a colour below the readable contrast is
+/// mixed with white just enough to reach it; everything else is drawn as stored. Only the
+/// drawing changes: the stored colour stays as it is.
+Rgb readableOn(Rgb colour, Rgb background);
+
 } // namespace lumarind

@@ -19,6 +19,8 @@
 
 namespace lumarind {
 
+class QuickFilterHits;
+
 /// Told by a TreeEditor what each editing command is about to change, before it changes
 /// it, so that a history can keep the state before. A recorder set on the editor hears of
 /// every change its commands make to the tree.
@@ -70,8 +72,17 @@ public:
     NoteDocument &document() { return m_document; }
     const NoteDocument &document() const { return m_document; }
     bool isShown() const { return m_display == TreeDisplay::Shown; }
-    /// The filter of the document's display flags.
-    ViewFilter filter() const { return ViewFilter(m_document.display()); }
+    /// The filter of the document's display flags, and of the quick filter when shown.
+    ViewFilter filter() const
+    {
+        ViewFilter shown(m_document.display());
+        shown.setQuickFilter(m_quickFilter.get());
+        return shown;
+    }
+    /// Hides what quick filter hits leave out, or nothing more (null). The rows are not
+    /// rebuilt here (QuickFilter does that).
+    void setQuickFilter(std::shared_ptr<const QuickFilterHits> hits) { m_quickFilter = std::move(hits); }
+    const QuickFilterHits *quickFilter() const { return m_quickFilter.get(); }
     /// The grouped view shown, or nullptr in the default view.
     GroupedView *groupedView() const { return m_view.get(); }
     bool isDefaultView() const { return !m_view; }
@@ -218,6 +229,7 @@ private:
     const Locale &m_locale;
     const TreeDisplay m_display;
     std::unique_ptr<GroupedView> m_view;
+    std::shared_ptr<const QuickFilterHits> m_quickFilter;
     RowList m_rows;
     MoveCopyMark m_mark;
     std::vector<NoteItem *> m_results; // Not owned.

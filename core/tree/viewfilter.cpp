@@ -1,5 +1,7 @@
 #include "core/tree/viewfilter.h"
 
+#include "core/tree/quickfilter.h"
+
 namespace lumarind {
 
 bool ViewFilter::isVisible(const TreeNode &node) const
@@ -8,6 +10,8 @@ bool ViewFilter::isVisible(const TreeNode &node) const
     if (!item)
         return true;
     if (m_hideCompleted && item->isCompleted())
+        return false;
+    if (m_quick && m_quick->hides(*item))
         return false;
     return (m_hideStatusMask & statusBit(item->statusType())) == 0;
 }

@@ -4,9 +4,12 @@
 
 namespace lumarind {
 
+class QuickFilterHits;
+
 /// Which rows the display flags hide: completed items when Hide Completed Items is on, and
 /// items whose status type has its Hide By Status bit set. The list title and group
-/// headings are always visible. The filter hides rows one by one; whether a node's
+/// headings are always visible. While the quick filter is shown, it also hides the items
+/// its hits leave out. The filter hides rows one by one; whether a node's
 /// ancestors are hidden is a separate question (isVisibleWithAncestors).
 class ViewFilter {
 public:
@@ -22,7 +25,12 @@ public:
     /// Whether the node and every ancestor up to the root pass the filter.
     bool isVisibleWithAncestors(const TreeNode &node) const;
     /// True when no row can be hidden.
-    bool hidesNothing() const { return !m_hideCompleted && (m_hideStatusMask & kStatusBits) == 0; }
+    bool hidesNothing() const
+    {
+        return !m_hideCompleted && (m_hideStatusMask & kStatusBits) == 0 && !m_quick;
+    }
+    /// Also hides what the quick filter leaves out (not owned; null for none).
+    void setQuickFilter(const QuickFilterHits *hits) { m_quick = hits; }
 
     bool hideCompleted() const { return m_hideCompleted; }
     uint32_t hideStatusMask() const { return m_hideStatusMask; }
@@ -37,6 +45,7 @@ private:
     static constexpr uint32_t kStatusBits = HideNoStatus | HideCheckBox | HideProgressBar;
     bool m_hideCompleted = false;
     uint32_t m_hideStatusMask = 0;
+    const QuickFilterHits *m_quick = nullptr; // Not owned.
 };
 
 } // namespace lumarind
