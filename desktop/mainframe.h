@@ -111,7 +111,9 @@ private:
     void applyUiElements();
     void applySettings();
     /// Writes the settings record; a refused write is told to the user.
-    void storeSettings();
+    /// Writes the settings, and with them the window's place when given; says once when
+    /// the store refused a write.
+    void storeSettings(const QByteArray *placement = nullptr);
     void toggleElement(uint16_t bit);
     /// Stores what is typed in the note and links panes into the selected item. Every
     /// command and every flow of the lifecycle runs this first, so each works on the edits.

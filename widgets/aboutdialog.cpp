@@ -2,6 +2,7 @@
 
 #include "core/lifecycle/programtexts.h"
 #include "widgets/applicationicon.h"
+#include "widgets/programcaption.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,7 +21,7 @@ void showAboutDialog(QWidget *parent)
     picture->setPixmap(applicationIcon().pixmap(64, 64));
     picture->setAlignment(Qt::AlignTop);
 
-    auto *name = new QLabel(QObject::tr("Desktop Lumarind"));
+    auto *name = new QLabel(programCaption());
     QFont nameFont = name->font();
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
