@@ -17,15 +17,7 @@ namespace lumarind::cli {
 
 std::string loadFailureMessage(ReadError error, const std::string &path)
 {
-    switch (error) {
-    case ReadError::Failed:
-        return std::string(lifecycletexts::kLoadFailed);
-    case ReadError::UnsupportedVersion:
-        return std::string(lifecycletexts::kUnsupported);
-    case ReadError::NotFound:
-        return clitexts::fillIn(lifecycletexts::kMissing, {path});
-    }
-    return {};
+    return clitexts::fillIn(lifecycletexts::describe(error), {path});
 }
 
 std::string inUseMessage(const std::string &path)

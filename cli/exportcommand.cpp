@@ -214,7 +214,7 @@ int exportItems(DocumentSession &editing, NoteFileSession &session, const Export
         run.checkedItems.clear();
     const ItemExportResult exported = editing.runItemExport(run, options.output, selected);
     if (!exported) {
-        printMessage(exchangetexts::kItemExportFailed);
+        printMessage(withReason(exchangetexts::kItemExportFailed, exported.error().file.code));
         return kExitFailure;
     }
     const size_t count = *exported;

@@ -87,15 +87,10 @@ int importText(const std::vector<std::string> &rest)
     if (const TextImportStatus imported =
             importTextAsNewFile(input, kind.value_or(NoteKind::Plain), document);
         !imported) {
-        switch (imported.error()) {
-        case TextImportError::FormatError:
-            return fail(exchangetexts::kImportFormatInvalid);
-        case TextImportError::ReadFailed:
-            if (!fileExists(input))
-                return fail(loadFailureMessage(ReadError::NotFound, input),
-                            static_cast<int>(ReadError::NotFound));
-            return fail(exchangetexts::kImportTooLarge);
-        }
+        if (imported.error() == TextImportError::ReadFailed && !fileExists(input))
+            return fail(loadFailureMessage(ReadError::NotFound, input),
+                        static_cast<int>(ReadError::NotFound));
+        return fail(exchangetexts::describe(imported.error()));
     }
     // A file of only a title line is an outline still to be filled in: it is written with no
     // items, like any other count.
@@ -164,11 +159,10 @@ int importNoteFileCommand(const std::vector<std::string> &rest, PasswordOption &
     if (!merged) {
         switch (merged.error()) {
         case NoteImportError::CannotLoad:
-            return fail(exchangetexts::kImportCannotLoad, 1);
         case NoteImportError::NotCurrentVersion:
-            return fail(exchangetexts::kImportNotCurrentVersion, 2);
         case NoteImportError::NoteKindDiffers:
-            return fail(exchangetexts::kImportNoteKindDiffers, 3);
+            // The exit status is the program's import status.
+            return fail(exchangetexts::describe(merged.error()), static_cast<int>(merged.error()));
         case NoteImportError::Cancelled:
         case NoteImportError::BadTarget:
         case NoteImportError::ConversionFailed: // the command line refuses other kinds first

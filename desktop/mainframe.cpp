@@ -794,9 +794,14 @@ void MainFrame::storeRecentFiles()
                           MessageIcon::Exclamation);
 }
 
-void MainFrame::storeSettings()
+void MainFrame::storeSettings(const QByteArray *placement)
 {
-    if (!m_settings.save(m_store))
+    SettingsStatus stored = m_settings.save(m_store);
+    if (placement)
+        keepFirstFailure(stored,
+                         m_store.writeBinary("", kWindowPlacement,
+                                             std::vector<uint8_t>(placement->begin(), placement->end())));
+    if (!stored)
         m_ui->showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
                           MessageIcon::Exclamation);
 }
@@ -835,9 +840,8 @@ void MainFrame::closeEvent(QCloseEvent *event)
     if (m_linksPane->isVisible())
         m_settings.horzSplit = uint16_t(m_horzSplit->sizes().value(0, m_settings.horzSplit));
     storeRecentFiles();
-    storeSettings();
     const QByteArray placement = saveGeometry();
-    m_store.writeBinary("", kWindowPlacement, std::vector<uint8_t>(placement.begin(), placement.end()));
+    storeSettings(&placement);
     m_closed = true;
     event->accept();
 }

@@ -117,7 +117,9 @@ private:
     void applyUiElements();
     void applySettings();
     /// Writes the settings record; a refused write is told to the user.
-    void storeSettings();
+    /// Writes the settings, and with them the window's place when given; says once when
+    /// the store refused a write.
+    void storeSettings(const QByteArray *placement = nullptr);
     void toggleElement(uint16_t bit);
     /// Zoom In, Zoom Out or Reset Zoom: the tree and note fonts, kept in the settings.
     void zoom(int id);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/exchange/textexport.h"
+
 #include <QDialog>
 #include <cstdint>
 
 class QComboBox;
 
 namespace lumarind {
-
-/// The text reports that ask for an option before their save dialog.
-enum class TextReport { View, Links, AllNotes };
 
 /// "Export View..." (the indent of the outline) and "Export Links..." / "Export All
 /// Notes..." (the level separator of the paths): one drop-down list, opened on the stored

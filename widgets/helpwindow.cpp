@@ -1,5 +1,7 @@
 #include "widgets/helpwindow.h"
 
+#include "widgets/programcaption.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -66,13 +68,13 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), m_browser
     connect(home, &QAction::triggered, this, [this] { open(QString::fromLatin1(kHomeTopic)); });
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl &source) {
+        // The window is named after the program that opened it; the overview's own title
+        // would only say that again.
         const QString title = m_browser->documentTitle();
-        const char *const english = QT_TR_NOOP("Desktop Lumarind Help");
-        const QString caption = tr(english);
-        // The overview is titled like the window itself, in the pages' English.
-        const bool overview = title.isEmpty() || title == caption || title == QLatin1String(english);
-        setWindowTitle(overview ? caption : tr("%1 - Desktop Lumarind Help").arg(title));
+        const QString caption = tr("%1 Help").arg(programCaption());
+        const bool overview = title.isEmpty() || source.fileName() == QLatin1String(kHomeTopic);
+        setWindowTitle(overview ? caption : tr("%1 - %2").arg(title, caption));
     });
 
     auto *closeAction = new QAction(this);

@@ -57,10 +57,12 @@ QString QSettingsStore::fileName() const
     return m_settings->fileName();
 }
 
-bool QSettingsStore::flushed()
+SettingsStatus QSettingsStore::flushed()
 {
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() != QSettings::NoError)
+        return Failure(SettingsError::WriteFailed);
+    return {};
 }
 
 std::optional<QVariant> QSettingsStore::valueOf(const std::string &key, const std::string &name) const
@@ -103,47 +105,48 @@ std::optional<std::vector<uint8_t>> QSettingsStore::readBinary(const std::string
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool QSettingsStore::writeDword(const std::string &key, const std::string &name, uint32_t value)
+SettingsStatus QSettingsStore::writeDword(const std::string &key, const std::string &name, uint32_t value)
 {
     const QString k = fullKey(key, name);
     if (k.isEmpty() || !m_settings->isWritable())
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_settings->setValue(k, QString::number(value));
     return flushed();
 }
 
-bool QSettingsStore::writeString(const std::string &key, const std::string &name, const std::u16string &value)
+SettingsStatus QSettingsStore::writeString(const std::string &key, const std::string &name,
+                                           const std::u16string &value)
 {
     const QString k = fullKey(key, name);
     if (k.isEmpty() || !m_settings->isWritable())
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_settings->setValue(k, QString::fromStdU16String(value));
     return flushed();
 }
 
-bool QSettingsStore::writeBinary(const std::string &key, const std::string &name,
-                                 const std::vector<uint8_t> &value)
+SettingsStatus QSettingsStore::writeBinary(const std::string &key, const std::string &name,
+                                           const std::vector<uint8_t> &value)
 {
     const QString k = fullKey(key, name);
     if (k.isEmpty() || !m_settings->isWritable())
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_settings->setValue(k,
                          QByteArray(reinterpret_cast<const char *>(value.data()), qsizetype(value.size())));
     return flushed();
 }
 
-bool QSettingsStore::deleteValue(const std::string &key, const std::string &name)
+SettingsStatus QSettingsStore::deleteValue(const std::string &key, const std::string &name)
 {
     const QString k = fullKey(key, name);
     if (k.isEmpty())
-        return false;
+        return Failure(SettingsError::WriteFailed);
     if (!m_settings->contains(k))
-        return true;
+        return {};
     m_settings->remove(k);
     return flushed();
 }
 
-bool QSettingsStore::deleteKey(const std::string &key)
+SettingsStatus QSettingsStore::deleteKey(const std::string &key)
 {
     if (key.empty())
         m_settings->clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exchange/notefileimport.h"
+#include "core/exchange/textimport.h"
 #include "core/platform/translation.h"
 
 #include <string_view>
@@ -50,6 +52,29 @@ constexpr std::string_view kNoLinks = LUMARIND_TEXT("lumarind::exchangetexts", "
 constexpr std::string_view kTargetIsOpenFile =
     LUMARIND_TEXT("lumarind::exchangetexts",
                   "The export cannot replace the note file that is open. Please choose another file name.");
+
+/// The message of a note file import that failed, for the programs and the command line.
+constexpr std::string_view describe(NoteImportError error)
+{
+    switch (error) {
+    case NoteImportError::NotCurrentVersion:
+        return kImportNotCurrentVersion;
+    case NoteImportError::NoteKindDiffers:
+        return kImportNoteKindDiffers;
+    case NoteImportError::CannotLoad:
+    case NoteImportError::Cancelled:
+    case NoteImportError::BadTarget:
+    case NoteImportError::ConversionFailed:
+        break;
+    }
+    return kImportCannotLoad;
+}
+
+/// The message of a text import that failed.
+constexpr std::string_view describe(TextImportError error)
+{
+    return error == TextImportError::FormatError ? kImportFormatInvalid : kImportTooLarge;
+}
 
 /// A text of this table through the program's translation.
 inline Text translated(std::string_view source)

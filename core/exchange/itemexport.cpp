@@ -155,8 +155,8 @@ ItemExportResult exportToFile(const NoteDocument &document, const ItemExportRun 
     // The copies went in without progress updates; automatic values follow the exported
     // children, as if each copy had been inserted with insertChild.
     recomputeAllProgress(*newTitle);
-    if (!writeSubtree(*newTitle, document, targetPath))
-        return Failure(ItemExportError::WriteFailed);
+    if (const WriteResult written = writeSubtree(*newTitle, document, targetPath); !written)
+        return Failure(ItemExportError{ItemExportError::Kind::WriteFailed, written.error()});
     deleteList = std::move(walk.deleteList());
     return count;
 }

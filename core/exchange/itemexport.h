@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/notedocument.h"
+#include "core/platform/filesystem.h"
 #include "core/platform/result.h"
 
 #include <cstdint>
@@ -19,10 +20,19 @@ enum class ItemExportChoice : uint32_t {
     CheckedItems = 3,           ///< the ticked items, flat, in pre-order
 };
 
-/// Why an items export wrote nothing.
-enum class ItemExportError {
-    WriteFailed, ///< the new note file could not be written; nothing was deleted
+/// Why an items export wrote nothing: the new note file could not be written (nothing was
+/// deleted), and the file system's reason. Two errors compare equal when they are of one kind.
+struct ItemExportError {
+    enum class Kind { WriteFailed };
+    Kind kind = Kind::WriteFailed;
+    FileError file = FileError::Failed;
+
+    static const ItemExportError WriteFailed;
+
+    bool operator==(const ItemExportError &other) const { return kind == other.kind; }
 };
+inline constexpr ItemExportError ItemExportError::WriteFailed{ItemExportError::Kind::WriteFailed,
+                                                              FileError::Failed};
 /// The number of items written (0 when none matched and no file was created), or the failure.
 using ItemExportResult = Result<size_t, ItemExportError>;
 

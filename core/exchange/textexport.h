@@ -7,6 +7,9 @@
 
 namespace lumarind {
 
+/// The text reports that ask for an option before their save dialog.
+enum class TextReport { View, Links, AllNotes };
+
 /// Indent unit of Export View by the ExpViewSep setting: 0 nothing, 1 a tab, 2-6 one to
 /// five spaces. Out-of-range values give the default (one space).
 TextView outlineIndentUnit(uint32_t expViewSep);

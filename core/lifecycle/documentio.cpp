@@ -77,17 +77,7 @@ ReadResult DocumentIo::read(const std::string &path, const Text &linkBase)
 
 void DocumentIo::showLoadFailure(ReadError error, const std::string &path)
 {
-    switch (error) {
-    case ReadError::UnsupportedVersion:
-        m_ui.showMessage(m_texts.unsupportedVersion, MessageIcon::Stop);
-        break;
-    case ReadError::NotFound:
-        m_ui.showMessage(m_texts.fileMissingFor(fromUtf8(path)), MessageIcon::Stop);
-        break;
-    case ReadError::Failed:
-        m_ui.showMessage(m_texts.loadFailed, MessageIcon::Stop);
-        break;
-    }
+    m_ui.showMessage(m_texts.loadFailedFor(error, fromUtf8(path)), MessageIcon::Stop);
 }
 
 void DocumentIo::startUntitled()

@@ -61,10 +61,23 @@ Text LifecycleTexts::fileMissingFor(const Text &path) const
 
 Text LifecycleTexts::saveFailedFor(const FileError &error, const Text &path) const
 {
-    Text message = error == FileError::Locked ? fillIn(fileInUse, kPathMarker, path) : saveFailed;
-    if (error.code != 0)
-        message += u"\n" + fillIn(reason, kPathMarker, fromUtf8(reasonText(error.code)));
+    return withReason(error == FileError::Locked ? fillIn(fileInUse, kPathMarker, path) : saveFailed,
+                      error.code);
+}
+
+Text LifecycleTexts::withReason(Text message, int code) const
+{
+    if (code != 0)
+        message += u"\n" + fillIn(reason, kPathMarker, fromUtf8(reasonText(code)));
     return message;
+}
+
+Text LifecycleTexts::loadFailedFor(ReadError error, const Text &path) const
+{
+    const std::string_view source = describe(error);
+    if (source.find("%s") == std::string_view::npos)
+        return shown(source);
+    return fillIn(translatedPattern(kContext, source, kPathMarker), kPathMarker, path);
 }
 
 Text LifecycleTexts::readOnlySaveAsFor(const Text &path) const

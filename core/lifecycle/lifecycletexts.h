@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/translation.h"
 
@@ -53,6 +54,20 @@ constexpr std::string_view kMismatch = LUMARIND_TEXT(
 /// The handheld's message box caption.
 constexpr std::string_view kDeviceCaption = LUMARIND_TEXT("lumarind::lifecycletexts", "Lumarind");
 
+/// The message of a note file that could not be read; "%s" in it stands for the path.
+constexpr std::string_view describe(ReadError error)
+{
+    switch (error) {
+    case ReadError::UnsupportedVersion:
+        return kUnsupported;
+    case ReadError::NotFound:
+        return kMissing;
+    case ReadError::Failed:
+        break;
+    }
+    return kLoadFailed;
+}
+
 } // namespace lifecycletexts
 
 /// The messages of the document lifecycle in one program's wording. The desktop and the
@@ -83,6 +98,12 @@ struct LifecycleTexts {
     /// in-use message when another program held the file), then the operating system's
     /// reason when it gave one.
     Text saveFailedFor(const FileError &error, const Text &path) const;
+    /// A message followed by the operating system's reason for the error number on the next
+    /// line (the message alone for 0).
+    Text withReason(Text message, int code) const;
+    /// The message of a note file that could not be read from path (describe() through the
+    /// program's translation).
+    Text loadFailedFor(ReadError error, const Text &path) const;
     Text readOnlySaveAsFor(const Text &path) const;
 };
 

@@ -40,52 +40,53 @@ std::optional<std::vector<uint8_t>> MemorySettingsStore::readBinary(const std::s
     return std::nullopt;
 }
 
-bool MemorySettingsStore::writeDword(const std::string &key, const std::string &name, uint32_t value)
+SettingsStatus MemorySettingsStore::writeDword(const std::string &key, const std::string &name,
+                                               uint32_t value)
 {
     if (m_readOnly)
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_keys[key][name] = value;
-    return true;
+    return {};
 }
 
-bool MemorySettingsStore::writeString(const std::string &key, const std::string &name,
-                                      const std::u16string &value)
+SettingsStatus MemorySettingsStore::writeString(const std::string &key, const std::string &name,
+                                                const std::u16string &value)
 {
     if (m_readOnly)
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_keys[key][name] = value;
-    return true;
+    return {};
 }
 
-bool MemorySettingsStore::writeBinary(const std::string &key, const std::string &name,
-                                      const std::vector<uint8_t> &value)
+SettingsStatus MemorySettingsStore::writeBinary(const std::string &key, const std::string &name,
+                                                const std::vector<uint8_t> &value)
 {
     if (m_readOnly)
-        return false;
+        return Failure(SettingsError::WriteFailed);
     m_keys[key][name] = value;
-    return true;
+    return {};
 }
 
-bool MemorySettingsStore::deleteValue(const std::string &key, const std::string &name)
+SettingsStatus MemorySettingsStore::deleteValue(const std::string &key, const std::string &name)
 {
     if (m_readOnly)
-        return false;
+        return Failure(SettingsError::WriteFailed);
     if (auto k = m_keys.find(key); k != m_keys.end())
         k->second.erase(name);
-    return true;
+    return {};
 }
 
-bool MemorySettingsStore::deleteKey(const std::string &key)
+SettingsStatus MemorySettingsStore::deleteKey(const std::string &key)
 {
     if (m_readOnly)
-        return false;
+        return Failure(SettingsError::WriteFailed);
     for (auto it = m_keys.begin(); it != m_keys.end();) {
         if (it->first == key || it->first.rfind(key + "/", 0) == 0 || key.empty())
             it = m_keys.erase(it);
         else
             ++it;
     }
-    return true;
+    return {};
 }
 
 std::vector<std::string> MemorySettingsStore::subkeys(const std::string &key) const

@@ -16,12 +16,13 @@ public:
     std::optional<std::u16string> readString(const std::string &key, const std::string &name) const override;
     std::optional<std::vector<uint8_t>> readBinary(const std::string &key,
                                                    const std::string &name) const override;
-    bool writeDword(const std::string &key, const std::string &name, uint32_t value) override;
-    bool writeString(const std::string &key, const std::string &name, const std::u16string &value) override;
-    bool writeBinary(const std::string &key, const std::string &name,
-                     const std::vector<uint8_t> &value) override;
-    bool deleteValue(const std::string &key, const std::string &name) override;
-    bool deleteKey(const std::string &key) override;
+    SettingsStatus writeDword(const std::string &key, const std::string &name, uint32_t value) override;
+    SettingsStatus writeString(const std::string &key, const std::string &name,
+                               const std::u16string &value) override;
+    SettingsStatus writeBinary(const std::string &key, const std::string &name,
+                               const std::vector<uint8_t> &value) override;
+    SettingsStatus deleteValue(const std::string &key, const std::string &name) override;
+    SettingsStatus deleteKey(const std::string &key) override;
     std::vector<std::string> subkeys(const std::string &key) const override;
     std::vector<std::string> valueNames(const std::string &key) const override;
 

@@ -37,16 +37,14 @@ void AppSettings::load(const SettingsStore &store, const Locale &locale)
 
 Status<SettingsError> AppSettings::save(SettingsStore &store) const
 {
-    bool ok = settingsvalues::saveFields<AppSettings>(store, *this, kFields);
+    SettingsStatus run = settingsvalues::saveFields<AppSettings>(store, *this, kFields);
     const Text file = fromUtf8(defFile);
     if (!file.empty() && file.size() <= kMaxPath)
-        ok &= store.writeString(kRootKey, "DefFile", file);
+        keepFirstFailure(run, store.writeString(kRootKey, "DefFile", file));
     else
-        ok &= store.deleteValue(kRootKey, "DefFile");
-    ok &= store.writeBinary(kRootKey, "PrintOptions", printOptions.toBytes());
-    if (!ok)
-        return Failure(SettingsError::WriteFailed);
-    return {};
+        keepFirstFailure(run, store.deleteValue(kRootKey, "DefFile"));
+    keepFirstFailure(run, store.writeBinary(kRootKey, "PrintOptions", printOptions.toBytes()));
+    return run;
 }
 
 } // namespace lumarind

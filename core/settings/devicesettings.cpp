@@ -39,12 +39,10 @@ void DeviceSettings::load(const SettingsStore &store, const Locale &locale)
 
 Status<SettingsError> DeviceSettings::save(SettingsStore &store) const
 {
-    bool ok = settingsvalues::saveFields<DeviceSettings>(store, *this, kFields);
+    SettingsStatus run = settingsvalues::saveFields<DeviceSettings>(store, *this, kFields);
     const Text file = fromUtf8(defFile);
-    ok &= store.writeString(kRootKey, "DefFile", file.size() <= kMaxPath ? file : Text());
-    if (!ok)
-        return Failure(SettingsError::WriteFailed);
-    return {};
+    keepFirstFailure(run, store.writeString(kRootKey, "DefFile", file.size() <= kMaxPath ? file : Text()));
+    return run;
 }
 
 uint16_t DeviceSettings::clampSplit(int percent)

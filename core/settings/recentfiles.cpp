@@ -81,15 +81,13 @@ void RecentFiles::load(const SettingsStore &store)
 
 Status<SettingsError> RecentFiles::save(SettingsStore &store) const
 {
-    bool ok = store.writeDword(kKey, "DocumentCount", m_maxEntries);
+    SettingsStatus run = store.writeDword(kKey, "DocumentCount", m_maxEntries);
     size_t number = 1;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it, ++number)
-        ok &= store.writeString(kKey, valueName(number), fromUtf8(*it));
+        keepFirstFailure(run, store.writeString(kKey, valueName(number), fromUtf8(*it)));
     for (; number <= kMaxEntries; ++number)
-        ok &= store.deleteValue(kKey, valueName(number));
-    if (!ok)
-        return Failure(SettingsError::WriteFailed);
-    return {};
+        keepFirstFailure(run, store.deleteValue(kKey, valueName(number)));
+    return run;
 }
 
 } // namespace lumarind

@@ -44,17 +44,19 @@ void loadFields(const SettingsStore &store, Record &record, std::span<const Fiel
     }
 }
 
-/// Writes every field of the table; false when the store refused a write.
+/// Writes every field of the table; fails when the store refused a write.
 template<typename Record>
-[[nodiscard]] bool saveFields(SettingsStore &store, const Record &record,
-                              std::span<const Field<Record>> fields)
+[[nodiscard]] SettingsStatus saveFields(SettingsStore &store, const Record &record,
+                                        std::span<const Field<Record>> fields)
 {
-    bool ok = true;
+    SettingsStatus run;
     for (const Field<Record> &field : fields)
         std::visit(
-            [&](auto member) { ok &= store.writeDword(kRootKey, field.name, uint32_t(record.*member)); },
+            [&](auto member) {
+                keepFirstFailure(run, store.writeDword(kRootKey, field.name, uint32_t(record.*member)));
+            },
             field.member);
-    return ok;
+    return run;
 }
 
 /// A stored path of at most maxLength characters; a longer value cannot be a path the

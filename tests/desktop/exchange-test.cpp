@@ -197,10 +197,12 @@ private slots:
         QVERIFY(f.ui->messages.empty());
     }
 
-    // An export into a folder that cannot be written gives the failure message and leaves
-    // nothing behind; an existing file of that name stays as it was.
+    // An export into a folder that cannot be written gives the failure message with the
+    // system's reason and leaves nothing behind; an existing file of that name stays as it was.
     void failedExportsChangeNothing()
     {
+        const std::string notAFolder =
+            std::string(exchangetexts::kExportFailed) + "\nReason: Not a directory.";
         Fixture f(copyOfExample("failing.lrx"));
         QFile blocker(QString::fromStdString(path("notafolder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -212,7 +214,7 @@ private slots:
             f.dialogs->options = {uint16_t(1)};
             f.dialogs->files = {ChosenFile{path("notafolder") + "/out.txt", 0}};
             f.frame->runCommand(command);
-            QCOMPARE(f.messages(), std::vector<std::string>{std::string(exchangetexts::kExportFailed)});
+            QCOMPARE(f.messages(), std::vector<std::string>{notAFolder});
             QCOMPARE(f.ui->icons.back(), MessageIcon::Stop);
         }
         QCOMPARE(contentsOf(path("notafolder")), QByteArray("keep"));
@@ -242,7 +244,8 @@ private slots:
         }};
         f.dialogs->files = {ChosenFile{path("notafolder") + "/out.lrx", 0}};
         f.frame->runCommand(ExportItems);
-        QCOMPARE(f.messages(), std::vector<std::string>{std::string(exchangetexts::kItemExportFailed)});
+        QCOMPARE(f.messages(), std::vector<std::string>{std::string(exchangetexts::kItemExportFailed) +
+                                                        "\nReason: Not a directory."});
         QCOMPARE(f.outline(), before);
         QVERIFY(!f.document().isModified());
         QVERIFY(!f.frame->session().canUndo());

@@ -111,7 +111,7 @@ private slots:
         QDir::setCurrent(m_dir.path());
         Fixture f;
         if (!defFile.isEmpty())
-            f.store.writeString("", "DefFile", m_dir.filePath(defFile).toStdU16String());
+            QVERIFY(f.store.writeString("", "DefFile", m_dir.filePath(defFile).toStdU16String()));
         f.start(commandLine.toStdString());
         QDir::setCurrent(previous);
 
@@ -315,7 +315,7 @@ private slots:
     void historyDepthComesFromTheSettings()
     {
         Fixture f;
-        f.store.writeDword("", "HistoryDepth", 1);
+        QVERIFY(f.store.writeDword("", "HistoryDepth", 1));
         f.start(copyOfExample(QStringLiteral("depth.lrx")).toStdString());
         TreeEditor &editor = f.frame->editor();
         editor.selectFirst();

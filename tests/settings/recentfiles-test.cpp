@@ -47,8 +47,9 @@ TEST(RecentFilesTest, DocumentCountIsClampedToTwoToSixteen)
                           {16, 16},          {17, 16}, {0xFFFFFFFF, 16}};
     for (const Case &c : cases) {
         MemorySettingsStore store;
-        if (c.stored)
-            store.writeDword("Recent Document List", "DocumentCount", *c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(store.writeDword("Recent Document List", "DocumentCount", *c.stored));
+        }
         RecentFiles list;
         list.load(store);
         EXPECT_EQ(list.maxEntries(), c.expected) << c.stored.value_or(0);
@@ -59,11 +60,11 @@ TEST(RecentFilesTest, StoredFormRoundTripsAndDeletesValuesBeyondTheList)
 {
     const std::string key = "Recent Document List";
     MemorySettingsStore store;
-    store.writeDword(key, "DocumentCount", 3);
-    store.writeString(key, "Document1", u"/new.lrx");
-    store.writeString(key, "Document2", u"/mid.lrx");
-    store.writeString(key, "Document3", u"/old.lrx");
-    store.writeString(key, "Document9", u"/stale.lrx");
+    EXPECT_TRUE(store.writeDword(key, "DocumentCount", 3));
+    EXPECT_TRUE(store.writeString(key, "Document1", u"/new.lrx"));
+    EXPECT_TRUE(store.writeString(key, "Document2", u"/mid.lrx"));
+    EXPECT_TRUE(store.writeString(key, "Document3", u"/old.lrx"));
+    EXPECT_TRUE(store.writeString(key, "Document9", u"/stale.lrx"));
     RecentFiles list;
     list.load(store);
     EXPECT_EQ(newestFirst(list), (std::vector<std::string>{"/new.lrx", "/mid.lrx", "/old.lrx"}));
@@ -81,9 +82,9 @@ TEST(RecentFilesTest, ARemovedEntryStaysGoneInTheLargestList)
 {
     const std::string key = "Recent Document List";
     MemorySettingsStore store;
-    store.writeDword(key, "DocumentCount", RecentFiles::kMaxEntries);
+    EXPECT_TRUE(store.writeDword(key, "DocumentCount", RecentFiles::kMaxEntries));
     for (uint32_t i = 1; i <= RecentFiles::kMaxEntries; ++i)
-        store.writeString(key, "Document" + std::to_string(i), u"/" + decimalText(i) + u".lrx");
+        EXPECT_TRUE(store.writeString(key, "Document" + std::to_string(i), u"/" + decimalText(i) + u".lrx"));
     RecentFiles list;
     list.load(store);
     ASSERT_EQ(list.entries().size(), RecentFiles::kMaxEntries);

@@ -48,19 +48,19 @@ TEST(AppSettingsTest, StoredValuesAreReadWithTheirCorrections)
     record[3] = 0x7F; // reserved bytes are kept
     record[20] = 3;
     const Case cases[] = {
-        {"Inst1 only when 1", [](auto &s) { s.writeDword("", "Inst1", 2); },
+        {"Inst1 only when 1", [](auto &s) { EXPECT_TRUE(s.writeDword("", "Inst1", 2)); },
          [](const AppSettings &a) { EXPECT_FALSE(a.inst1); }},
-        {"Inst1 on", [](auto &s) { s.writeDword("", "Inst1", 1); },
+        {"Inst1 on", [](auto &s) { EXPECT_TRUE(s.writeDword("", "Inst1", 1)); },
          [](const AppSettings &a) { EXPECT_TRUE(a.inst1); }},
-        {"16-bit in memory", [](auto &s) { s.writeDword("", "FontSize", 0x10002); },
+        {"16-bit in memory", [](auto &s) { EXPECT_TRUE(s.writeDword("", "FontSize", 0x10002)); },
          [](const AppSettings &a) { EXPECT_EQ(a.fontSize, 2); }},
         {"PrintOptions of 23 bytes",
-         [](auto &s) { s.writeBinary("", "PrintOptions", std::vector<uint8_t>(23, 0)); },
+         [](auto &s) { EXPECT_TRUE(s.writeBinary("", "PrintOptions", std::vector<uint8_t>(23, 0))); },
          [](const AppSettings &a) { EXPECT_EQ(a.printOptions, PrintOptions()); }},
         {"PrintOptions of 25 bytes",
-         [](auto &s) { s.writeBinary("", "PrintOptions", std::vector<uint8_t>(25, 0)); },
+         [](auto &s) { EXPECT_TRUE(s.writeBinary("", "PrintOptions", std::vector<uint8_t>(25, 0))); },
          [](const AppSettings &a) { EXPECT_EQ(a.printOptions, PrintOptions()); }},
-        {"PrintOptions of 24 bytes", [&](auto &s) { s.writeBinary("", "PrintOptions", record); },
+        {"PrintOptions of 24 bytes", [&](auto &s) { EXPECT_TRUE(s.writeBinary("", "PrintOptions", record)); },
          [&](const AppSettings &a) {
              EXPECT_EQ(a.printOptions.allItems, 0);
              EXPECT_EQ(a.printOptions.includeLinks, 1);
@@ -68,13 +68,15 @@ TEST(AppSettingsTest, StoredValuesAreReadWithTheirCorrections)
              EXPECT_EQ(a.printOptions.margins[0], 0u);
              EXPECT_EQ(a.printOptions.toBytes(), record);
          }},
-        {"HistoryDepth 0 keeps one edit", [](auto &s) { s.writeDword("", "HistoryDepth", 0); },
+        {"HistoryDepth 0 keeps one edit", [](auto &s) { EXPECT_TRUE(s.writeDword("", "HistoryDepth", 0)); },
          [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, 1u); }},
-        {"HistoryDepth beyond the most", [](auto &s) { s.writeDword("", "HistoryDepth", 0xFFFFFFFF); },
+        {"HistoryDepth beyond the most",
+         [](auto &s) { EXPECT_TRUE(s.writeDword("", "HistoryDepth", 0xFFFFFFFF)); },
          [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, AppSettings::kMaxHistoryDepth); }},
-        {"HistoryDepth kept in full", [](auto &s) { s.writeDword("", "HistoryDepth", 70000); },
+        {"HistoryDepth kept in full", [](auto &s) { EXPECT_TRUE(s.writeDword("", "HistoryDepth", 70000)); },
          [](const AppSettings &a) { EXPECT_EQ(a.historyDepth, 70000u); }},
-        {"DefFile beyond 260 characters", [](auto &s) { s.writeString("", "DefFile", Text(261, u'a')); },
+        {"DefFile beyond 260 characters",
+         [](auto &s) { EXPECT_TRUE(s.writeString("", "DefFile", Text(261, u'a'))); },
          [](const AppSettings &a) { EXPECT_EQ(a.defFile, ""); }},
     };
     for (const Case &c : cases) {
@@ -90,8 +92,8 @@ TEST(AppSettingsTest, StoredValuesAreReadWithTheirCorrections)
 TEST(AppSettingsTest, SaveKeepsUnknownFlagBitsAndDeletesDefFileWhenNoFileIsOpen)
 {
     MemorySettingsStore store;
-    store.writeDword("", "Flags", 0x180000 | 0x40000000);
-    store.writeString("", "DefFile", u"/old.lrx");
+    EXPECT_TRUE(store.writeDword("", "Flags", 0x180000 | 0x40000000));
+    EXPECT_TRUE(store.writeString("", "DefFile", u"/old.lrx"));
     AppSettings settings;
     settings.load(store);
     settings.setCaseSensitiveFind(true);
@@ -138,8 +140,9 @@ TEST(DeviceSettingsTest, ReadingCorrectsOldAndOutOfRangeValues)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.stored.value_or(0)));
         MemorySettingsStore store;
-        if (c.stored)
-            store.writeDword("", c.value, *c.stored);
+        if (c.stored) {
+            EXPECT_TRUE(store.writeDword("", c.value, *c.stored));
+        }
         DeviceSettings settings;
         settings.load(store);
         EXPECT_EQ(settings.*c.field, c.expected);
@@ -152,8 +155,8 @@ TEST(DeviceSettingsTest, FlagValuesCountOnlyWhenExactlyOneAndAllValuesAreWritten
 {
     for (uint32_t stored : {0u, 1u, 2u}) {
         MemorySettingsStore store;
-        store.writeDword("", "DispMode", stored);
-        store.writeDword("", "WordDirect", stored);
+        EXPECT_TRUE(store.writeDword("", "DispMode", stored));
+        EXPECT_TRUE(store.writeDword("", "WordDirect", stored));
         DeviceSettings settings;
         settings.load(store);
         EXPECT_EQ(settings.dispMode, stored == 1);
@@ -198,9 +201,9 @@ TEST(PartnerFolderTest, EnvironmentThenSettingAndOnlyAFoundFolderIsCached)
     EXPECT_EQ(PartnerFolder::lookup(cache, store, nullptr), u"");
     EXPECT_EQ(cache, u"");
 
-    store.writeString("", "PartnerFolder", u"/home/u/Device/");
+    EXPECT_TRUE(store.writeString("", "PartnerFolder", u"/home/u/Device/"));
     EXPECT_EQ(PartnerFolder::lookup(cache, store, ""), u"/home/u/Device");
-    store.writeString("", "PartnerFolder", u"/elsewhere");
+    EXPECT_TRUE(store.writeString("", "PartnerFolder", u"/elsewhere"));
     EXPECT_EQ(PartnerFolder::lookup(cache, store, nullptr), u"/home/u/Device"); // cached
 
     Text fresh;

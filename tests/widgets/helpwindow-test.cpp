@@ -29,6 +29,8 @@ class HelpWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { lumarind::setProgramCaption(QStringLiteral("Desktop Lumarind")); }
+
     void everyLinkLeadsToAPageAndAnchor()
     {
         const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")});
@@ -113,6 +115,34 @@ private slots:
                      .match(version)
                      .hasMatch(),
                  qPrintable(version));
+    }
+
+    // The help window and the About box name the program that shows them.
+    void otherProgramsCaption()
+    {
+        lumarind::setProgramCaption(QStringLiteral("Lumarind"));
+        HelpWindow::showTopic(QStringLiteral("Find.html"), nullptr);
+        HelpWindow *window = HelpWindow::instance();
+        QVERIFY(window);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - Lumarind Help")));
+        QVERIFY(!window->windowTitle().contains(QStringLiteral("Desktop")));
+        HelpWindow::showTopic(QString(), nullptr);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Lumarind Help"));
+        window->close();
+        QTRY_VERIFY(!HelpWindow::instance());
+
+        QStringList names;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                names << label->text();
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        lumarind::showAboutDialog(nullptr);
+        QVERIFY(names.contains(QStringLiteral("Lumarind")));
+        QVERIFY(!names.contains(QStringLiteral("Desktop Lumarind")));
+        lumarind::setProgramCaption(QStringLiteral("Desktop Lumarind"));
     }
 };
 

@@ -42,10 +42,10 @@ TEST_F(QSettingsStoreTest, ValuesKeepTheirTypesAcrossReopening)
 TEST_F(QSettingsStoreTest, KeysValuesAndDeletion)
 {
     QSettingsStore store(iniFile());
-    store.writeDword("", "Top", 1);
-    store.writeString("Recent Document List", "Document1", u"/a.lrx");
-    store.writeString("Recent Document List", "Document2", u"/b.lrx");
-    store.writeDword("Outer/Inner", "X", 7);
+    EXPECT_TRUE(store.writeDword("", "Top", 1));
+    EXPECT_TRUE(store.writeString("Recent Document List", "Document1", u"/a.lrx"));
+    EXPECT_TRUE(store.writeString("Recent Document List", "Document2", u"/b.lrx"));
+    EXPECT_TRUE(store.writeDword("Outer/Inner", "X", 7));
     EXPECT_EQ(store.subkeys(""), (std::vector<std::string>{"Outer", "Recent Document List"}));
     EXPECT_EQ(store.valueNames("Recent Document List"), (std::vector<std::string>{"Document1", "Document2"}));
     EXPECT_EQ(store.subkeys("Outer"), std::vector<std::string>{"Inner"});
@@ -77,8 +77,8 @@ TEST_F(QSettingsStoreTest, DesktopAndHandheldKeepSeparateFiles)
     auto device = QSettingsStore::forDevice();
     EXPECT_NE(desktop->fileName(), device->fileName());
     EXPECT_TRUE(desktop->fileName().startsWith(QString::fromStdString(dir.path())));
-    desktop->writeDword("", "FontSize", 3);
-    device->writeDword("", "FontSize", 120);
+    EXPECT_TRUE(desktop->writeDword("", "FontSize", 3));
+    EXPECT_TRUE(device->writeDword("", "FontSize", 120));
     EXPECT_EQ(QSettingsStore::forDesktop()->readDword("", "FontSize"), 3u);
     EXPECT_EQ(QSettingsStore::forDevice()->readDword("", "FontSize"), 120u);
 }
