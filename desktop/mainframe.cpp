@@ -176,6 +176,9 @@ MainFrame::~MainFrame()
 {
     // The session goes with the frame's members, before the child widgets that observe it.
     m_session.removeObserver(*this);
+    // The preview hands the tree back and tells the frame while the frame is still whole.
+    disconnect(m_print.get(), nullptr, this, nullptr);
+    m_print.reset();
     delete m_noteController;
     delete m_tree;
 }

@@ -15,15 +15,15 @@ namespace lumarind {
 class QuickFilterBar::Watcher final : public DocumentObserver {
 public:
     explicit Watcher(QuickFilterBar &bar) : m_bar(bar) {}
-    void nodesInserted(TreeNode &, size_t, size_t) override { m_bar.documentChanged(); }
-    void nodesRemoved(TreeNode &, size_t, size_t) override { m_bar.documentChanged(); }
-    void nodeMoved(TreeNode &, TreeNode &, size_t, TreeNode &, size_t) override { m_bar.documentChanged(); }
-    void nodeChanged(TreeNode &, uint32_t aspects) override
+    void documentChanged(const DocumentChange &change) override
     {
-        if (aspects & (AspectName | AspectNote))
+        // Only names, notes and which items exist matter to the index.
+        bool matters = !change.children.empty() || change.noteKind.has_value();
+        for (const NodeChange &node : change.nodes)
+            matters = matters || (node.aspects & (AspectName | AspectNote));
+        if (matters)
             m_bar.documentChanged();
     }
-    void noteKindChanged(NoteKind) override { m_bar.documentChanged(); }
     void documentReset() override { m_bar.documentReset(); }
 
 private:

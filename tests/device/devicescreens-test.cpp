@@ -7,7 +7,7 @@
 #include "device/devicecommands.h"
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
-#include "widgets/itemdialog.h"
+#include "device/forms/itempropertysheet.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
@@ -131,12 +131,12 @@ struct Program {
     QString title() const { return qText(window->session().document().root().name()); }
 };
 
-/// New on the document screen, its item dialog answered with a name.
+/// New on the document screen, its item sheet answered with a name.
 void addThroughNew(DocumentWindow &screen, const QString &name)
 {
     bool answered = false;
     QTimer::singleShot(0, [&] {
-        if (auto *dialog = qobject_cast<ItemDialog *>(QApplication::activeModalWidget())) {
+        if (auto *dialog = qobject_cast<ItemPropertySheet *>(QApplication::activeModalWidget())) {
             dialog->nameBox()->setEditText(name);
             dialog->accept();
             answered = true;
