@@ -1,8 +1,9 @@
 #include "desktop/exchangedialogs.h"
 
-#include "widgets/exportitemsdialog.h"
 #include "desktop/lifecycledialogs.h"
 #include "widgets/commandids.h"
+#include "widgets/exchangefiles.h"
+#include "widgets/exportitemsdialog.h"
 #include "widgets/longtask.h"
 
 #include <QApplication>
@@ -11,56 +12,6 @@
 namespace lumarind {
 
 namespace {
-
-QString textFilter()
-{
-    return QObject::tr("Text Files (*.txt)");
-}
-QString unicodeFilter()
-{
-    return QObject::tr("Unicode Files (*.txt)");
-}
-QString noteFileFilter()
-{
-    return QObject::tr(kNoteFileFilter);
-}
-
-/// The desktop's file dialog of each export and of the import.
-FileDialogSetup fileDialogFor(ExchangeDialog dialog, const std::string &folder)
-{
-    FileDialogSetup setup;
-    setup.folder = folder.empty() ? QString() : QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
-    setup.suffix = QStringLiteral("txt");
-    switch (dialog) {
-    case ExchangeDialog::ExportView:
-        setup.title = QObject::tr("Export View");
-        setup.filters = {textFilter(), unicodeFilter()};
-        break;
-    case ExchangeDialog::ExportLinks:
-        setup.title = QObject::tr("Export Links");
-        setup.filters = {textFilter(), unicodeFilter()};
-        break;
-    case ExchangeDialog::ExportAllNotes:
-        setup.title = QObject::tr("Export All Notes");
-        setup.filters = {textFilter(), unicodeFilter()};
-        break;
-    case ExchangeDialog::ExportXml:
-        setup.title = QObject::tr("Export XML");
-        setup.filters = {QObject::tr("XML Files (*.xml)")};
-        setup.suffix = QStringLiteral("xml");
-        break;
-    case ExchangeDialog::ExportItems:
-        setup.title = QObject::tr("Export Items");
-        setup.filters = {noteFileFilter()};
-        setup.suffix = QString::fromLatin1(kNoteFileSuffix);
-        break;
-    case ExchangeDialog::Import:
-        setup.title = QObject::tr("Import");
-        setup.filters = {textFilter(), noteFileFilter()};
-        break;
-    }
-    return setup;
-}
 
 class DesktopExchangeUi final : public ExchangeUi {
 public:
@@ -154,7 +105,7 @@ std::optional<ItemExportRun> ExchangeDialogs::chooseItems(const ListTitle &root,
 
 std::optional<ExchangeFile> ExchangeDialogs::chooseFile(ExchangeDialog dialog, const std::string &folder)
 {
-    const FileDialogSetup setup = fileDialogFor(dialog, folder);
+    const FileDialogSetup setup = exchangeFileDialog(dialog, folder);
     const std::optional<ChosenFile> chosen = dialog == ExchangeDialog::Import
                                                  ? m_dialogs->chooseOpenFile(setup)
                                                  : m_dialogs->chooseSaveFile(setup);

@@ -10,6 +10,7 @@
 #include "core/settings/appsettings.h"
 #include "core/settings/settingstexts.h"
 #include "device/devicecommands.h"
+#include "device/deviceexchange.h"
 #include "device/forms/deviceforms.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
@@ -146,6 +147,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_notes->setNoteKind(m_session.document().noteKind());
     m_noteController->setNoteKind(m_session.document().noteKind());
     m_forms = std::make_unique<DeviceForms>(m_session, m_settings, this);
+    m_exchange = std::make_unique<DeviceExchange>(this, m_session, m_settings, m_ui, *m_forms);
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
     layout->addWidget(createMenuBar());
     createItemMenu();
@@ -973,9 +975,29 @@ void DocumentWindow::showNoteType()
                          MessageIcon::Stop);
 }
 
-void DocumentWindow::exportWithOptions(int)
+void DocumentWindow::exportWithOptions(int command)
 {
-    // wired to device/forms by the lead
+    switch (command) {
+    case ExportView:
+        m_exchange->exportReport(TextReport::View);
+        break;
+    case ExportLinks:
+        m_exchange->exportReport(TextReport::Links);
+        break;
+    case ExportAllNotes:
+        m_exchange->exportReport(TextReport::AllNotes);
+        break;
+    case ExportXml:
+        m_exchange->exportXml();
+        break;
+    case ExportItems:
+        m_exchange->exportItems();
+        break;
+    default:
+        return;
+    }
+    // Export Items may have deleted what it wrote out.
+    treeChanged();
 }
 
 } // namespace lumarind

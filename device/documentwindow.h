@@ -28,6 +28,7 @@ class LinksPane;
 class NoteController;
 class NotePane;
 class SettingsStore;
+class DeviceExchange;
 class DeviceForms;
 class QuickEntryBar;
 struct AppSettings;
@@ -158,6 +159,7 @@ private:
     LinksPane *m_links = nullptr; // links are edited on the item's Links page; kept hidden
     NoteController *m_noteController = nullptr;
     std::unique_ptr<DeviceForms> m_forms;
+    std::unique_ptr<DeviceExchange> m_exchange; // after the forms it uses
     QuickEntryBar *m_quickEntry = nullptr;
     std::unique_ptr<FindController> m_find;
     QWidget *m_menuBar = nullptr;
