@@ -882,9 +882,11 @@ bool DocumentWindow::pasteChildren(const NoteItem &)
 
 void DocumentWindow::prepareForms()
 {
-    // The calendar's categories join the document's in the sheets' lists.
-    m_forms->setExtraCategories(
-        m_calendar.categoryChoices({}, m_settings.hasFlag(DeviceSettings::FlagOutlookCategories)));
+    // The calendar's categories follow the document's own in the sheets' lists.
+    std::vector<Text> choices = categoryChoices();
+    choices.erase(choices.begin(),
+                  choices.begin() + std::ptrdiff_t(m_session.document().categories().size()));
+    m_forms->setExtraCategories(std::move(choices));
 }
 
 void DocumentWindow::showItemProperties(int page)
@@ -898,6 +900,7 @@ void DocumentWindow::createQuickEntryBar(const IconBundle &icons)
 {
     m_quickEntry = new lumarind::QuickEntryBar(m_session, icons, this);
     m_quickEntry->setScale(m_display.scaleX);
+    m_quickEntry->setCategorySource([this] { return categoryChoices(); });
     // Between the note pane and the menu bar.
     static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_menuBar), m_quickEntry);
     connect(m_quickEntry, &lumarind::QuickEntryBar::renameRequested, this, [this](NoteItem *) {

@@ -112,11 +112,18 @@ void QuickEntryBar::showEntry(const TreeNode *entry)
     m_child->setEnabled(item != nullptr);
 }
 
+void QuickEntryBar::setCategorySource(std::function<std::vector<Text>()> source)
+{
+    m_categorySource = std::move(source);
+    refillCategories();
+}
+
 void QuickEntryBar::refillCategories()
 {
     const QString typed = m_category->currentText();
     m_category->clear();
-    m_category->addItems(sortedAsList(toStringList(m_session.document().categories())));
+    m_category->addItems(sortedAsList(
+        toStringList(m_categorySource ? m_categorySource() : m_session.document().categories())));
     m_category->setCurrentIndex(-1);
     m_category->setEditText(typed);
 }

@@ -3,6 +3,8 @@
 #include "core/model/notedocument.h"
 
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QToolButton;
@@ -36,8 +38,12 @@ public:
     /// child button is open; the list title or a group header (or nothing) gives the new
     /// item's icon, no category, no italic, and the child button checked and closed.
     void showEntry(const TreeNode *entry);
-    /// Refills the category list from the document; the typed text stays.
+    /// Refills the category list from the document, or from source when one is set; the
+    /// typed text stays.
     void refillCategories();
+    /// Where the category list comes from instead of the document (the calendar's categories
+    /// join the document's there); refills the list.
+    void setCategorySource(std::function<std::vector<Text>()> source);
 
     /// "Add Item": the new item, or null when nothing could be inserted.
     NoteItem *addItem();
@@ -54,6 +60,7 @@ signals:
 
 private:
     DocumentSession &m_session;
+    std::function<std::vector<Text>()> m_categorySource;
     QComboBox *m_category;
     GridPicker *m_icon;
     QToolButton *m_italic;

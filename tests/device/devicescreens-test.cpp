@@ -8,6 +8,8 @@
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
 #include "device/forms/itempropertysheet.h"
+#include "device/forms/quickentrybar.h"
+#include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
@@ -477,6 +479,14 @@ private slots:
         std::vector<Text> merged = own;
         merged.push_back(u"Garden");
         QVERIFY(p.screen()->categoryChoices() == merged);
+        // The quick entry bar's list is one of them.
+        static const IconBundle icons = IconBundle::load(QCoreApplication::applicationDirPath(), nullptr);
+        p.screen()->setItemIcons(&icons);
+        if (!p.settings.hasFlag(DeviceSettings::FlagQuickEntryBar))
+            p.screen()->action(devcmd::QuickEntryBar)->trigger();
+        auto *bar = p.screen()->findChild<lumarind::QuickEntryBar *>();
+        QVERIFY(bar && bar->isVisibleTo(p.screen()));
+        QVERIFY(bar->categoryBox()->findText(QStringLiteral("Garden")) >= 0);
         qunsetenv("LUMARIND_CALENDAR");
     }
 
