@@ -2,7 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/model/treenode.h"
-#include "core/tree/nodeaspect.h"
+#include "core/tree/nodefields.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "core/tree/groupedview.h"
 #include "core/tree/itemfinder.h"
 #include "core/tree/movecopymark.h"
-#include "core/tree/nodeaspect.h"
+#include "core/tree/nodefields.h"
 #include "core/tree/rowlist.h"
 #include "core/tree/viewfilter.h"
 
