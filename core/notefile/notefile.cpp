@@ -12,6 +12,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace lumarind {
 
@@ -34,6 +35,54 @@ constexpr uint32_t ItemItalic = 0x4;
 
 using ChunkSink = std::function<bool(std::string_view)>;
 
+/// Gives each handle the next record number the first time it is asked for. The items of a
+/// tree were made together, so their handles lie close: a flat table over their range does
+/// the lookups of a large file without hashing. Handles outside it (item links to items no
+/// longer in the tree) go to a map.
+class RecordNumbers {
+public:
+    void cover(const TreeNode &root)
+    {
+        ItemHandle low = 0, high = 0;
+        size_t count = 0;
+        forEachPreOrder(root, [&](TreeNode *node) {
+            if (const NoteItem *item = asItem(node)) {
+                const ItemHandle h = item->handle();
+                low = count ? std::min(low, h) : h;
+                high = count ? std::max(high, h) : h;
+                ++count;
+            }
+            return true;
+        });
+        // Handles of a tree edited for a long time spread out; past a few times the item
+        // count the table would cost more memory than the map.
+        if (count && static_cast<uint64_t>(high - low) < 4 * static_cast<uint64_t>(count) + 1024) {
+            m_low = low;
+            m_table.assign(static_cast<size_t>(high - low) + 1, 0);
+        }
+    }
+
+    uint32_t numberFor(ItemHandle handle)
+    {
+        if (handle >= m_low && static_cast<uint64_t>(handle - m_low) < m_table.size()) {
+            uint32_t &number = m_table[static_cast<size_t>(handle - m_low)];
+            if (!number)
+                number = m_next++;
+            return number;
+        }
+        auto [it, inserted] = m_others.try_emplace(handle, m_next);
+        if (inserted)
+            ++m_next;
+        return it->second;
+    }
+
+private:
+    ItemHandle m_low = 0;
+    std::vector<uint32_t> m_table;
+    std::unordered_map<ItemHandle, uint32_t> m_others;
+    uint32_t m_next = 1;
+};
+
 class NoteFileWriter {
 public:
     explicit NoteFileWriter(ChunkSink sink) : m_sink(std::move(sink)), m_out(m_buffer) {}
@@ -42,6 +91,7 @@ public:
     {
         m_out.u32(kNoteFileVersion);
         writeHeader(header);
+        m_numbers.cover(title);
         const NoteItem *current = asItem(currentItem);
         m_out.u32(current ? numberFor(current->handle()) : 0);
         m_titleDepth = title.depth();
@@ -57,13 +107,7 @@ public:
     }
 
 private:
-    uint32_t numberFor(ItemHandle handle)
-    {
-        auto [it, inserted] = m_numbers.try_emplace(handle, m_nextNumber);
-        if (inserted)
-            ++m_nextNumber;
-        return it->second;
-    }
+    uint32_t numberFor(ItemHandle handle) { return m_numbers.numberFor(handle); }
 
     void writeHeader(const NoteDocument &doc)
     {
@@ -138,8 +182,7 @@ private:
     ChunkSink m_sink;
     std::string m_buffer;
     ByteWriter m_out;
-    std::unordered_map<ItemHandle, uint32_t> m_numbers;
-    uint32_t m_nextNumber = 1;
+    RecordNumbers m_numbers;
     uint32_t m_titleDepth = 0;
 };
 
