@@ -28,7 +28,7 @@ enum class MarkdownLevels {
 /// the due date (its day), the priority, the category and the text of plain notes. It does not
 /// keep: icons, colours, italic, show icon, automatic update, durations, creation dates, links,
 /// expanded flags, child orders, the view settings, a rich note's formatting, drawings and
-/// voice, a check box's percent other than 0 and 100, line breaks in names, blank lines and
+/// voice, a check box's percent other than 0 and 100, line breaks and outer spaces in names, blank lines and
 /// spaces at the start or end of note lines, runs of empty lines in notes, and "-" in
 /// categories (read back as spaces).
 ///

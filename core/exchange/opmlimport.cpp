@@ -332,6 +332,7 @@ private:
                 continue;
             }
             m_ownFile = true;
+            m_summary.documentSettings = true;
             DisplayFlags &d = m_document.display();
             if (a.local == kNoteKind) {
                 m_document.setNoteKind(a.value == "rich" ? NoteKind::Rich : NoteKind::Plain);

@@ -59,10 +59,12 @@ OutlineImportResult importOutlineAsNewFile(const std::string &path, OutlineImpor
         return parsedResult;
     }
     document.newDocument(importedNoteFilePath(path), parsed.noteKind());
-    document.setViewMode(parsed.viewMode());
-    document.setViewOrderKey(parsed.viewOrderKey());
-    document.setViewAscending(parsed.viewAscending());
-    document.display() = parsed.display();
+    if (parsedResult->documentSettings) {
+        document.setViewMode(parsed.viewMode());
+        document.setViewOrderKey(parsed.viewOrderKey());
+        document.setViewAscending(parsed.viewAscending());
+        document.display() = parsed.display();
+    }
     TreeNode *current = parsed.currentItem();
     const bool currentIsItem = current && current != &parsed.root();
     document.setRoot(parsed.takeRoot());

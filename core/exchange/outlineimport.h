@@ -34,7 +34,8 @@ struct OutlineImportFailure {
 /// What an import read.
 struct OutlineImportSummary {
     size_t items = 0;
-    size_t ignoredAttributes = 0; ///< other programs' OPML attributes that Lumarind has no use for
+    size_t ignoredAttributes = 0;  ///< other programs' OPML attributes that Lumarind has no use for
+    bool documentSettings = false; ///< the file carried Lumarind's view and display settings
 };
 using OutlineImportResult = Result<OutlineImportSummary, OutlineImportFailure>;
 
@@ -53,8 +54,9 @@ OutlineImportResult parseOutline(std::string_view bytes, OutlineFormat format, N
 std::optional<OutlineFormat> outlineFormatOfPath(const std::string &path);
 
 /// Replaces the document with the one parsed from the file at path: named after it as a text
-/// import is (importedNoteFilePath), marked modified, nothing written. On failure the document
-/// becomes an empty untitled rich-text document, as after a failed text import.
+/// import is (importedNoteFilePath), marked modified, nothing written. The view and display
+/// settings are the file's when it carried Lumarind's; otherwise the display settings stay. On failure the
+/// document becomes an empty untitled rich-text document, as after a failed text import.
 OutlineImportResult importOutlineAsNewFile(const std::string &path, OutlineImportResult parsedResult,
                                            NoteDocument &parsed, NoteDocument &document);
 
