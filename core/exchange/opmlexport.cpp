@@ -44,7 +44,7 @@ bool xmlCanCarry(TextView text)
     return true;
 }
 
-/// The text as UTF-8 with XML's special characters escaped; characters XML cannot carry become
+/// The text as UTF-8 with XML's markup characters escaped; characters XML cannot carry become
 /// U+FFFD. Tabs and line ends are written as references, so that attribute values keep them.
 void appendEscaped(std::string &out, TextView text)
 {
