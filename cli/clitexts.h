@@ -75,10 +75,13 @@ constexpr CommandHelp kCommandHelp[] = {
     {"convert", "convert FILE.lrx -o OUT.lrx", "read any supported version (410, 500, 501), write 501"},
     {"info", "info FILE.lrx", "show version, note kind, item count, password yes/no, view settings"},
     {"export", "export KIND FILE.lrx -o OUT [OPTIONS]",
-     "KIND view, links or notes (text), xml, or items (a new note file); 'export help' lists the options"},
-    {"import", "import KIND FILE [OPTIONS]",
-     "KIND text (a new note file from an outline) or lrx (merge a note file); 'import help' lists the "
+     "KIND view, links or notes (text), xml, opml, markdown, or items (a new note file); 'export help' lists "
+     "the "
      "options"},
+    {"import", "import KIND FILE [OPTIONS]",
+     "KIND text, opml or markdown (a new note file from an outline) or lrx (merge a note file); 'import "
+     "help' "
+     "lists the options"},
     {"note", "note export|import FILE.lrx ID ...",
      "export one item's note (-o OUT.rtf|OUT.txt [--unicode]) or import it from IN.rtf|IN.txt (saves "
      "FILE.lrx)"},
@@ -128,9 +131,12 @@ constexpr std::string_view kExportForms =
     "  lumarind export links FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export notes FILE.lrx -o OUT.txt [--unicode] [--separator 0-5]\n"
     "  lumarind export xml   FILE.lrx -o OUT.xml [--encoding 0-5]\n"
+    "  lumarind export opml  FILE.lrx -o OUT.opml\n"
+    "  lumarind export markdown FILE.lrx -o OUT.md\n"
     "  lumarind export items FILE.lrx -o OUT.lrx --mode 0-3 [--select ID ...] [--delete] [--password PW|-]\n"
     "Item ids are 1-based positions in pre-order; --delete saves FILE.lrx afterwards.\n";
-constexpr std::string_view kMissingExportKind = "missing export kind (view, links, notes, xml or items)";
+constexpr std::string_view kMissingExportKind =
+    "missing export kind (view, links, notes, xml, opml, markdown or items)";
 constexpr std::string_view kUnknownExportKind = "unknown export kind '%s'";
 constexpr std::string_view kNumberRange = "%s takes a number from %s to %s";
 constexpr std::string_view kSelectTakesIds = "--select takes item ids (1-based positions in pre-order)";
@@ -161,8 +167,11 @@ constexpr std::string_view kNothingFound = "No item matched the search criteria.
 constexpr std::string_view kImportForms =
     "  lumarind import text IN.txt [-o OUT.lrx] [--plain | --rich]\n"
     "  lumarind import lrx  FILE.lrx OTHER.lrx [--under ID] [--password PW | --password -]\n"
-    "text writes a new note file (default: IN with the extension .lrx); lrx merges OTHER.lrx under\n"
-    "the item ID (1-based position in pre-order; 0 = the list title) and saves FILE.lrx.\n"
+    "  lumarind import opml IN.opml [-o OUT.lrx]\n"
+    "  lumarind import markdown IN.md [-o OUT.lrx] [--headings]\n"
+    "text, opml and markdown write a new note file (default: IN with the extension .lrx); lrx\n"
+    "merges OTHER.lrx under the item ID (1-based position in pre-order; 0 = the list title) and\n"
+    "saves FILE.lrx. With --headings, a Markdown file's headings make the levels.\n"
     "--password gives the password of a protected FILE.lrx or OTHER.lrx; '-' reads it from\n"
     "standard input; without it, a terminal is asked.\n";
 constexpr std::string_view kPlainOrRich = "--plain and --rich exclude each other";
@@ -170,9 +179,11 @@ constexpr std::string_view kUnknownImportOption = "unknown option '%s' for impor
 constexpr std::string_view kTextIsNoteFile = "the note file must not be the text file itself";
 constexpr std::string_view kTargetExists = "'%s' already exists; choose the note file with -o";
 constexpr std::string_view kItemsImported = "%s item(s) imported into %s\n";
+/// A file that failed to import: its name and the message with the line and column.
+constexpr std::string_view kImportFailedAt = "%s: %s";
 constexpr std::string_view kUnderTakesId = "--under takes an item id (0 = the list title)";
 constexpr std::string_view kNoItemWithId = "there is no item with id %s";
-constexpr std::string_view kMissingImportKind = "missing import kind (text or lrx)";
+constexpr std::string_view kMissingImportKind = "missing import kind (text, lrx, opml or markdown)";
 constexpr std::string_view kUnknownImportKind = "unknown import kind '%s'";
 
 // note

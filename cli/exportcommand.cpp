@@ -1,6 +1,8 @@
 #include "cli/commandsupport.h"
 #include "core/exchange/exchangetexts.h"
 #include "core/exchange/itemexport.h"
+#include "core/exchange/markdownexport.h"
+#include "core/exchange/opmlexport.h"
 #include "core/exchange/textexport.h"
 #include "core/exchange/xmlexport.h"
 #include "core/lifecycle/lifecycletexts.h"
@@ -18,16 +20,15 @@ namespace {
 
 using namespace clitexts;
 
-enum class ExportKind { View, Links, Notes, Xml, Items };
+enum class ExportKind { View, Links, Notes, Xml, Opml, Markdown, Items };
 
 struct ExportKindName {
     std::string_view name;
     ExportKind kind;
 };
-constexpr ExportKindName kKinds[] = {{"view", ExportKind::View},
-                                     {"links", ExportKind::Links},
-                                     {"notes", ExportKind::Notes},
-                                     {"xml", ExportKind::Xml},
+constexpr ExportKindName kKinds[] = {{"view", ExportKind::View},   {"links", ExportKind::Links},
+                                     {"notes", ExportKind::Notes}, {"xml", ExportKind::Xml},
+                                     {"opml", ExportKind::Opml},   {"markdown", ExportKind::Markdown},
                                      {"items", ExportKind::Items}};
 
 struct ExportOptions {
@@ -290,6 +291,21 @@ int runExport(Arguments &args)
     case ExportKind::Xml:
         written = writeXmlDocument(sink, document.root(), document.noteKind(), options.encoding);
         break;
+    case ExportKind::Opml:
+        written = writeOpmlDocument(sink, document);
+        break;
+    case ExportKind::Markdown: {
+        MarkdownExportSummary summary;
+        written = writeMarkdownDocument(sink, document, summary);
+        if (written && summary.drawings + summary.voiceClips > 0) {
+            using namespace exchangetexts;
+            Text message = withCount(kMarkdownObjectsLost, summary.drawings);
+            message = lumarind::fillIn(message, kVoiceMarker,
+                                       decimalText(static_cast<long long>(summary.voiceClips)));
+            std::printf("%s\n", toUtf8(message).c_str());
+        }
+        break;
+    }
     case ExportKind::Items:
         break;
     }

@@ -1,6 +1,7 @@
 #include "cli/commandsupport.h"
 #include "core/exchange/exchangetexts.h"
 #include "core/exchange/notefileimport.h"
+#include "core/exchange/outlineimport.h"
 #include "core/exchange/textimport.h"
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/model/itemnumbers.h"
@@ -100,6 +101,52 @@ int importText(const std::vector<std::string> &rest)
     return 0;
 }
 
+// An OPML or Markdown file into a new note file, as a text import does; a file that does not
+// import writes nothing and says where it stopped.
+int importOutline(const std::vector<std::string> &rest, std::string_view kindName, OutlineFormat format)
+{
+    std::vector<std::string> operands;
+    std::optional<std::string> output;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string &arg = rest[i];
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= rest.size() || rest[i + 1].empty() || output)
+                return usage(output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {arg}));
+            output = rest[++i];
+        } else if (arg == "--headings" && format != OutlineFormat::Opml) {
+            format = OutlineFormat::MarkdownHeadings;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage(fillIn(kUnknownImportOption, {arg, kindName}));
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 1)
+        return usage(std::string(operands.empty() ? kMissingFileName : kTooManyArguments));
+    const std::string &input = operands[0];
+    const std::string target = output.value_or(importedNoteFilePath(input));
+    if (sameFile(input, target))
+        return usage(std::string(kTextIsNoteFile));
+    if (!output && fileExists(target))
+        return failWithPrefix(fillIn(kTargetExists, {target}));
+    if (!fileExists(input))
+        return fail(loadFailureMessage(ReadError::NotFound, input), static_cast<int>(ReadError::NotFound));
+
+    NoteDocument parsed, document;
+    OutlineImportResult read = parseOutlineFile(input, format, parsed);
+    const OutlineImportResult imported = importOutlineAsNewFile(input, std::move(read), parsed, document);
+    if (!imported)
+        return fail(fillIn(kImportFailedAt, {input, toUtf8(exchangetexts::describe(imported.error()))}));
+    if (const WriteResult written = writeDocument(document, target); !written)
+        return saveFailed(written.error());
+    std::printf("%s", fillIn(kItemsImported, {std::to_string(document.itemCount()), target}).c_str());
+    if (imported->ignoredAttributes > 0)
+        std::printf("%s\n", toUtf8(exchangetexts::withCount(exchangetexts::kAttributesIgnored,
+                                                            imported->ignoredAttributes))
+                                .c_str());
+    return 0;
+}
+
 int importNoteFileCommand(const std::vector<std::string> &rest, PasswordOption &password)
 {
     std::vector<std::string> operands;
@@ -191,6 +238,10 @@ int runImport(Arguments &args)
         return importText(args.rest());
     if (*kind == "lrx")
         return importNoteFileCommand(args.rest(), password);
+    if (*kind == "opml")
+        return importOutline(args.rest(), *kind, OutlineFormat::Opml);
+    if (*kind == "markdown")
+        return importOutline(args.rest(), *kind, OutlineFormat::Markdown);
     return usage(fillIn(kUnknownImportKind, {*kind}));
 }
 

@@ -129,6 +129,8 @@ std::optional<TreeCommand> treeCommandOf(int id)
     case ExportItems:
         return TreeCommand{C::ExportItems};
     case ExportXml:
+    case ExportOpml: // whole-tree exports alike
+    case ExportMarkdown:
         return TreeCommand{C::ExportXml};
     case ExportLinks:
         return TreeCommand{C::ExportLinks};

@@ -81,6 +81,12 @@ bool ExchangeDialogs::run(int commandId)
     case cmd::ExportXml:
         m_flow.exportXml();
         return true;
+    case cmd::ExportOpml:
+        m_flow.exportOpml();
+        return true;
+    case cmd::ExportMarkdown:
+        m_flow.exportMarkdown();
+        return true;
     case cmd::ExportItems:
         m_flow.exportItems();
         return true;

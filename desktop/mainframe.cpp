@@ -613,6 +613,8 @@ void MainFrame::runCommand(int id)
     case FileImport:
     case ExportView:
     case ExportXml:
+    case ExportOpml:
+    case ExportMarkdown:
     case ExportLinks:
     case ExportAllNotes:
     case ExportItems:

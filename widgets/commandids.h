@@ -17,6 +17,8 @@ enum CommandId : int {
     ExportXml = 32814,
     ExportLinks = 32815,
     ExportAllNotes = 32817,
+    ExportOpml = 32818,
+    ExportMarkdown = 32819,
     ExportItems = 32908,
     FilePrint = 57607,
     FilePrintPreview = 57609,

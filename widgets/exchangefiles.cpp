@@ -10,6 +10,8 @@ FileDialogSetup exchangeFileDialog(ExchangeDialog dialog, const std::string &fol
     const QString text = QObject::tr("Text Files (*.txt)");
     const QString unicode = QObject::tr("Unicode Files (*.txt)");
     const QString noteFiles = QObject::tr("Lumarind Files (*.lrx)");
+    const QString opml = QObject::tr("OPML Files (*.opml)");
+    const QString markdown = QObject::tr("Markdown Files (*.md *.markdown)");
     FileDialogSetup setup;
     setup.folder = folder.empty() ? QString() : QFileInfo(QString::fromStdString(folder)).absoluteFilePath();
     setup.suffix = QStringLiteral("txt");
@@ -36,9 +38,20 @@ FileDialogSetup exchangeFileDialog(ExchangeDialog dialog, const std::string &fol
         setup.filters = {noteFiles};
         setup.suffix = QStringLiteral("lrx");
         break;
+    case ExchangeDialog::ExportOpml:
+        setup.title = QObject::tr("Export OPML");
+        setup.filters = {opml};
+        setup.suffix = QStringLiteral("opml");
+        break;
+    case ExchangeDialog::ExportMarkdown:
+        setup.title = QObject::tr("Export Markdown");
+        setup.filters = {markdown};
+        setup.suffix = QStringLiteral("md");
+        break;
     case ExchangeDialog::Import:
+        // In the order of ImportFileType.
         setup.title = QObject::tr("Import");
-        setup.filters = {text, noteFiles};
+        setup.filters = {text, noteFiles, opml, markdown};
         break;
     }
     return setup;

@@ -2,7 +2,9 @@
 
 #include "core/exchange/exchangetexts.h"
 #include "core/exchange/exportsink.h"
+#include "core/exchange/markdownexport.h"
 #include "core/exchange/notefileimport.h"
+#include "core/exchange/opmlexport.h"
 #include "core/exchange/textimport.h"
 #include "core/exchange/xmlexport.h"
 #include "core/lifecycle/passwordprompt.h"
@@ -127,6 +129,50 @@ void ExchangeFlow::exportXml()
         showWriteFailure(exchangetexts::kExportFailed, why);
 }
 
+void ExchangeFlow::exportOpml()
+{
+    const std::optional<ExchangeFile> file = chooseExportFile(ExchangeDialog::ExportOpml);
+    if (!file)
+        return;
+    const NoteDocument &document = m_session.document();
+    bool written = false;
+    std::optional<FileError> why;
+    m_ports.runLong(LongWork::Exporting, [&] {
+        ExportSink sink(file->path, false);
+        written = writeOpmlDocument(sink, document);
+        why = sink.fileError();
+    });
+    if (!written)
+        showWriteFailure(exchangetexts::kExportFailed, why);
+}
+
+void ExchangeFlow::exportMarkdown()
+{
+    const std::optional<ExchangeFile> file = chooseExportFile(ExchangeDialog::ExportMarkdown);
+    if (!file)
+        return;
+    const NoteDocument &document = m_session.document();
+    bool written = false;
+    std::optional<FileError> why;
+    MarkdownExportSummary summary;
+    m_ports.runLong(LongWork::Exporting, [&] {
+        ExportSink sink(file->path, false);
+        written = writeMarkdownDocument(sink, document, summary);
+        why = sink.fileError();
+    });
+    if (!written) {
+        showWriteFailure(exchangetexts::kExportFailed, why);
+        return;
+    }
+    // Markdown has no place for a rich note's drawings and voice: the user learns what stayed behind.
+    if (summary.drawings + summary.voiceClips > 0) {
+        using namespace exchangetexts;
+        Text message = withCount(kMarkdownObjectsLost, summary.drawings);
+        message = fillIn(message, kVoiceMarker, decimalText(static_cast<long long>(summary.voiceClips)));
+        m_ui.showMessage(message, MessageIcon::Information);
+    }
+}
+
 void ExchangeFlow::exportItems()
 {
     NoteDocument &document = m_session.document();
@@ -171,7 +217,17 @@ void ExchangeFlow::importFile()
     const std::optional<ExchangeFile> file = chooseFile(ExchangeDialog::Import);
     if (!file)
         return;
-    if (file->type == 0) {
+    // The dialog's file type decides, and the name's extension where it names an outline format.
+    std::optional<OutlineFormat> outline = outlineFormatOfPath(file->path);
+    if (file->type == ImportOpml)
+        outline = OutlineFormat::Opml;
+    else if (file->type == ImportMarkdown)
+        outline = OutlineFormat::Markdown;
+    if (outline) {
+        importOutlineFile(file->path, *outline);
+        return;
+    }
+    if (file->type == ImportText) {
         importTextFile(file->path);
         return;
     }
@@ -223,6 +279,26 @@ void ExchangeFlow::importTextFile(const std::string &path)
     if (!imported)
         showMessage(exchangetexts::describe(imported.error()), MessageIcon::Stop);
     m_ports.endReplace(bool(imported));
+}
+
+void ExchangeFlow::importOutlineFile(const std::string &path, OutlineFormat format)
+{
+    if (!m_ports.saveBeforeReplace())
+        return;
+    NoteDocument parsed;
+    OutlineImportResult read = Failure(OutlineImportFailure{OutlineImportError::ReadFailed, 0, 0, {}});
+    m_ports.runLong(LongWork::Importing, [&] { read = parseOutlineFile(path, format, parsed); });
+    m_ports.beginReplace();
+    m_ui.setWaitCursor(true);
+    const OutlineImportResult imported = m_session.importOutlineAsNewFile(path, std::move(read), parsed);
+    m_ui.setWaitCursor(false);
+    if (!imported)
+        m_ui.showMessage(exchangetexts::describe(imported.error()), MessageIcon::Stop);
+    m_ports.endReplace(bool(imported));
+    if (imported && imported->ignoredAttributes > 0)
+        m_ui.showMessage(
+            exchangetexts::withCount(exchangetexts::kAttributesIgnored, imported->ignoredAttributes),
+            MessageIcon::Information);
 }
 
 } // namespace lumarind

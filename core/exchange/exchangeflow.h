@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exchange/itemexport.h"
+#include "core/exchange/outlineimport.h"
 #include "core/exchange/textexport.h"
 #include "core/lifecycle/lifecycleports.h"
 #include "core/lifecycle/lifecycletexts.h"
@@ -15,9 +16,21 @@ namespace lumarind {
 class DocumentSession;
 
 /// The file dialogs of the exports and the import, by what they are for. The text exports
-/// offer two file types (0 ANSI text, 1 Unicode text), the import two (0 a text file, 1 a
-/// note file); the others one.
-enum class ExchangeDialog { ExportView, ExportLinks, ExportAllNotes, ExportXml, ExportItems, Import };
+/// offer two file types (0 ANSI text, 1 Unicode text), the import four (0 a text file, 1 a
+/// note file, 2 an OPML file, 3 a Markdown file); the others one.
+enum class ExchangeDialog {
+    ExportView,
+    ExportLinks,
+    ExportAllNotes,
+    ExportXml,
+    ExportItems,
+    Import,
+    ExportOpml,
+    ExportMarkdown
+};
+
+/// The import dialog's file types.
+enum ImportFileType : int { ImportText = 0, ImportNoteFile = 1, ImportOpml = 2, ImportMarkdown = 3 };
 
 /// A file chosen in one of those dialogs and the index of its file type.
 struct ExchangeFile {
@@ -87,11 +100,14 @@ public:
 
     void exportReport(TextReport report);
     void exportXml();
+    void exportOpml();
+    void exportMarkdown();
     void exportItems();
     void importFile();
 
 private:
     void importTextFile(const std::string &path);
+    void importOutlineFile(const std::string &path, OutlineFormat format);
     void importNoteFile(const std::string &path);
     void showMessage(std::string_view text, MessageIcon icon);
     /// The failure message of an export with the operating system's reason when it gave one.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exchange/notefileimport.h"
+#include "core/exchange/outlineimport.h"
 #include "core/exchange/textimport.h"
 #include "core/platform/translation.h"
 
@@ -53,6 +54,28 @@ constexpr std::string_view kTargetIsOpenFile =
     LUMARIND_TEXT("lumarind::exchangetexts",
                   "The export cannot replace the note file that is open. Please choose another file name.");
 
+/// OPML and Markdown imports (stop icon): "%l" and "%c" stand for the line and column, "%s"
+/// for the parser's own words.
+constexpr std::string_view kOutlineFormatInvalid = LUMARIND_TEXT(
+    "lumarind::exchangetexts",
+    "The format of the import file is invalid at line %l, column %c: %s. Please correct the file "
+    "and try again.");
+/// A file nested too deeply: the message of a text import too large, with the place.
+constexpr std::string_view kOutlineTooDeep =
+    LUMARIND_TEXT("lumarind::exchangetexts",
+                  "Unable to load file. Please try again with a smaller file. (line %l, column %c)");
+constexpr std::u16string_view kLineMarker = u"%l";
+constexpr std::u16string_view kColumnMarker = u"%c";
+constexpr std::u16string_view kDetailMarker = u"%s";
+/// An OPML import that left other programs' attributes out (information icon); "%d" the count.
+constexpr std::string_view kAttributesIgnored =
+    LUMARIND_TEXT("lumarind::exchangetexts", "%d attribute(s) that Lumarind does not use were ignored.");
+/// A Markdown export of rich notes (information icon): "%d" the drawings, "%v" the voice recordings.
+constexpr std::string_view kMarkdownObjectsLost = LUMARIND_TEXT(
+    "lumarind::exchangetexts",
+    "Markdown keeps the text of notes only: %d drawing(s) and %v voice recording(s) were not exported.");
+constexpr std::u16string_view kVoiceMarker = u"%v";
+
 /// The message of a note file import that failed, for the programs and the command line.
 constexpr std::string_view describe(NoteImportError error)
 {
@@ -74,6 +97,25 @@ constexpr std::string_view describe(NoteImportError error)
 constexpr std::string_view describe(TextImportError error)
 {
     return error == TextImportError::FormatError ? kImportFormatInvalid : kImportTooLarge;
+}
+
+/// The message of an OPML or Markdown import that failed, through the program's translation.
+inline Text describe(const OutlineImportFailure &failure)
+{
+    if (failure.error == OutlineImportError::ReadFailed)
+        return lumarind::translated(kContext, kImportCannotLoad);
+    const bool deep = failure.error == OutlineImportError::TooDeep;
+    Text message = translatedPattern(kContext, deep ? kOutlineTooDeep : kOutlineFormatInvalid, kLineMarker);
+    message = fillIn(message, kLineMarker, decimalText(static_cast<long long>(failure.line)));
+    message = fillIn(message, kColumnMarker, decimalText(static_cast<long long>(failure.column)));
+    return fillIn(message, kDetailMarker, fromUtf8(failure.detail));
+}
+
+/// A count into a message of this table ("%d").
+inline Text withCount(std::string_view source, size_t count)
+{
+    return fillIn(translatedPattern(kContext, source, kCountMarker), kCountMarker,
+                  decimalText(static_cast<long long>(count)));
 }
 
 /// A text of this table through the program's translation.

@@ -412,6 +412,17 @@ TextImportStatus DocumentSession::importTextAsNewFile(const std::string &textPat
     return result;
 }
 
+OutlineImportResult DocumentSession::importOutlineAsNewFile(const std::string &path,
+                                                            OutlineImportResult parsedResult,
+                                                            NoteDocument &parsed)
+{
+    beginReplace();
+    OutlineImportResult result =
+        lumarind::importOutlineAsNewFile(path, std::move(parsedResult), parsed, m_document);
+    endReplace();
+    return result;
+}
+
 Result<size_t, NoteConversionFailure> DocumentSession::convertNotes(NoteKind to)
 {
     Transaction edit(*this);

@@ -3,6 +3,7 @@
 #include "core/exchange/importprompt.h"
 #include "core/exchange/itemexport.h"
 #include "core/exchange/notefileimport.h"
+#include "core/exchange/outlineimport.h"
 #include "core/exchange/textimport.h"
 #include "core/lifecycle/lifecycleports.h"
 #include "core/model/notedocument.h"
@@ -176,6 +177,10 @@ public:
     /// The same from a file parsed beforehand (see importTextAsNewFile in core/exchange).
     TextImportStatus importTextAsNewFile(const std::string &textPath, NoteKind noteKind,
                                          TextImportStatus parsedResult, ListTitle &parsed);
+    /// Replaces the document with one parsed from an OPML or Markdown file beforehand (see
+    /// importOutlineAsNewFile in core/exchange); no step, the history starts anew.
+    OutlineImportResult importOutlineAsNewFile(const std::string &path, OutlineImportResult parsedResult,
+                                               NoteDocument &parsed);
     /// Convert Notes: every note to the other kind, as one step.
     Result<size_t, NoteConversionFailure> convertNotes(NoteKind to);
 

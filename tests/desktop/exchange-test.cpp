@@ -5,11 +5,11 @@
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
 #include "desktop/exchangedialogs.h"
-#include "widgets/exportitemsdialog.h"
-#include "widgets/exportoptionsdialog.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/scriptedui.h"
 #include "widgets/commandids.h"
+#include "widgets/exportitemsdialog.h"
+#include "widgets/exportoptionsdialog.h"
 #include "widgets/longtask.h"
 #endif
 
@@ -158,6 +158,9 @@ private slots:
         QTest::newRow("links") << int(ExportLinks) << 0 << text << "txt";
         QTest::newRow("all notes") << int(ExportAllNotes) << 0 << text << "txt";
         QTest::newRow("xml") << int(ExportXml) << -1 << QStringList{"XML Files (*.xml)"} << "xml";
+        QTest::newRow("opml") << int(ExportOpml) << -1 << QStringList{"OPML Files (*.opml)"} << "opml";
+        QTest::newRow("markdown") << int(ExportMarkdown) << -1
+                                  << QStringList{"Markdown Files (*.md *.markdown)"} << "md";
     }
     void exportStoresItsChoice()
     {
@@ -209,7 +212,7 @@ private slots:
         blocker.write("keep");
         blocker.close();
         const std::string before = f.outline();
-        for (int command : {ExportView, ExportLinks, ExportAllNotes, ExportXml}) {
+        for (int command : {ExportView, ExportLinks, ExportAllNotes, ExportXml, ExportOpml, ExportMarkdown}) {
             f.ui->messages.clear();
             f.dialogs->options = {uint16_t(1)};
             f.dialogs->files = {ChosenFile{path("notafolder") + "/out.txt", 0}};

@@ -178,3 +178,40 @@ TEST(ExchangeFlow, TextImportWaitsForTheSaveCheck)
     EXPECT_EQ(test::outlineOf(f.session.document().root()), "Spring\n");
     EXPECT_TRUE(f.messages().empty());
 }
+
+// File > Export > OPML writes what File > Import reads back into a new note file named after
+// it; the import is the text import's path (save check, replacement, no undo step), and a
+// broken file stops with the place and leaves an empty document, as a broken text file does.
+TEST(ExchangeFlow, OpmlAndMarkdownGoOutAndComeBack)
+{
+    Flow f("Trip\n  Hotel\nHome");
+    f.ports.files = {ExchangeFile{f.dir.file("plans.opml"), 0}};
+    f.flow.exportOpml();
+    f.ports.files = {ExchangeFile{f.dir.file("plans.md"), 0}};
+    f.flow.exportMarkdown();
+    EXPECT_EQ(f.ports.dialogs,
+              (std::vector<ExchangeDialog>{ExchangeDialog::ExportOpml, ExchangeDialog::ExportMarkdown}));
+    const std::string saved = serializeDocument(f.session.document());
+
+    f.ports.files = {ExchangeFile{f.dir.file("plans.opml"), ImportOpml}};
+    f.flow.importFile();
+    EXPECT_EQ(f.ports.replacements, (std::vector<std::string>{"begin", "imported"}));
+    EXPECT_EQ(f.session.document().path(), f.dir.file("plans.lrx"));
+    EXPECT_EQ(serializeDocument(f.session.document()), saved);
+    EXPECT_TRUE(f.messages().empty());
+
+    // The extension decides when the dialog's file type is the text file's.
+    f.ports.files = {ExchangeFile{f.dir.file("plans.md"), ImportText}};
+    f.flow.importFile();
+    EXPECT_EQ(test::outlineOf(f.session.document().root()), "Trip\n  Hotel\nHome\n");
+
+    test::writeFileBytes(f.dir.file("broken.opml"), "<opml>\n<body><outline text='a'></body></opml>");
+    f.ports.files = {ExchangeFile{f.dir.file("broken.opml"), ImportOpml}};
+    f.flow.importFile();
+    ASSERT_EQ(f.messages().size(), 1u);
+    EXPECT_EQ(f.messages()[0].rfind("The format of the import file is invalid at line 2, column ", 0), 0u)
+        << f.messages()[0];
+    EXPECT_EQ(f.ui.icons, std::vector<MessageIcon>{MessageIcon::Stop});
+    EXPECT_FALSE(f.session.document().root().hasChildren());
+    EXPECT_EQ(f.ports.replacements.back(), "empty");
+}
