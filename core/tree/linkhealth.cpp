@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -17,9 +18,8 @@ namespace lumarind {
 
 namespace {
 
-/// Links handed to a worker at a time: large enough that taking work costs nothing beside
-/// the stat calls, small enough that cancelling answers at once.
-constexpr size_t kChunk = 256;
+/// URLs handed to a worker at a time: one, since each request may wait for seconds.
+constexpr size_t kUrlChunk = 1;
 /// How often the calling thread reports progress.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
@@ -89,28 +89,149 @@ bool isValidPort(TextView port)
     return value <= 65535;
 }
 
-bool isMissing(const NoteItem &item, size_t linkIndex, const Text &partnerFolder)
+/// The resolved paths of the file links in one buffer, each ended by a zero byte: one
+/// allocation instead of one per link.
+class PathList {
+public:
+    void reserve(size_t count, size_t bytes)
+    {
+        m_starts.reserve(count + 1);
+        m_buffer.reserve(bytes);
+    }
+    void add(TextView path)
+    {
+        m_starts.push_back(m_buffer.size());
+        for (size_t pos = 0; pos < path.size();)
+            appendUtf8(m_buffer, nextUtf16CodePoint(path, pos).value_or(0xfffd));
+        m_buffer.push_back('\0');
+    }
+    size_t size() const { return m_starts.size(); }
+    std::string_view operator[](size_t i) const
+    {
+        const size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_buffer.size();
+        return std::string_view(m_buffer).substr(m_starts[i], end - m_starts[i] - 1);
+    }
+
+private:
+    std::vector<size_t> m_starts;
+    std::string m_buffer;
+};
+
+/// path is followed by a zero byte (a PathList entry).
+bool isMissingPath(std::string_view path)
 {
-    const Text &link = item.links()[linkIndex];
-    if (link.empty())
-        return true;
-    const std::string path = toUtf8(fileLinkPath(link, partnerFolder));
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0)
-        return false;
+    if (path.empty() || ::stat(path.data(), &info) == 0)
+        return path.empty();
     // A file that cannot be reached for another reason (no permission) may still exist.
     return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
 }
 
-unsigned workerCount(unsigned asked, size_t work)
+/// The file links of one folder. A folder with many of them is listed once instead of asking
+/// for every file: one pass over the folder costs less than a stat call per link.
+struct FolderGroup {
+    std::string_view folder;     ///< "" for the working folder
+    std::vector<size_t> members; ///< indices into the file links
+};
+
+/// Folders with at least this many links are listed rather than asked file by file.
+constexpr size_t kListFrom = 16;
+
+/// Sets missing[i] for the members of group whose file does not exist.
+void checkFolder(const FolderGroup &group, const PathList &paths, std::vector<uint8_t> &missing)
+{
+    auto statEach = [&] {
+        for (size_t i : group.members)
+            missing[i] = isMissingPath(paths[i]);
+    };
+    if (group.members.size() < kListFrom)
+        return statEach();
+    const std::string folder = group.folder.empty() ? std::string(".") : std::string(group.folder);
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return statEach();
+        for (size_t i : group.members)
+            missing[i] = 1;
+        return;
+    }
+    const size_t nameStart = group.folder.empty() ? 0 : group.folder == "/" ? 1 : group.folder.size() + 1;
+    std::unordered_map<std::string_view, std::vector<size_t>> byName;
+    for (size_t i : group.members) {
+        const std::string_view name = paths[i].substr(std::min(nameStart, paths[i].size()));
+        if (name.empty()) // the folder itself, as "folder/"
+            missing[i] = isMissingPath(paths[i]);
+        else
+            byName[name].push_back(i);
+    }
+    for (auto &[name, members] : byName)
+        for (size_t i : members)
+            missing[i] = 1;
+    while (const dirent *entry = ::readdir(dir)) {
+        auto it = byName.find(entry->d_name);
+        if (it == byName.end())
+            continue;
+        // A symbolic link may lead nowhere: only stat tells.
+        const bool plain = entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
+        for (size_t i : it->second)
+            missing[i] = plain ? 0 : isMissingPath(paths[i]);
+    }
+    ::closedir(dir);
+}
+
+unsigned workerCount(unsigned asked, size_t jobs, bool network)
 {
     unsigned count = asked;
-    if (count == 0)
-        // stat and HTTP wait on the system more than they compute: more threads than
-        // processors keep the processors busy.
-        count = std::max(4u, 2 * std::max(1u, std::thread::hardware_concurrency()));
-    const size_t chunks = (work + kChunk - 1) / kChunk;
-    return unsigned(std::min<size_t>(count, std::max<size_t>(chunks, 1)));
+    if (count == 0) {
+        // Files: one worker per processor (listing and stat calls compute in the kernel).
+        // Requests wait on servers: many at once.
+        const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+        count = network ? std::max(16u, processors) : processors;
+    }
+    return unsigned(std::min<size_t>(count, std::max<size_t>(jobs, 1)));
+}
+
+/// Runs work(job) for every job on worker threads while the calling thread reports progress
+/// through options.progress. False when cancelled before every job ran.
+bool runJobs(size_t jobs, const LinkCheckOptions &options, const std::function<void(size_t)> &work,
+             const std::atomic<size_t> &done, size_t total)
+{
+    std::atomic<size_t> next = 0;
+    std::atomic<bool> stopped = false;
+    auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
+    const unsigned count = workerCount(options.threads, jobs, options.urlProbe != nullptr);
+    std::mutex waitMutex;
+    std::condition_variable finished;
+    unsigned running = count;
+    std::vector<std::thread> workers;
+    workers.reserve(count);
+    for (unsigned w = 0; w < count; ++w)
+        workers.emplace_back([&] {
+            for (size_t job; (job = next.fetch_add(1)) < jobs;) {
+                if (cancelled()) {
+                    stopped = true;
+                    break;
+                }
+                work(job);
+            }
+            std::lock_guard lock(waitMutex);
+            if (--running == 0)
+                finished.notify_all();
+        });
+    {
+        std::unique_lock lock(waitMutex);
+        while (running != 0) {
+            if (options.progress) {
+                lock.unlock();
+                options.progress(done.load(), total);
+                lock.lock();
+            }
+            finished.wait_for(lock, kProgressInterval, [&] { return running == 0; });
+        }
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    return !stopped;
 }
 
 } // namespace
@@ -201,6 +322,7 @@ LinkReport checkLinks(const NoteDocument &document, const LinkCheckOptions &opti
     LinkReport report;
     std::unordered_set<ItemHandle> handles;
     std::vector<Entry> entries;
+    entries.reserve(1024);
     // Item links and URL syntax are answered here; files and servers by the workers.
     std::vector<const NoteItem *> linkedItems;
     forEachPreOrder(document.root(), [&](const TreeNode *node) {
@@ -243,77 +365,75 @@ LinkReport checkLinks(const NoteDocument &document, const LinkCheckOptions &opti
     }
     report.linksChecked = entries.size();
 
-    std::atomic<size_t> nextChunk = 0;
+    // File links, resolved as the links pane opens them, grouped by folder.
+    std::vector<size_t> fileEntries, urlEntries;
+    for (size_t i : pending)
+        (entries[i].check == Entry::Check::File ? fileEntries : urlEntries).push_back(i);
+    PathList paths;
+    paths.reserve(fileEntries.size(), fileEntries.size() * (options.partnerFolder.size() + 40));
+    for (size_t i : fileEntries) {
+        const Text &link = entries[i].item->links()[entries[i].linkIndex];
+        // An empty link names no file (and not the partner folder either).
+        paths.add(link.empty() ? Text() : fileLinkPath(link, options.partnerFolder));
+    }
+    std::vector<FolderGroup> groups;
+    {
+        std::unordered_map<std::string_view, size_t> groupOf;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::string_view path = paths[i];
+            const size_t slash = path.rfind('/');
+            const std::string_view folder = slash == std::string_view::npos ? std::string_view()
+                                            : slash == 0                    ? path.substr(0, 1)
+                                                                            : path.substr(0, slash);
+            auto [it, added] = groupOf.try_emplace(folder, groups.size());
+            if (added)
+                groups.push_back({folder, {}});
+            groups[it->second].members.push_back(i);
+        }
+    }
+    std::vector<uint8_t> missing(paths.size(), 0);
+    std::vector<Text> details(urlEntries.size());
+    const size_t urlJobs = (urlEntries.size() + kUrlChunk - 1) / kUrlChunk;
     std::atomic<size_t> done = entries.size() - pending.size();
-    std::atomic<bool> stopped = false;
-    std::mutex detailMutex;
-    std::unordered_map<size_t, Text> details; // entry index -> why a URL failed
-    auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
-    auto work = [&] {
-        for (;;) {
-            const size_t first = nextChunk.fetch_add(kChunk);
-            if (first >= pending.size())
-                return;
-            if (cancelled()) {
-                stopped = true;
+    const bool finished = runJobs(
+        groups.size() + urlJobs, options,
+        [&](size_t job) {
+            if (job < groups.size()) {
+                checkFolder(groups[job], paths, missing);
+                done += groups[job].members.size();
                 return;
             }
-            const size_t last = std::min(pending.size(), first + kChunk);
-            for (size_t p = first; p < last; ++p) {
-                Entry &entry = entries[pending[p]];
-                if (entry.check == Entry::Check::File) {
-                    entry.broken = isMissing(*entry.item, entry.linkIndex, options.partnerFolder);
-                } else if (std::optional<Text> why =
-                               options.urlProbe->problem(entry.item->links()[entry.linkIndex])) {
-                    entry.broken = true;
-                    std::lock_guard lock(detailMutex);
-                    details.emplace(pending[p], std::move(*why));
-                }
+            const size_t first = (job - groups.size()) * kUrlChunk;
+            const size_t last = std::min(urlEntries.size(), first + kUrlChunk);
+            for (size_t u = first; u < last; ++u) {
+                const Entry &entry = entries[urlEntries[u]];
+                if (std::optional<Text> why = options.urlProbe->problem(entry.item->links()[entry.linkIndex]))
+                    details[u] = why->empty() ? Text(u"?") : std::move(*why);
             }
             done += last - first;
-        }
-    };
-
-    const unsigned count = workerCount(options.threads, pending.size());
-    std::vector<std::thread> workers;
-    std::mutex waitMutex;
-    std::condition_variable finished;
-    std::atomic<unsigned> running = count;
-    if (!pending.empty()) {
-        workers.reserve(count);
-        for (unsigned i = 0; i < count; ++i)
-            workers.emplace_back([&] {
-                work();
-                std::lock_guard lock(waitMutex);
-                if (--running == 0)
-                    finished.notify_all();
-            });
-        std::unique_lock lock(waitMutex);
-        while (running != 0) {
-            if (options.progress) {
-                lock.unlock();
-                options.progress(done.load(), entries.size());
-                lock.lock();
-            }
-            finished.wait_for(lock, kProgressInterval, [&] { return running == 0; });
-        }
-        lock.unlock();
-        for (std::thread &worker : workers)
-            worker.join();
-    }
+        },
+        done, entries.size());
     if (options.progress)
         options.progress(done.load(), entries.size());
-    report.cancelled = stopped || (cancelled() && done < entries.size());
-    if (report.cancelled)
+    if (!finished) {
+        report.cancelled = true;
         return report;
-
+    }
+    std::unordered_map<size_t, Text> whyUrl; // entry index -> why the URL failed
+    for (size_t f = 0; f < fileEntries.size(); ++f)
+        entries[fileEntries[f]].broken = missing[f] != 0;
+    for (size_t u = 0; u < urlEntries.size(); ++u)
+        if (!details[u].empty()) {
+            entries[urlEntries[u]].broken = true;
+            whyUrl.emplace(urlEntries[u], std::move(details[u]));
+        }
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
         if (!entry.broken)
             continue;
         BrokenLink broken{
             entry.item, entry.linkIndex, entry.item->links()[entry.linkIndex], entry.problem, {}};
-        if (auto it = details.find(i); it != details.end())
+        if (auto it = whyUrl.find(i); it != whyUrl.end())
             broken.detail = std::move(it->second);
         report.broken.push_back(std::move(broken));
     }

@@ -47,7 +47,8 @@ struct LinkCheckOptions {
     Text partnerFolder;
     /// Asks the servers of well-formed URLs when set; not owned.
     UrlProbe *urlProbe = nullptr;
-    /// Worker threads for the file and URL checks; 0 = one per processor.
+    /// Worker threads for the file and URL checks; 0 = one per processor, more when servers
+    /// are asked.
     unsigned threads = 0;
     /// Set from any thread to stop the check early; not owned.
     const std::atomic<bool> *cancel = nullptr;

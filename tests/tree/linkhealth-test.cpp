@@ -104,11 +104,16 @@ TEST_F(LinkHealthTest, RelativeLinksWithoutThePartnerFolderResolveAsThePaneOpens
 
 TEST_F(LinkHealthTest, ManyLinksOnFewThreadsGiveTheSameReport)
 {
-    // More links than one worker's share, so that several workers split them.
+    // Enough links into one folder that it is listed rather than asked file by file; a
+    // symbolic link that leads nowhere is missing all the same.
+    std::filesystem::create_symlink(partner.file("sub/nowhere"), partner.file("sub/dangling"));
+    std::filesystem::create_symlink(partner.file("sub/here.txt"), partner.file("sub/alias"));
     for (int i = 0; i < 700; ++i) {
         NoteItem *item = test::buildOutline(document, "Extra")[0];
         item->links() = {u"sub/here.txt", u"sub/gone" + decimalText(i)};
     }
+    NoteItem *symlinks = test::buildOutline(document, "Symlinks")[0];
+    symlinks->links() = {u"sub/dangling", u"sub/alias"};
     LinkCheckOptions one = options();
     one.threads = 1;
     LinkCheckOptions many = options();
@@ -116,15 +121,16 @@ TEST_F(LinkHealthTest, ManyLinksOnFewThreadsGiveTheSameReport)
     size_t lastDone = 0, calls = 0;
     many.progress = [&](size_t done, size_t total) {
         EXPECT_GE(done, lastDone);
-        EXPECT_EQ(total, 15u + 1400u);
+        EXPECT_EQ(total, 15u + 1400u + 2u);
         lastDone = done;
         ++calls;
     };
     const LinkReport serial = checkLinks(document, one);
     const LinkReport parallel = checkLinks(document, many);
     EXPECT_EQ(found(parallel), found(serial));
-    EXPECT_EQ(serial.broken.size(), 9u + 700u);
-    EXPECT_EQ(lastDone, 15u + 1400u);
+    EXPECT_EQ(serial.broken.size(), 9u + 700u + 1u);
+    EXPECT_EQ(found(serial).back(), (Found{"Symlinks", 0, LinkProblem::MissingFile}));
+    EXPECT_EQ(lastDone, 15u + 1400u + 2u);
     EXPECT_GE(calls, 1u);
 }
 
