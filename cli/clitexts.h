@@ -94,6 +94,9 @@ constexpr CommandHelp kCommandHelp[] = {
      "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
      "--priority N, --category C, --before|--on|--after YYYY-MM-DD, --phrase T, --completed yes|no, "
      "--colour N, --ignore-case"},
+    {"links", "links check FILE.lrx [--json] [--check-urls]",
+     "list the broken links (item path, link, problem): missing files, missing items, malformed URLs; "
+     "--check-urls also asks each web server (HEAD)"},
 };
 
 // build
@@ -213,6 +216,12 @@ constexpr std::string_view kCalendarUsage =
 constexpr std::string_view kMissingCalendarKind = "missing entry kind (task or appointment)";
 constexpr std::string_view kUnknownCalendarKind = "unknown entry kind '%s' (task or appointment)";
 constexpr std::string_view kCalendarNotWritten = "cannot write into the calendar folder %s";
+
+// links
+constexpr std::string_view kLinksUsage =
+    "links check FILE.lrx [--json] [--check-urls] [--partner-folder DIR]";
+constexpr std::string_view kMissingLinksAction = "missing action (check)";
+constexpr std::string_view kUnknownLinksAction = "unknown action '%s' (check)";
 
 /// pattern with each "%s" replaced by the next of values, in order (the values themselves
 /// are not searched).

@@ -53,5 +53,6 @@ int runExport(Arguments &args);
 int runImport(Arguments &args);
 int runFind(Arguments &args);
 int runCalendar(Arguments &args);
+int runLinks(Arguments &args);
 
 } // namespace lumarind::cli

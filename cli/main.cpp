@@ -28,6 +28,7 @@ const Command kCommands[] = {
     {"import", lumarind::cli::runImport},
     {"find", lumarind::cli::runFind},
     {"calendar", lumarind::cli::runCalendar},
+    {"links", lumarind::cli::runLinks},
 };
 // clang-format on
 

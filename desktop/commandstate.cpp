@@ -26,6 +26,7 @@ CommandState frameState(int id, const FrameFlags &frame)
     case FileImport:
     case ExportView:
     case FindItem:
+    case CheckLinks:
     case ModifyLinks:
     case AddFileLink:
     case AddUrl:

@@ -95,6 +95,7 @@ constexpr std::array kCommands = {
     // Tools, Help
     CommandInfo{FindItem, "&Find Item...\tCtrl+F", "Find items by name, attributes or note text\nFind Item"},
     CommandInfo{FindResults, "Find &Results...\tF3", "Show the items found by the last search\nFind Results"},
+    CommandInfo{CheckLinks, "Check &Links...", "List the links whose file, item or address is broken\nCheck Links"},
     CommandInfo{Options, "&Options...", "Change the program's options\nOptions"},
     CommandInfo{HelpTopics, "&Help\tF1", "Show the help pages\nHelp"},
     CommandInfo{About, "&About...", "Display program information and version\nAbout"},
@@ -179,7 +180,7 @@ constexpr std::array kViewMenu = {
     c(ExpandAll), c(CollapseAll),
 };
 
-constexpr std::array kToolsMenu = {c(FindItem), c(FindResults), Sep, c(Options)};
+constexpr std::array kToolsMenu = {c(FindItem), c(FindResults), c(CheckLinks), Sep, c(Options)};
 constexpr std::array kHelpMenu = {c(HelpTopics), Sep, c(About)};
 
 constexpr std::array kMenuBar = {

@@ -17,6 +17,7 @@
 #include "widgets/findcontroller.h"
 #include "widgets/helpwindow.h"
 #include "widgets/itemtreeview.h"
+#include "widgets/linkcheckdialog.h"
 #include "widgets/linkspane.h"
 #include "widgets/longtask.h"
 #include "widgets/notecontroller.h"
@@ -638,6 +639,20 @@ void MainFrame::runCommand(int id)
         if (m_linksPane->isVisible())
             m_links->list()->setFocus();
         return;
+    case CheckLinks: {
+        LinkCheckDialog dialog(m_session, PartnerFolder::lookup(m_settings.partnerFolder, m_store), this);
+        if (!dialog.check())
+            return;
+        connect(&dialog, &LinkCheckDialog::linkChosen, this, [this](NoteItem *item, size_t linkIndex) {
+            if (!m_tree->revealItem(*item))
+                return;
+            selectionChanged();
+            m_links->selectLink(linkIndex);
+        });
+        dialog.exec();
+        treeChanged();
+        return;
+    }
     case Options: {
         OptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {

@@ -64,6 +64,7 @@ enum CommandId : int {
     // Tools and Help
     FindItem = 32806,
     FindResults = 32900,
+    CheckLinks = 32975,
     Options = 32808,
     HelpTopics = 32824,
     About = 57664,

@@ -206,6 +206,23 @@ std::vector<Text> LinksPane::links() const
     return links;
 }
 
+bool LinksPane::selectLink(size_t linkIndex)
+{
+    // The links run as links() gives them: before each row, the hidden links placed there.
+    size_t link = 0;
+    auto hidden = m_hidden.begin();
+    for (int i = 0; i < m_list->count(); ++i, ++link) {
+        for (; hidden != m_hidden.end() && hidden->first <= i; ++hidden, ++link)
+            if (link == linkIndex)
+                return false;
+        if (link == linkIndex) {
+            m_list->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 size_t LinksPane::linkCount() const
 {
     return size_t(m_list->count()) + m_hidden.size();

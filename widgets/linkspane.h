@@ -55,6 +55,9 @@ public:
     void finishEditing();
     /// The links as the rows give them, with the hidden broken item links in their places.
     std::vector<Text> links() const;
+    /// Makes the row of the item's link at linkIndex current; false when that link has no
+    /// row (a hidden broken item link, or no such link).
+    bool selectLink(size_t linkIndex);
     /// The item shown, if any.
     const NoteItem *item() const { return m_item; }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -14,6 +16,16 @@ namespace lumarind {
 /// progress dialog with the label. User input waits until the work is done, so the
 /// document cannot change meanwhile; the work itself must only read what the window shows.
 void runLongWork(QWidget *window, const QString &label, const std::function<void()> &work);
+
+/// Reports how far cancellable work is: done of total, from any thread.
+using WorkProgress = std::function<void(size_t done, size_t total)>;
+
+/// As runLongWork, for work that can stop early: after half a second a progress dialog with a
+/// bar and Cancel, which sets the flag the work watches. The dialog keeps the rest of the
+/// program from input while it is shown.
+void runCancellableWork(
+    QWidget *window, const QString &label,
+    const std::function<void(const std::atomic<bool> &cancel, const WorkProgress &progress)> &work);
 
 /// True while such work runs: whatever would change the document on its own (a file handed
 /// over by another copy of the program, the check for a file changed on disk) waits.

@@ -18,6 +18,15 @@ constexpr std::string_view kPriorityHeading = LUMARIND_TEXT("lumarind::treetexts
 constexpr std::string_view kUnsearchableNote = LUMARIND_TEXT(
     "lumarind::treetexts", "Lumarind is unable to search the note of '%s'. This item will be skipped.");
 
+/// The problems of the link check.
+constexpr std::string_view kMissingFile = LUMARIND_TEXT("lumarind::treetexts", "The file does not exist");
+constexpr std::string_view kMissingItem =
+    LUMARIND_TEXT("lumarind::treetexts", "The linked item does not exist");
+constexpr std::string_view kMalformedUrl =
+    LUMARIND_TEXT("lumarind::treetexts", "The address is not a valid URL");
+constexpr std::string_view kUnreachableUrl =
+    LUMARIND_TEXT("lumarind::treetexts", "The address does not answer");
+
 /// The marker of the value in the texts above.
 constexpr TextView kValueMarker = u"%s";
 
