@@ -736,6 +736,29 @@ void RichTextDocument::insertPicture(const QImage &image, QTextCursor &cursor)
     insertObject(cursor, run, typingFormat(cursor));
 }
 
+void RichTextDocument::insertInkObject(const std::string &chunk, QTextCursor &cursor)
+{
+    const TextRun run{TextRun::Kind::InkObject, CharFormat{}, {}, chunk};
+    insertObject(cursor, run, typingFormat(cursor));
+}
+
+std::optional<std::string> RichTextDocument::inkObjectAt(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.contains(position))
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.hasProperty(ObjectBytes) ||
+            format.intProperty(ObjectKind) != int(TextRun::Kind::InkObject))
+            return std::nullopt;
+        const QByteArray bytes = format.property(ObjectBytes).toByteArray();
+        return std::string(bytes.constData(), size_t(bytes.size()));
+    }
+    return std::nullopt;
+}
+
 QTextCharFormat RichTextDocument::typingFormat(const QTextCursor &cursor)
 {
     const QTextBlock block = cursor.block();

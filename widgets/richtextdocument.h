@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QTextCharFormat;
@@ -48,6 +49,11 @@ public:
 
     /// Inserts a picture at the cursor as a PNG picture of the note.
     static void insertPicture(const QImage &image, QTextCursor &cursor);
+    /// Inserts a drawing or voice clip at the cursor: chunk is its complete chunk of the ink
+    /// note stream, shown as its image and written back as it came.
+    static void insertInkObject(const std::string &chunk, QTextCursor &cursor);
+    /// The chunk of the drawing or voice clip at position (the character there), if any.
+    static std::optional<std::string> inkObjectAt(const QTextDocument &document, int position);
 
     /// Whether text typed at the cursor would take the format of an object or a footnote mark
     /// (the character before it, or after it at the start of a paragraph).

@@ -1,0 +1,454 @@
+#include "widgets/inknoteeditor.h"
+
+#include "core/richnote/inknotestream.h"
+#include "core/richnote/rtfreader.h"
+#include "core/richnote/rtfwriter.h"
+#include "widgets/inkstrokelayer.h"
+#include "widgets/richtextdocument.h"
+#include "widgets/voiceplayer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPaintDevice>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+namespace lumarind {
+
+namespace {
+
+std::vector<uint8_t> toBytes(const std::string &s)
+{
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+/// How far a finger may move between press and release for a tap.
+constexpr int kTapSlop = 8;
+/// The smallest side of a control meant for a finger.
+constexpr int kFingerSize = 36;
+
+} // namespace
+
+/// Lays the text out as for a screen of zoom times the screen's resolution: text and the
+/// pictures in it grow and shrink together, while the note itself stays as it is.
+class InkNoteEditor::ZoomDevice final : public QPaintDevice {
+public:
+    ZoomDevice(int dpiX, int dpiY, int percent) : m_dpiX(dpiX), m_dpiY(dpiY), m_percent(percent) {}
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_dpiX * m_percent / 100;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_dpiY * m_percent / 100;
+        case PdmWidth:
+        case PdmHeight:
+            return 10000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 10000 * 254 / (10 * std::max(1, m_dpiX * m_percent / 100));
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    int m_dpiX;
+    int m_dpiY;
+    int m_percent;
+};
+
+InkNoteEditor::InkNoteEditor(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_voiceBar = new QWidget(this);
+    auto *bar = new QHBoxLayout(m_voiceBar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    m_record = new QToolButton(m_voiceBar);
+    m_record->setText(tr("Record"));
+    m_record->setCheckable(true);
+    m_record->setAccessibleName(tr("Record a voice note"));
+    m_record->setMinimumSize(kFingerSize * 2, kFingerSize);
+    m_voiceLabel = new QLabel(m_voiceBar);
+    m_voiceLabel->setWordWrap(true);
+    bar->addWidget(m_record);
+    bar->addWidget(m_voiceLabel, 1);
+    m_voiceBar->hide();
+    layout->addWidget(m_voiceBar);
+
+    m_text = new QTextEdit(this);
+    m_text->setAccessibleName(tr("Note"));
+    m_text->setAcceptRichText(true);
+    m_text->document()->setUndoRedoEnabled(true);
+    layout->addWidget(m_text, 1);
+    m_text->viewport()->installEventFilter(this);
+
+    m_layer =
+        new InkStrokeLayer({[this](QPointF p) { return toNote(p); },
+                            [this](QPointF p) { return fromNote(p); }, [this] { return m_zoom / 100.0; }},
+                           m_text->viewport());
+    m_layer->hide();
+    connect(m_layer, &InkStrokeLayer::strokeFinished, this, [this] {
+        notifyModified();
+        emit contentChanged();
+    });
+
+    m_player = new VoicePlayer(this);
+    m_recorder = new VoiceRecorder(this);
+    connect(m_recorder, &VoiceRecorder::recorded, this, &InkNoteEditor::recorded);
+    connect(m_recorder, &VoiceRecorder::failed, this, [this](VoiceError, const QString &detail) {
+        m_record->setChecked(false);
+        showVoiceMessage(tr("The recording failed: %1").arg(detail));
+    });
+    connect(m_record, &QToolButton::clicked, this, [this](bool on) {
+        if (!on) {
+            stopRecording();
+        } else if (!startRecording()) {
+            m_record->setChecked(false);
+        }
+    });
+
+    connect(m_text->document(), &QTextDocument::modificationChanged, this, [this] { notifyModified(); });
+    connect(m_text->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_text->document()->isModified())
+            emit contentChanged();
+    });
+    applyZoomAndWrap();
+}
+
+InkNoteEditor::~InkNoteEditor()
+{
+    // The layout must not ask a device that is gone.
+    m_text->document()->documentLayout()->setPaintDevice(nullptr);
+}
+
+Status<ConversionError> InkNoteEditor::load(const std::vector<uint8_t> &note)
+{
+    using S = Status<ConversionError>;
+    m_layer->takeStrokes();
+    m_loaded = note;
+    QTextDocument &document = *m_text->document();
+    document.setUndoRedoEnabled(false);
+    m_damaged = false;
+    if (note.empty()) {
+        document.clear();
+    } else {
+        auto rtf = RichNoteConverter::toRtf(note);
+        auto text = rtf ? RtfReader::read(*rtf) : Result<RichText, RtfError>::failure(RtfError::NotRtf);
+        if (text) {
+            RichTextDocument::load(*text, document);
+        } else {
+            document.clear();
+            m_damaged = true;
+        }
+    }
+    document.setUndoRedoEnabled(true);
+    m_text->setReadOnly(m_damaged);
+    m_text->setPlaceholderText(m_damaged ? tr("This note cannot be read. It is kept unchanged in the item.")
+                                         : QString());
+    m_text->moveCursor(QTextCursor::Start);
+    setView(View::Typing);
+    document.setModified(false);
+    notifyModified();
+    if (m_damaged)
+        return S::failure(ConversionError::DamagedStream);
+    return {};
+}
+
+Result<std::vector<uint8_t>, ConversionError> InkNoteEditor::bytes()
+{
+    using R = Result<std::vector<uint8_t>, ConversionError>;
+    if (m_damaged)
+        return R::failure(ConversionError::DamagedStream);
+    placeStrokes();
+    if (!isModified())
+        return m_loaded;
+    const RichText text = RichTextDocument::read(*m_text->document());
+    if (text.paragraphs().empty())
+        return toBytes(InkNoteStream::write(InkNote{}));
+    return RichNoteConverter::fromRtf(RtfWriter::write(text));
+}
+
+bool InkNoteEditor::isModified() const
+{
+    return !m_damaged && (m_text->document()->isModified() || !m_layer->strokes().empty());
+}
+
+void InkNoteEditor::setModified(bool modified)
+{
+    if (!modified)
+        m_layer->takeStrokes();
+    m_text->document()->setModified(modified);
+    notifyModified();
+}
+
+void InkNoteEditor::notifyModified()
+{
+    const bool now = isModified();
+    if (now == m_lastModified)
+        return;
+    m_lastModified = now;
+    emit modificationChanged(now);
+}
+
+void InkNoteEditor::clearAll()
+{
+    if (m_damaged)
+        return;
+    m_layer->takeStrokes();
+    QTextCursor cursor(m_text->document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    m_text->setFocus();
+}
+
+void InkNoteEditor::setView(View view)
+{
+    if (view == View::Typing)
+        placeStrokes();
+    const bool changed = view != m_view;
+    m_view = view;
+    m_zoom = view == View::Typing ? kTypingZoom : kDrawingZoom;
+    applyZoomAndWrap();
+    const bool drawing = view == View::Drawing && !m_damaged;
+    m_layer->setVisible(drawing);
+    if (drawing) {
+        m_layer->setGeometry(m_text->viewport()->rect());
+        m_layer->raise();
+        m_layer->setFocus();
+    }
+    if (changed)
+        emit viewChanged(view);
+}
+
+void InkNoteEditor::setZoom(int percent)
+{
+    m_zoom = std::clamp(percent, 25, 400);
+    applyZoomAndWrap();
+}
+
+void InkNoteEditor::setWrapToWindow(bool wrap)
+{
+    m_wrap = wrap;
+    applyZoomAndWrap();
+}
+
+void InkNoteEditor::setPen(QColor colour, int width)
+{
+    m_layer->setPen(colour, width);
+}
+
+void InkNoteEditor::applyZoomAndWrap()
+{
+    QAbstractTextDocumentLayout *layout = m_text->document()->documentLayout();
+    if (m_zoom == 100) {
+        layout->setPaintDevice(nullptr);
+        m_zoomDevice.reset();
+    } else {
+        auto device = std::make_unique<ZoomDevice>(logicalDpiX(), logicalDpiY(), m_zoom);
+        layout->setPaintDevice(device.get());
+        m_zoomDevice = std::move(device);
+    }
+    if (m_wrap) {
+        m_text->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        m_text->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_text->setLineWrapColumnOrWidth(kPageWidth * m_zoom / 100);
+    }
+    // A new paint device changes every size: the whole text is laid out again.
+    m_text->document()->markContentsDirty(0, m_text->document()->characterCount());
+    m_layer->update();
+}
+
+QPointF InkNoteEditor::toNote(QPointF viewportPoint) const
+{
+    const QPointF scrolled(viewportPoint.x() + m_text->horizontalScrollBar()->value(),
+                           viewportPoint.y() + m_text->verticalScrollBar()->value());
+    return scrolled * (100.0 / m_zoom);
+}
+
+QPointF InkNoteEditor::fromNote(QPointF notePoint) const
+{
+    const QPointF zoomed = notePoint * (m_zoom / 100.0);
+    return {zoomed.x() - m_text->horizontalScrollBar()->value(),
+            zoomed.y() - m_text->verticalScrollBar()->value()};
+}
+
+bool InkNoteEditor::placeStrokes()
+{
+    if (m_layer->strokes().empty())
+        return false;
+    InkDrawing drawing;
+    drawing.strokes = m_layer->takeStrokes();
+    int left = INT_MAX, top = INT_MAX;
+    for (const InkStroke &stroke : drawing.strokes)
+        for (const InkPoint &point : stroke.points) {
+            left = std::min(left, point.x);
+            top = std::min(top, point.y);
+        }
+    // The drawing stands in the text where it starts.
+    QTextCursor cursor = m_text->cursorForPosition(fromNote(QPointF(left, top)).toPoint());
+    RichTextDocument::insertInkObject(InkNoteStream::drawingChunk(drawing), cursor);
+    notifyModified();
+    return true;
+}
+
+void InkNoteEditor::setVoiceBarVisible(bool visible)
+{
+    m_voiceBar->setVisible(visible);
+}
+
+bool InkNoteEditor::isVoiceBarVisible() const
+{
+    return !m_voiceBar->isHidden();
+}
+
+QString InkNoteEditor::voiceMessage() const
+{
+    return m_voiceLabel->text();
+}
+
+void InkNoteEditor::showVoiceMessage(const QString &text)
+{
+    m_voiceLabel->setText(text);
+}
+
+Status<VoiceError> InkNoteEditor::startRecording()
+{
+    if (m_damaged)
+        return Status<VoiceError>::failure(VoiceError::CannotRecord);
+    auto started = m_recorder->start();
+    if (!started) {
+        showVoiceMessage(started.error() == VoiceError::NoMicrophone
+                             ? tr("No microphone is connected, so no voice note can be recorded.")
+                             : tr("The recording could not be started."));
+        return started;
+    }
+    m_record->setChecked(true);
+    showVoiceMessage(tr("Recording..."));
+    return {};
+}
+
+void InkNoteEditor::stopRecording()
+{
+    m_recorder->stop();
+    m_record->setChecked(false);
+}
+
+bool InkNoteEditor::isRecording() const
+{
+    return m_recorder->isRecording();
+}
+
+void InkNoteEditor::recorded(const QString &path, uint32_t durationMs)
+{
+    if (insertVoiceFile(path, durationMs))
+        showVoiceMessage(tr("Voice note recorded."));
+    else
+        showVoiceMessage(tr("The recording could not be read."));
+    QFile::remove(path);
+}
+
+Status<VoiceError> InkNoteEditor::insertVoiceFile(const QString &path, uint32_t durationMs)
+{
+    using S = Status<VoiceError>;
+    if (m_damaged)
+        return S::failure(VoiceError::CannotRecord);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return S::failure(VoiceError::CannotRead);
+    const QByteArray audio = file.readAll();
+    if (audio.isEmpty())
+        return S::failure(VoiceError::CannotRead);
+    VoiceClip clip;
+    clip.durationMs = durationMs;
+    clip.mimeType = QMimeDatabase().mimeTypeForFileNameAndData(path, audio).name().toStdString();
+    clip.audio.assign(audio.constData(), size_t(audio.size()));
+    QTextCursor cursor = m_text->textCursor();
+    RichTextDocument::insertInkObject(InkNoteStream::voiceChunk(clip), cursor);
+    m_text->setTextCursor(cursor);
+    return {};
+}
+
+bool InkNoteEditor::playClipAt(int position)
+{
+    const std::optional<std::string> chunk = RichTextDocument::inkObjectAt(*m_text->document(), position);
+    if (!chunk)
+        return false;
+    InkNote holder;
+    if (!InkNoteStream::readObjectChunk(*chunk, 0, holder) || holder.voiceClips.empty())
+        return false;
+    return m_player->play(holder.voiceClips.front());
+}
+
+std::optional<int> InkNoteEditor::objectAt(QPoint viewportPoint) const
+{
+    QTextDocument &document = *m_text->document();
+    const int near = m_text->cursorForPosition(viewportPoint).position();
+    for (int position : {near, near - 1}) {
+        if (position < 0 || !RichTextDocument::inkObjectAt(document, position))
+            continue;
+        QTextCursor before(&document), after(&document);
+        before.setPosition(position);
+        after.setPosition(position + 1);
+        const QRect from = m_text->cursorRect(before), to = m_text->cursorRect(after);
+        if (from.top() == to.top() && viewportPoint.x() >= from.left() && viewportPoint.x() <= to.left() &&
+            viewportPoint.y() >= from.top() && viewportPoint.y() <= from.bottom())
+            return position;
+    }
+    return std::nullopt;
+}
+
+bool InkNoteEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text->viewport()) {
+        if (event->type() == QEvent::Resize && m_layer->isVisible())
+            m_layer->setGeometry(m_text->viewport()->rect());
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            // A tap on a speaker plays its clip.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (mouse->button() == Qt::LeftButton && (at - m_pressAt).manhattanLength() <= kTapSlop)
+                if (const std::optional<int> clip = objectAt(at))
+                    playClipAt(*clip);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InkNoteEditor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_layer->isVisible())
+        m_layer->setGeometry(m_text->viewport()->rect());
+}
+
+} // namespace lumarind
