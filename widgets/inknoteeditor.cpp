@@ -5,7 +5,8 @@
 #include "core/richnote/rtfwriter.h"
 #include "widgets/inkstrokelayer.h"
 #include "widgets/richtextdocument.h"
-#include "widgets/voiceplayer.h"
+#include "widgets/speakertaps.h"
+#include "widgets/voicenotebar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -32,11 +33,6 @@ std::vector<uint8_t> toBytes(const std::string &s)
 {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
-
-/// How far a finger may move between press and release for a tap.
-constexpr int kTapSlop = 8;
-/// The smallest side of a control meant for a finger.
-constexpr int kFingerSize = 36;
 
 } // namespace
 
@@ -87,27 +83,16 @@ InkNoteEditor::InkNoteEditor(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_voiceBar = new QWidget(this);
-    auto *bar = new QHBoxLayout(m_voiceBar);
-    bar->setContentsMargins(2, 2, 2, 2);
-    m_record = new QToolButton(m_voiceBar);
-    m_record->setText(tr("Record"));
-    m_record->setCheckable(true);
-    m_record->setAccessibleName(tr("Record a voice note"));
-    m_record->setMinimumSize(kFingerSize * 2, kFingerSize);
-    m_voiceLabel = new QLabel(m_voiceBar);
-    m_voiceLabel->setWordWrap(true);
-    bar->addWidget(m_record);
-    bar->addWidget(m_voiceLabel, 1);
-    m_voiceBar->hide();
-    layout->addWidget(m_voiceBar);
-
     m_text = new QTextEdit(this);
     m_text->setAccessibleName(tr("Note"));
     m_text->setAcceptRichText(true);
     m_text->document()->setUndoRedoEnabled(true);
+    m_voiceBar = new VoiceNoteBar(*m_text, this);
+    m_voiceBar->hide();
+    layout->addWidget(m_voiceBar);
     layout->addWidget(m_text, 1);
     m_text->viewport()->installEventFilter(this);
+    m_taps = new SpeakerTaps(*m_text);
 
     m_layer =
         new InkStrokeLayer({[this](QPointF p) { return toNote(p); },
@@ -117,21 +102,6 @@ InkNoteEditor::InkNoteEditor(QWidget *parent) : QWidget(parent)
     connect(m_layer, &InkStrokeLayer::strokeFinished, this, [this] {
         notifyModified();
         emit contentChanged();
-    });
-
-    m_player = new VoicePlayer(this);
-    m_recorder = new VoiceRecorder(this);
-    connect(m_recorder, &VoiceRecorder::recorded, this, &InkNoteEditor::recorded);
-    connect(m_recorder, &VoiceRecorder::failed, this, [this](VoiceError, const QString &detail) {
-        m_record->setChecked(false);
-        showVoiceMessage(tr("The recording failed: %1").arg(detail));
-    });
-    connect(m_record, &QToolButton::clicked, this, [this](bool on) {
-        if (!on) {
-            stopRecording();
-        } else if (!startRecording()) {
-            m_record->setChecked(false);
-        }
     });
 
     connect(m_text->document(), &QTextDocument::modificationChanged, this, [this] { notifyModified(); });
@@ -329,118 +299,45 @@ bool InkNoteEditor::isVoiceBarVisible() const
     return !m_voiceBar->isHidden();
 }
 
-QString InkNoteEditor::voiceMessage() const
-{
-    return m_voiceLabel->text();
-}
-
-void InkNoteEditor::showVoiceMessage(const QString &text)
-{
-    m_voiceLabel->setText(text);
-}
-
 Status<VoiceError> InkNoteEditor::startRecording()
 {
-    if (m_damaged)
-        return Status<VoiceError>::failure(VoiceError::CannotRecord);
-    auto started = m_recorder->start();
-    if (!started) {
-        showVoiceMessage(started.error() == VoiceError::NoMicrophone
-                             ? tr("No microphone is connected, so no voice note can be recorded.")
-                             : tr("The recording could not be started."));
-        return started;
-    }
-    m_record->setChecked(true);
-    showVoiceMessage(tr("Recording..."));
-    return {};
+    return m_voiceBar->startRecording();
 }
 
 void InkNoteEditor::stopRecording()
 {
-    m_recorder->stop();
-    m_record->setChecked(false);
+    m_voiceBar->stopRecording();
 }
 
 bool InkNoteEditor::isRecording() const
 {
-    return m_recorder->isRecording();
-}
-
-void InkNoteEditor::recorded(const QString &path, uint32_t durationMs)
-{
-    if (insertVoiceFile(path, durationMs))
-        showVoiceMessage(tr("Voice note recorded."));
-    else
-        showVoiceMessage(tr("The recording could not be read."));
-    QFile::remove(path);
+    return m_voiceBar->isRecording();
 }
 
 Status<VoiceError> InkNoteEditor::insertVoiceFile(const QString &path, uint32_t durationMs)
 {
-    using S = Status<VoiceError>;
-    if (m_damaged)
-        return S::failure(VoiceError::CannotRecord);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return S::failure(VoiceError::CannotRead);
-    const QByteArray audio = file.readAll();
-    if (audio.isEmpty())
-        return S::failure(VoiceError::CannotRead);
-    VoiceClip clip;
-    clip.durationMs = durationMs;
-    clip.mimeType = QMimeDatabase().mimeTypeForFileNameAndData(path, audio).name().toStdString();
-    clip.audio.assign(audio.constData(), size_t(audio.size()));
-    QTextCursor cursor = m_text->textCursor();
-    RichTextDocument::insertInkObject(InkNoteStream::voiceChunk(clip), cursor);
-    m_text->setTextCursor(cursor);
-    return {};
+    return m_voiceBar->insertVoiceFile(path, durationMs);
 }
 
 bool InkNoteEditor::playClipAt(int position)
 {
-    const std::optional<std::string> chunk = RichTextDocument::inkObjectAt(*m_text->document(), position);
-    if (!chunk)
-        return false;
-    InkNote holder;
-    if (!InkNoteStream::readObjectChunk(*chunk, 0, holder) || holder.voiceClips.empty())
-        return false;
-    return m_player->play(holder.voiceClips.front());
+    return m_taps->playClipAt(position);
 }
 
-std::optional<int> InkNoteEditor::objectAt(QPoint viewportPoint) const
+VoicePlayer &InkNoteEditor::player() const
 {
-    QTextDocument &document = *m_text->document();
-    const int near = m_text->cursorForPosition(viewportPoint).position();
-    for (int position : {near, near - 1}) {
-        if (position < 0 || !RichTextDocument::inkObjectAt(document, position))
-            continue;
-        QTextCursor before(&document), after(&document);
-        before.setPosition(position);
-        after.setPosition(position + 1);
-        const QRect from = m_text->cursorRect(before), to = m_text->cursorRect(after);
-        if (from.top() == to.top() && viewportPoint.x() >= from.left() && viewportPoint.x() <= to.left() &&
-            viewportPoint.y() >= from.top() && viewportPoint.y() <= from.bottom())
-            return position;
-    }
-    return std::nullopt;
+    return m_taps->player();
+}
+
+QString InkNoteEditor::voiceMessage() const
+{
+    return m_voiceBar->message();
 }
 
 bool InkNoteEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text->viewport()) {
-        if (event->type() == QEvent::Resize && m_layer->isVisible())
-            m_layer->setGeometry(m_text->viewport()->rect());
-        if (event->type() == QEvent::MouseButtonPress)
-            m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
-        if (event->type() == QEvent::MouseButtonRelease) {
-            // A tap on a speaker plays its clip.
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            const QPoint at = mouse->position().toPoint();
-            if (mouse->button() == Qt::LeftButton && (at - m_pressAt).manhattanLength() <= kTapSlop)
-                if (const std::optional<int> clip = objectAt(at))
-                    playClipAt(*clip);
-        }
-    }
+    if (watched == m_text->viewport() && event->type() == QEvent::Resize && m_layer->isVisible())
+        m_layer->setGeometry(m_text->viewport()->rect());
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-class QLabel;
 class QTextEdit;
-class QToolButton;
 
 namespace lumarind {
 
 class InkStrokeLayer;
+class SpeakerTaps;
+class VoiceNoteBar;
 class VoicePlayer;
 
 /// Edits a rich note as its ink note stream: typed, formatted text in the typing view;
@@ -86,7 +86,7 @@ public:
 
     QTextEdit *typingView() const { return m_text; }
     InkStrokeLayer *strokeLayer() const { return m_layer; }
-    VoicePlayer &player() const { return *m_player; }
+    VoicePlayer &player() const;
     /// What the voice bar says last (a recording's state or why it cannot record).
     QString voiceMessage() const;
 
@@ -102,30 +102,22 @@ protected:
 
 private:
     void applyZoomAndWrap();
-    /// The position of the drawing or voice clip under a point of the text's viewport.
-    std::optional<int> objectAt(QPoint viewportPoint) const;
     QPointF toNote(QPointF viewportPoint) const;
     QPointF fromNote(QPointF notePoint) const;
-    void showVoiceMessage(const QString &text);
-    void recorded(const QString &path, uint32_t durationMs);
     void notifyModified();
 
     class ZoomDevice;
     QTextEdit *m_text = nullptr;
     InkStrokeLayer *m_layer = nullptr;
-    QWidget *m_voiceBar = nullptr;
-    QToolButton *m_record = nullptr;
-    QLabel *m_voiceLabel = nullptr;
+    VoiceNoteBar *m_voiceBar = nullptr;
+    SpeakerTaps *m_taps = nullptr;
     std::unique_ptr<ZoomDevice> m_zoomDevice;
-    VoicePlayer *m_player = nullptr;
-    VoiceRecorder *m_recorder = nullptr;
     std::vector<uint8_t> m_loaded;
     View m_view = View::Typing;
     int m_zoom = kTypingZoom;
     bool m_wrap = false;
     bool m_damaged = false;
     bool m_lastModified = false;
-    QPoint m_pressAt;
 };
 
 } // namespace lumarind
