@@ -109,22 +109,6 @@ private:
     QColor m_colour{kLinkBlue.red, kLinkBlue.green, kLinkBlue.blue};
 };
 
-/// The stored text of a plain note: lines end in CR LF.
-Text plainStoredText(const QTextDocument &document)
-{
-    QString text = document.toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return toText(text);
-}
-
-QString plainShownText(const Text &stored)
-{
-    QString text = qText(stored);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 /// The editor of the pane: pasting limited to RTF, text and (in rich notes) pictures, its
@@ -332,7 +316,7 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
     if (m_kind == NoteKind::Plain) {
         NoteItem holder;
         holder.setNote(note);
-        document.setPlainText(plainShownText(holder.plainNoteText()));
+        document.setPlainText(plainNoteShownText(holder.plainNoteText()));
     } else if (note.empty()) {
         document.clear();
     } else {
@@ -490,7 +474,7 @@ Result<std::vector<uint8_t>, ConversionError> NotePane::noteBytes()
     finishLoading();
     const QTextDocument &document = *m_editor->document();
     if (m_kind == NoteKind::Plain)
-        return NoteConversion::plainNoteBytes(plainStoredText(document));
+        return NoteConversion::plainNoteBytes(plainNoteStoredText(document.toPlainText()));
     const RichText text = RichTextDocument::read(document);
     if (text.paragraphs().empty())
         return std::vector<uint8_t>();
