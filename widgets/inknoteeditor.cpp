@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +29,11 @@
 namespace lumarind {
 
 namespace {
+
+/// What the first part of a long note holds: a few screens.
+constexpr size_t kFirstPart = 8000;
+/// What each later part holds.
+constexpr size_t kLaterPart = 40000;
 
 std::vector<uint8_t> toBytes(const std::string &s)
 {
@@ -104,12 +110,73 @@ InkNoteEditor::InkNoteEditor(QWidget *parent) : QWidget(parent)
         emit contentChanged();
     });
 
-    connect(m_text->document(), &QTextDocument::modificationChanged, this, [this] { notifyModified(); });
-    connect(m_text->document(), &QTextDocument::contentsChanged, this, [this] {
+    followDocument(*m_text->document());
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setInterval(0);
+    connect(m_loadTimer, &QTimer::timeout, this, &InkNoteEditor::loadNextPart);
+    applyZoomAndWrap();
+}
+
+void InkNoteEditor::followDocument(QTextDocument &document)
+{
+    connect(&document, &QTextDocument::modificationChanged, this, [this] { notifyModified(); });
+    connect(&document, &QTextDocument::contentsChanged, this, [this] {
         if (m_text->document()->isModified())
             emit contentChanged();
     });
-    applyZoomAndWrap();
+}
+
+void InkNoteEditor::startLoading(RichText text)
+{
+    // A fresh document is laid out lazily by the editor: only what is in sight at first. The
+    // rest follows a part at a time while the program is idle, the text read-only meanwhile.
+    auto *document = new QTextDocument(this);
+    document->setDefaultFont(m_text->document()->defaultFont());
+    document->setUndoRedoEnabled(false);
+    const size_t first = RichTextDocument::partEnd(text, 0, kFirstPart);
+    RichTextDocument::loadPart(text, 0, first, *document);
+    QTextDocument *old = m_text->document();
+    old->documentLayout()->setPaintDevice(nullptr);
+    // The text edit deletes its own first document itself; the later ones are ours.
+    const bool ours = old->parent() == this;
+    m_text->setDocument(document);
+    followDocument(*document);
+    if (ours)
+        delete old;
+    if (first < text.paragraphs().size()) {
+        m_pending = std::make_unique<RichText>(std::move(text));
+        m_pendingNext = first;
+        m_loadTimer->start();
+    }
+}
+
+void InkNoteEditor::loadNextPart()
+{
+    if (!m_pending)
+        return;
+    QTextDocument &document = *m_text->document();
+    const size_t end = RichTextDocument::partEnd(*m_pending, m_pendingNext, kLaterPart);
+    RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
+    m_pendingNext = end;
+    if (end >= m_pending->paragraphs().size()) {
+        cancelLoading();
+        document.setUndoRedoEnabled(true);
+        m_text->setReadOnly(m_damaged);
+    }
+    document.setModified(false);
+}
+
+void InkNoteEditor::finishLoading()
+{
+    while (m_pending)
+        loadNextPart();
+}
+
+void InkNoteEditor::cancelLoading()
+{
+    m_loadTimer->stop();
+    m_pending.reset();
+    m_pendingNext = 0;
 }
 
 InkNoteEditor::~InkNoteEditor()
@@ -121,25 +188,27 @@ InkNoteEditor::~InkNoteEditor()
 Status<ConversionError> InkNoteEditor::load(const std::vector<uint8_t> &note)
 {
     using S = Status<ConversionError>;
+    cancelLoading();
     m_layer->takeStrokes();
     m_loaded = note;
-    QTextDocument &document = *m_text->document();
-    document.setUndoRedoEnabled(false);
     m_damaged = false;
+    m_text->document()->setUndoRedoEnabled(false);
     if (note.empty()) {
-        document.clear();
+        m_text->document()->clear();
     } else {
         auto rtf = RichNoteConverter::toRtf(note);
         auto text = rtf ? RtfReader::read(*rtf) : Result<RichText, RtfError>::failure(RtfError::NotRtf);
         if (text) {
-            RichTextDocument::load(*text, document);
+            startLoading(std::move(*text));
         } else {
-            document.clear();
+            m_text->document()->clear();
             m_damaged = true;
         }
     }
-    document.setUndoRedoEnabled(true);
-    m_text->setReadOnly(m_damaged);
+    QTextDocument &document = *m_text->document();
+    if (!m_pending)
+        document.setUndoRedoEnabled(true);
+    m_text->setReadOnly(m_damaged || m_pending);
     m_text->setPlaceholderText(m_damaged ? tr("This note cannot be read. It is kept unchanged in the item.")
                                          : QString());
     m_text->moveCursor(QTextCursor::Start);
@@ -156,6 +225,7 @@ Result<std::vector<uint8_t>, ConversionError> InkNoteEditor::bytes()
     using R = Result<std::vector<uint8_t>, ConversionError>;
     if (m_damaged)
         return R::failure(ConversionError::DamagedStream);
+    finishLoading();
     placeStrokes();
     if (!isModified())
         return m_loaded;
@@ -191,6 +261,7 @@ void InkNoteEditor::clearAll()
 {
     if (m_damaged)
         return;
+    finishLoading();
     m_layer->takeStrokes();
     QTextCursor cursor(m_text->document());
     cursor.select(QTextCursor::Document);
@@ -200,6 +271,9 @@ void InkNoteEditor::clearAll()
 
 void InkNoteEditor::setView(View view)
 {
+    // Drawing goes into the whole note.
+    if (view == View::Drawing)
+        finishLoading();
     if (view == View::Typing)
         placeStrokes();
     const bool changed = view != m_view;
@@ -274,6 +348,7 @@ bool InkNoteEditor::placeStrokes()
 {
     if (m_layer->strokes().empty())
         return false;
+    finishLoading();
     InkDrawing drawing;
     drawing.strokes = m_layer->takeStrokes();
     int left = INT_MAX, top = INT_MAX;

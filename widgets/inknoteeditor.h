@@ -3,6 +3,7 @@
 #include "core/platform/result.h"
 #include "core/richnote/inknote.h"
 #include "core/richnote/richnoteconverter.h"
+#include "core/richnote/richtext.h"
 #include "widgets/voicerecorder.h"
 
 #include <QWidget>
@@ -11,7 +12,9 @@
 #include <optional>
 #include <vector>
 
+class QTextDocument;
 class QTextEdit;
+class QTimer;
 
 namespace lumarind {
 
@@ -84,6 +87,12 @@ public:
     /// Plays the voice clip at a position of the text; false when none is there.
     bool playClipAt(int position);
 
+    /// A long note shows its first part at once and the rest a part at a time while the
+    /// program is idle, read-only until all is there. True while parts are still to come.
+    bool isLoading() const { return m_pending != nullptr; }
+    /// Loads what is still to come of the note now.
+    void finishLoading();
+
     QTextEdit *typingView() const { return m_text; }
     InkStrokeLayer *strokeLayer() const { return m_layer; }
     VoicePlayer &player() const;
@@ -102,6 +111,10 @@ protected:
 
 private:
     void applyZoomAndWrap();
+    void followDocument(QTextDocument &document);
+    void startLoading(RichText text);
+    void loadNextPart();
+    void cancelLoading();
     QPointF toNote(QPointF viewportPoint) const;
     QPointF fromNote(QPointF notePoint) const;
     void notifyModified();
@@ -113,6 +126,9 @@ private:
     SpeakerTaps *m_taps = nullptr;
     std::unique_ptr<ZoomDevice> m_zoomDevice;
     std::vector<uint8_t> m_loaded;
+    QTimer *m_loadTimer = nullptr;
+    std::unique_ptr<RichText> m_pending; ///< the note being loaded a part at a time
+    size_t m_pendingNext = 0;            ///< its next paragraph
     View m_view = View::Typing;
     int m_zoom = kTypingZoom;
     bool m_wrap = false;

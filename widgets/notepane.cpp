@@ -337,22 +337,6 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
 
 namespace {
 
-/// Paragraphs from first on of about budget characters (one at least).
-size_t partEnd(const RichText &text, size_t first, size_t budget)
-{
-    size_t size = 0, end = first;
-    const auto &paragraphs = text.paragraphs();
-    // A table is loaded whole: its rows go into one QTextTable.
-    while (end < paragraphs.size() &&
-           (end == first || size < budget ||
-            (paragraphs[end].format.inTable && paragraphs[end - 1].format.inTable))) {
-        for (const TextRun &run : paragraphs[end].runs)
-            size += run.text.size() + run.object.size() / 64 + 1;
-        ++end;
-    }
-    return end;
-}
-
 /// What the first part of a long note holds: a few screens.
 constexpr size_t kFirstPart = 8000;
 /// What each later part holds.
@@ -366,7 +350,7 @@ void NotePane::startLoading(RichText text)
     auto *document = new QTextDocument(this);
     document->setDefaultFont(m_editor->document()->defaultFont());
     document->setUndoRedoEnabled(false);
-    const size_t first = partEnd(text, 0, kFirstPart);
+    const size_t first = RichTextDocument::partEnd(text, 0, kFirstPart);
     RichTextDocument::loadPart(text, 0, first, *document);
     swapDocument(document);
     if (first < text.paragraphs().size()) {
@@ -381,7 +365,7 @@ void NotePane::loadNextPart()
     if (!m_pending)
         return;
     QTextDocument &document = *m_editor->document();
-    const size_t end = partEnd(*m_pending, m_pendingNext, kLaterPart);
+    const size_t end = RichTextDocument::partEnd(*m_pending, m_pendingNext, kLaterPart);
     RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
     m_pendingNext = end;
     if (end >= m_pending->paragraphs().size()) {

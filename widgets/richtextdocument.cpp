@@ -759,6 +759,21 @@ std::optional<std::string> RichTextDocument::inkObjectAt(const QTextDocument &do
     return std::nullopt;
 }
 
+size_t RichTextDocument::partEnd(const RichText &text, size_t first, size_t budget)
+{
+    size_t size = 0, end = first;
+    const auto &paragraphs = text.paragraphs();
+    // A table is loaded whole: its rows go into one QTextTable.
+    while (end < paragraphs.size() &&
+           (end == first || size < budget ||
+            (paragraphs[end].format.inTable && paragraphs[end - 1].format.inTable))) {
+        for (const TextRun &run : paragraphs[end].runs)
+            size += run.text.size() + run.object.size() / 64 + 1;
+        ++end;
+    }
+    return end;
+}
+
 QTextCharFormat RichTextDocument::typingFormat(const QTextCursor &cursor)
 {
     const QTextBlock block = cursor.block();

@@ -35,6 +35,9 @@ public:
     /// Loads paragraphs [from, to) of text: from 0 replaces the content, a later range
     /// continues the paragraphs loaded before (a long note is loaded in parts).
     static void loadPart(const RichText &text, size_t from, size_t to, QTextDocument &document);
+    /// The end of the paragraphs from first on that hold about budget characters (one at
+    /// least, a table whole): a long note is loaded a part at a time.
+    static size_t partEnd(const RichText &text, size_t first, size_t budget);
     /// Inserts text at the cursor (pasted rich text), in one edit block.
     static void insert(const RichText &text, QTextCursor &cursor);
     /// The document's content.
