@@ -22,7 +22,9 @@
 #include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
+#include "widgets/speakertaps.h"
 #include "widgets/treeinput.h"
+#include "widgets/voicenotebar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -146,6 +148,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_noteController = new NoteController(m_session, *m_notes, *m_links, this);
     m_notes->setNoteKind(m_session.document().noteKind());
     m_noteController->setNoteKind(m_session.document().noteKind());
+    addVoiceToNotePane();
     m_forms = std::make_unique<DeviceForms>(m_session, m_settings, this);
     m_exchange = std::make_unique<DeviceExchange>(this, m_session, m_settings, m_ui, *m_forms);
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
@@ -251,6 +254,8 @@ void DocumentWindow::createActions()
     makeAction(EditItem, tr("Edit Item"))
         ->setIcon(themed("document-properties", QStyle::SP_FileDialogDetailedView));
     makeAction(EditNote, tr("Edit Note"))->setIcon(m_emptyNoteIcon);
+    makeAction(RecordingToolbar, tr("Recording Toolbar"), true)
+        ->setIcon(themed("audio-input-microphone", QStyle::SP_MediaVolume));
     makeAction(Links, tr("Links"))->setIcon(themed("insert-link", QStyle::SP_FileLinkIcon));
     // Item menu.
     makeAction(Rename, tr("Rename"));
@@ -411,6 +416,7 @@ QWidget *DocumentWindow::createMenuBar()
 
     button(m_actions.value(EditItem), {});
     m_editNote = button(m_actions.value(EditNote), {});
+    m_recordingButton = button(m_actions.value(RecordingToolbar), {});
     button(m_actions.value(Links), {});
     layout->addStretch(1);
     m_menuBar->setMinimumHeight(height);
@@ -662,6 +668,23 @@ void DocumentWindow::updateCommandStates()
     m_actions.value(CreateTask)->setEnabled(item != nullptr);
     m_actions.value(CreateAppointment)->setEnabled(item != nullptr);
     m_actions.value(EditNote)->setIcon(item && !item->note().empty() ? m_noteIcon : m_emptyNoteIcon);
+    // Voice goes only into rich notes, and only while the note window shows.
+    const bool rich = m_session.document().noteKind() == NoteKind::Rich;
+    m_actions.value(RecordingToolbar)->setVisible(rich);
+    m_recordingButton->setVisible(rich);
+    m_actions.value(RecordingToolbar)->setEnabled(rich && m_session.document().display().noteWindow);
+    m_voiceBar->setVisible(m_actions.value(RecordingToolbar)->isEnabled() &&
+                           m_actions.value(RecordingToolbar)->isChecked());
+}
+
+void DocumentWindow::addVoiceToNotePane()
+{
+    // The recording bar over the note's text; a tapped speaker plays its clip.
+    m_voiceBar = new VoiceNoteBar(*m_notes->editor(), m_notes);
+    m_voiceBar->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(m_notes->layout()))
+        box->insertWidget(0, m_voiceBar);
+    new SpeakerTaps(*m_notes->editor());
 }
 
 void DocumentWindow::showItemMenu(const QPoint &globalPos)
@@ -830,6 +853,9 @@ void DocumentWindow::runCommand(int id)
         return;
     case EditNote:
         editEntry(3);
+        return;
+    case RecordingToolbar:
+        updateCommandStates();
         return;
     case Links:
         editEntry(2);

@@ -27,6 +27,7 @@ class LifecycleUi;
 class LinksPane;
 class NoteController;
 class NotePane;
+class VoiceNoteBar;
 class SettingsStore;
 class DeviceExchange;
 class DeviceForms;
@@ -116,6 +117,7 @@ private slots:
     void showOptions();
     void showFileProperties();
     void showNoteType();
+    void addVoiceToNotePane();
     void exportWithOptions(int command);
 
 private:
@@ -156,6 +158,7 @@ private:
     ItemTreeView *m_tree = nullptr;
     SplitterBar *m_splitter = nullptr;
     NotePane *m_notes = nullptr;
+    VoiceNoteBar *m_voiceBar = nullptr;
     LinksPane *m_links = nullptr; // links are edited on the item's Links page; kept hidden
     NoteController *m_noteController = nullptr;
     std::unique_ptr<DeviceForms> m_forms;
@@ -166,6 +169,7 @@ private:
     QLabel *m_title = nullptr;
     QMenu *m_itemMenu = nullptr;
     QToolButton *m_editNote = nullptr;
+    QToolButton *m_recordingButton = nullptr;
     QIcon m_noteIcon;
     QIcon m_emptyNoteIcon;
 };

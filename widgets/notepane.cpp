@@ -109,22 +109,6 @@ private:
     QColor m_colour{kLinkBlue.red, kLinkBlue.green, kLinkBlue.blue};
 };
 
-/// The stored text of a plain note: lines end in CR LF.
-Text plainStoredText(const QTextDocument &document)
-{
-    QString text = document.toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return toText(text);
-}
-
-QString plainShownText(const Text &stored)
-{
-    QString text = qText(stored);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 /// The editor of the pane: pasting limited to RTF, text and (in rich notes) pictures, its
@@ -332,7 +316,7 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
     if (m_kind == NoteKind::Plain) {
         NoteItem holder;
         holder.setNote(note);
-        document.setPlainText(plainShownText(holder.plainNoteText()));
+        document.setPlainText(plainNoteShownText(holder.plainNoteText()));
     } else if (note.empty()) {
         document.clear();
     } else {
@@ -353,22 +337,6 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
 
 namespace {
 
-/// Paragraphs from first on of about budget characters (one at least).
-size_t partEnd(const RichText &text, size_t first, size_t budget)
-{
-    size_t size = 0, end = first;
-    const auto &paragraphs = text.paragraphs();
-    // A table is loaded whole: its rows go into one QTextTable.
-    while (end < paragraphs.size() &&
-           (end == first || size < budget ||
-            (paragraphs[end].format.inTable && paragraphs[end - 1].format.inTable))) {
-        for (const TextRun &run : paragraphs[end].runs)
-            size += run.text.size() + run.object.size() / 64 + 1;
-        ++end;
-    }
-    return end;
-}
-
 /// What the first part of a long note holds: a few screens.
 constexpr size_t kFirstPart = 8000;
 /// What each later part holds.
@@ -382,7 +350,7 @@ void NotePane::startLoading(RichText text)
     auto *document = new QTextDocument(this);
     document->setDefaultFont(m_editor->document()->defaultFont());
     document->setUndoRedoEnabled(false);
-    const size_t first = partEnd(text, 0, kFirstPart);
+    const size_t first = RichTextDocument::partEnd(text, 0, kFirstPart);
     RichTextDocument::loadPart(text, 0, first, *document);
     swapDocument(document);
     if (first < text.paragraphs().size()) {
@@ -397,7 +365,7 @@ void NotePane::loadNextPart()
     if (!m_pending)
         return;
     QTextDocument &document = *m_editor->document();
-    const size_t end = partEnd(*m_pending, m_pendingNext, kLaterPart);
+    const size_t end = RichTextDocument::partEnd(*m_pending, m_pendingNext, kLaterPart);
     RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
     m_pendingNext = end;
     if (end >= m_pending->paragraphs().size()) {
@@ -490,7 +458,7 @@ Result<std::vector<uint8_t>, ConversionError> NotePane::noteBytes()
     finishLoading();
     const QTextDocument &document = *m_editor->document();
     if (m_kind == NoteKind::Plain)
-        return NoteConversion::plainNoteBytes(plainStoredText(document));
+        return NoteConversion::plainNoteBytes(plainNoteStoredText(document.toPlainText()));
     const RichText text = RichTextDocument::read(document);
     if (text.paragraphs().empty())
         return std::vector<uint8_t>();

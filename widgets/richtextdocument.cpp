@@ -736,6 +736,44 @@ void RichTextDocument::insertPicture(const QImage &image, QTextCursor &cursor)
     insertObject(cursor, run, typingFormat(cursor));
 }
 
+void RichTextDocument::insertInkObject(const std::string &chunk, QTextCursor &cursor)
+{
+    const TextRun run{TextRun::Kind::InkObject, CharFormat{}, {}, chunk};
+    insertObject(cursor, run, typingFormat(cursor));
+}
+
+std::optional<std::string> RichTextDocument::inkObjectAt(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.contains(position))
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.hasProperty(ObjectBytes) ||
+            format.intProperty(ObjectKind) != int(TextRun::Kind::InkObject))
+            return std::nullopt;
+        const QByteArray bytes = format.property(ObjectBytes).toByteArray();
+        return std::string(bytes.constData(), size_t(bytes.size()));
+    }
+    return std::nullopt;
+}
+
+size_t RichTextDocument::partEnd(const RichText &text, size_t first, size_t budget)
+{
+    size_t size = 0, end = first;
+    const auto &paragraphs = text.paragraphs();
+    // A table is loaded whole: its rows go into one QTextTable.
+    while (end < paragraphs.size() &&
+           (end == first || size < budget ||
+            (paragraphs[end].format.inTable && paragraphs[end - 1].format.inTable))) {
+        for (const TextRun &run : paragraphs[end].runs)
+            size += run.text.size() + run.object.size() / 64 + 1;
+        ++end;
+    }
+    return end;
+}
+
 QTextCharFormat RichTextDocument::typingFormat(const QTextCursor &cursor)
 {
     const QTextBlock block = cursor.block();

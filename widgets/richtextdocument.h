@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QTextCharFormat;
@@ -34,6 +35,9 @@ public:
     /// Loads paragraphs [from, to) of text: from 0 replaces the content, a later range
     /// continues the paragraphs loaded before (a long note is loaded in parts).
     static void loadPart(const RichText &text, size_t from, size_t to, QTextDocument &document);
+    /// The end of the paragraphs from first on that hold about budget characters (one at
+    /// least, a table whole): a long note is loaded a part at a time.
+    static size_t partEnd(const RichText &text, size_t first, size_t budget);
     /// Inserts text at the cursor (pasted rich text), in one edit block.
     static void insert(const RichText &text, QTextCursor &cursor);
     /// The document's content.
@@ -48,6 +52,11 @@ public:
 
     /// Inserts a picture at the cursor as a PNG picture of the note.
     static void insertPicture(const QImage &image, QTextCursor &cursor);
+    /// Inserts a drawing or voice clip at the cursor: chunk is its complete chunk of the ink
+    /// note stream, shown as its image and written back as it came.
+    static void insertInkObject(const std::string &chunk, QTextCursor &cursor);
+    /// The chunk of the drawing or voice clip at position (the character there), if any.
+    static std::optional<std::string> inkObjectAt(const QTextDocument &document, int position);
 
     /// Whether text typed at the cursor would take the format of an object or a footnote mark
     /// (the character before it, or after it at the start of a paragraph).

@@ -6,6 +6,7 @@
 #include "core/tree/itemfinder.h"
 #include "device/forms/formframe.h"
 #include "device/forms/itempropertysheet.h"
+#include "device/forms/notepage.h"
 #include "device/forms/smalldialogs.h"
 #include "widgets/applyattributesdialog.h"
 #include "widgets/exportitemsdialog.h"
@@ -68,21 +69,34 @@ bool DeviceForms::runSheet(NoteItem &item, std::unique_ptr<NoteItem> owned, Inse
     std::vector<Text> links = sheet.links();
     NoteItem *reveal = sheet.revealAfterClose();
     const ItemHandle revealHandle = reveal ? reveal->handle() : 0;
+    // Only an edited note is stored; one that could not be read is never replaced.
+    std::optional<std::vector<uint8_t>> note;
+    if (sheet.notePage()->isModified())
+        if (auto bytes = sheet.notePage()->noteBytes())
+            note = std::move(*bytes);
     bool changed = false;
     if (isNew) {
         // A new item without a name is dropped without a word.
         if (values.name.empty())
             return false;
         owned->links() = std::move(links);
+        if (note)
+            owned->setNote(std::move(*note));
         changed = m_session.insertItem(std::move(owned), sheet.level(), values) != nullptr;
     } else {
         // The sheet is modal, yet a file handed over meanwhile may have replaced the tree.
         NoteItem *edited = m_session.document().findItem(handle);
         if (!edited)
             return false;
+        // What the sheet changed is one step to undo.
+        DocumentSession::Transaction step(m_session);
+        // Recorded whole before any field changes, so that Undo brings back each of them.
+        step.touchNode(*edited, AspectNote | AspectLinks);
         changed = m_session.applyItemDialog(*edited, values);
         if (edited->links() != links)
             changed = m_session.setLinks(*edited, std::move(links)) || changed;
+        if (note && edited->note() != *note)
+            changed = m_session.setNote(*edited, std::move(*note)) || changed;
     }
     emit categoriesChanged();
     if (revealHandle)

@@ -3,6 +3,7 @@
 #include "core/model/colourpalette.h"
 #include "core/platform/locale.h"
 #include "device/forms/gridpicker.h"
+#include "device/forms/notepage.h"
 #include "device/forms/pressandhold.h"
 #include "widgets/dialogcontrols.h"
 #include "widgets/iconbundle.h"
@@ -50,6 +51,8 @@ ItemPropertySheet::ItemPropertySheet(const NoteDocument &document, const IconBun
     m_pages->addTab(scrollable(makeGeneralPage(document, icons)), tr("General"));
     m_pages->addTab(scrollable(makeDetailsPage()), tr("Details"));
     m_pages->addTab(makeLinksPage(document, icons), tr("Links"));
+    m_notePage = new NotePage(document.noteKind(), setup.item->note(), this);
+    m_pages->addTab(m_notePage, tr("Note"));
     m_pages->setCurrentIndex(std::clamp(page, 0, m_pages->count() - 1));
     body()->addWidget(m_pages);
     body()->setContentsMargins(0, 0, 0, 0);

@@ -17,15 +17,16 @@ namespace lumarind {
 class GridPicker;
 class IconBundle;
 class LinksPane;
+class NotePage;
 class OptionalDateEdit;
 
 /// The item's pages: General (name, level, attributes, status), Details (style, task date
-/// and duration, creation date) and Links. It edits a copy of the item's fields; the caller
+/// and duration, creation date), Links and Note. It edits a copy of the item's fields; the caller
 /// stores values() and links() when the sheet was closed with OK.
 class ItemPropertySheet : public FormFrame {
     Q_OBJECT
 public:
-    enum Page { General = 0, Details = 1, Links = 2 };
+    enum Page { General = 0, Details = 1, Links = 2, Note = 3 };
     static constexpr int kNameLimit = 95;
     static constexpr int kCategoryLimit = 64;
     static constexpr int kDurationLimit = 7;
@@ -73,6 +74,8 @@ public:
     QComboBox *unitBox() const { return m_unit; }
     QLabel *createdLabel() const { return m_created; }
     LinksPane *linksPane() const { return m_linksPane; }
+    /// The item's note, rich or plain by the document's kind.
+    NotePage *notePage() const { return m_notePage; }
 
 private:
     QWidget *makeGeneralPage(const NoteDocument &document, const IconBundle &icons);
@@ -103,6 +106,7 @@ private:
     QComboBox *m_unit = nullptr;
     QLabel *m_created = nullptr;
     LinksPane *m_linksPane = nullptr;
+    NotePage *m_notePage = nullptr;
 };
 
 } // namespace lumarind

@@ -3,17 +3,21 @@
 #ifndef Q_MOC_RUN
 #include "core/lifecycle/passwordprompt.h"
 #include "core/platform/memorysettingsstore.h"
+#include "core/richnote/inknotestream.h"
 #include "core/session/documentsession.h"
 #include "core/settings/devicesettings.h"
 #include "device/forms/deviceforms.h"
 #include "device/forms/gridpicker.h"
 #include "device/forms/itempropertysheet.h"
+#include "device/forms/notepage.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/pressandhold.h"
 #include "device/forms/quickentrybar.h"
 #include "device/forms/smalldialogs.h"
 #include "tests/support/testsupport.h"
 #include "widgets/iconbundle.h"
+#include "widgets/inknoteeditor.h"
+#include "widgets/inkstrokelayer.h"
 #include "widgets/linkspane.h"
 #include "widgets/optionaldateedit.h"
 #include "widgets/programcaption.h"
@@ -28,12 +32,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace lumarind;
@@ -105,10 +112,10 @@ struct Screen {
     DeviceForms forms{session, settings, &window};
     std::vector<NoteItem *> items;
 
-    explicit Screen(std::string_view outline)
+    explicit Screen(std::string_view outline, NoteKind kind = NoteKind::Plain)
     {
         session.beginReplace();
-        session.document().newDocument({}, NoteKind::Plain);
+        session.document().newDocument({}, kind);
         items = test::buildOutline(session.document(), outline);
         session.endReplace();
         forms.setIcons(&icons);
@@ -132,6 +139,8 @@ private slots:
     void newItemSheet();
     void emptyNameOfExistingItemIsRefused();
     void brokenItemLinksAreDroppedOnOk();
+    void plainNotePageStoresTextWithItsZero();
+    void richNotePageStoresDrawingsInOneStep();
     void percentControlsFollowStatusAndAuto();
     void holdingALinkOffersItsCommandsWithoutOpeningIt();
 
@@ -646,6 +655,104 @@ void DeviceFormsTest::textEntryRefusesEmptyText()
     QVERIFY(stayed);
     QCOMPARE(limit, 259);
     QCOMPARE(text.value_or(QString()), QStringLiteral("http://example.org"));
+}
+
+void DeviceFormsTest::plainNotePageStoresTextWithItsZero()
+{
+    Screen screen("Shopping\nGarden");
+    NoteItem &shopping = *screen.items[0];
+    screen.session.editor().select(&shopping);
+
+    // The note and the name change together: one step to undo.
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) {
+        QCOMPARE(sheet.pages()->currentIndex(), int(ItemPropertySheet::Note));
+        QPlainTextEdit *box = sheet.notePage()->plainEditor();
+        QVERIFY(box);
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("c"));
+        sheet.nameBox()->setEditText(QStringLiteral("Groceries"));
+        sheet.okButton()->click();
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::Note));
+    const std::u16string stored = u"ab\r\nc";
+    QCOMPARE(shopping.note().size(), (stored.size() + 1) * 2);
+    QCOMPARE(shopping.plainNoteText(), Text(stored));
+    QCOMPARE(screen.session.history().undoCount(), size_t(1));
+
+    // OK without typing stores nothing; an emptied box stores an empty note.
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) { sheet.okButton()->click(); });
+    screen.forms.itemProperties(ItemPropertySheet::Note);
+    QCOMPARE(screen.session.history().undoCount(), size_t(1));
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) {
+        sheet.notePage()->plainEditor()->setFocus();
+        for (QAction *action : sheet.notePage()->editMenu()->actions())
+            if (action->text() == QStringLiteral("Clear All"))
+                action->trigger();
+        sheet.okButton()->click();
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::Note));
+    QVERIFY(shopping.note().empty());
+
+    QVERIFY(screen.session.undo());
+    QCOMPARE(shopping.plainNoteText(), Text(stored));
+    QVERIFY(screen.session.undo());
+    QVERIFY(shopping.note().empty());
+    QVERIFY(shopping.name() == Text(u"Shopping"));
+}
+
+void DeviceFormsTest::richNotePageStoresDrawingsInOneStep()
+{
+    Screen screen("Shopping\nGarden", NoteKind::Rich);
+    NoteItem &shopping = *screen.items[0];
+    NoteItem &garden = *screen.items[1];
+    InkNote original;
+    original.rtf = "{\\rtf1\\ansi Bread and milk\\par}";
+    original.voiceClips.push_back({5, 400, "audio/ogg", "OggS sound"});
+    const std::string stream = InkNoteStream::write(original);
+    shopping.setNote(std::vector<uint8_t>(stream.begin(), stream.end()));
+    const std::vector<uint8_t> damaged(stream.begin(), stream.end() - 3);
+    garden.setNote(std::vector<uint8_t>(damaged));
+    screen.session.editor().select(&shopping);
+
+    // Draw a stroke with the Draw button, then OK: the clip and the text stay, the drawing joins.
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) {
+        InkNoteEditor *ink = sheet.notePage()->inkEditor();
+        QVERIFY(ink);
+        QVERIFY(ink->wrapsToWindow());
+        sheet.notePage()->drawButton()->click();
+        QCOMPARE(ink->view(), InkNoteEditor::View::Drawing);
+        QWidget *layer = ink->strokeLayer();
+        QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(30, 90));
+        QTest::mouseMove(layer, QPoint(60, 120));
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, QPoint(60, 120));
+        sheet.okButton()->click();
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::Note));
+    auto note = InkNoteStream::read(shopping.note());
+    QVERIFY(note);
+    QCOMPARE(note->voiceClips.size(), size_t(1));
+    QCOMPARE(note->voiceClips[0].audio, original.voiceClips[0].audio);
+    QCOMPARE(note->drawings.size(), size_t(1));
+    QCOMPARE(note->drawings[0].strokes[0].points, (std::vector<InkPoint>{{20, 60}, {40, 80}}));
+    QCOMPARE(screen.session.history().undoCount(), size_t(1));
+    QVERIFY(screen.session.undo());
+    QCOMPARE(shopping.note(), std::vector<uint8_t>(stream.begin(), stream.end()));
+
+    // A note that cannot be read is shown read-only and OK leaves it as it was.
+    screen.session.editor().select(&garden);
+    onModal<ItemPropertySheet>([](ItemPropertySheet &sheet) {
+        InkNoteEditor *ink = sheet.notePage()->inkEditor();
+        QVERIFY(ink->isDamaged());
+        QVERIFY(!ink->typingView()->placeholderText().isEmpty());
+        QTest::keyClicks(ink->typingView(), QStringLiteral("typed"));
+        ink->clearAll();
+        sheet.okButton()->click();
+    });
+    const size_t steps = screen.session.history().undoCount();
+    screen.forms.itemProperties(ItemPropertySheet::Note);
+    QCOMPARE(screen.session.history().undoCount(), steps);
+    QCOMPARE(garden.note(), damaged);
 }
 
 QTEST_MAIN(DeviceFormsTest)
