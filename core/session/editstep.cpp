@@ -146,9 +146,15 @@ void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
 {
     extra &= AspectNote | AspectLinks;
     if (NodeRecord *record = m_nodes.find(&node)) {
-        if ((record->captured & extra) != extra) {
-            record->captured |= extra;
-            capture(record->states[Before], node, record->captured);
+        if (const uint32_t added = extra & ~record->captured) {
+            // Only the parts not yet held take their state now: the rest may already have
+            // changed in this step, and their state before it is the one recorded first.
+            record->captured |= added;
+            const NoteItem *item = asItem(&node);
+            if (item && (added & AspectNote))
+                record->states[Before].note = item->note();
+            if (item && (added & AspectLinks))
+                record->states[Before].links = item->links();
         }
     } else {
         NodeRecord &added = m_nodes.add(&node);

@@ -793,6 +793,27 @@ TEST_F(DocumentSessionTest, TransactionIsOneStepHeardOnce)
     session.removeObserver(counter);
 }
 
+// A node changed first in its fields and then in its note and links within one step keeps
+// the state of its fields from before the step: undo gives every part back.
+TEST_F(DocumentSessionTest, TransactionTouchingANodeAgainKeepsItsFirstState)
+{
+    buildOutline("A\nB");
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_TRUE(session.rename(*item("A"), u"A1"));
+        EXPECT_TRUE(edit.editor().setPriority(*item("A1"), 3));
+        EXPECT_TRUE(session.setNote(*item("A1"), plainNote("typed")));
+        EXPECT_TRUE(session.setLinks(*item("A1"), {u"https://example.org"}));
+    }
+    ASSERT_EQ(session.history().undoCount(), 1u);
+    const std::string after = bytes();
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), after);
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");
