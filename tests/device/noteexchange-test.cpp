@@ -206,6 +206,64 @@ private slots:
         QVERIFY(item.note() == original);
     }
 
+    // Export writes the note in the chosen file type and import of the same type gives it
+    // back; a rich note that cannot be read is told and no file is written.
+    void exportThenImportGivesTheNoteBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("exportFilter");
+        QTest::addColumn<int>("importFilter");
+        QTest::addColumn<bool>("damaged");
+        const auto rich = int(NoteKind::Rich);
+        const auto plain = int(NoteKind::Plain);
+        QTest::newRow("rich: ink note file") << rich << 0 << 0 << false;
+        QTest::newRow("rich: ink notes of the second type") << rich << 1 << 0 << false;
+        QTest::newRow("rich: RTF") << rich << 2 << 1 << false;
+        QTest::newRow("plain: Unicode text") << plain << 1 << 1 << false;
+        QTest::newRow("plain: code page text") << plain << 0 << 0 << false;
+        QTest::newRow("rich: damaged note") << rich << 0 << 0 << true;
+    }
+    void exportThenImportGivesTheNoteBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, exportFilter);
+        QFETCH(int, importFilter);
+        QFETCH(bool, damaged);
+        Program p;
+        p.start();
+        const auto noteKind = NoteKind(kind);
+        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
+        std::vector<uint8_t> note = noteKind == NoteKind::Rich
+                                        ? richNote(u"Hello world")
+                                        : NoteConversion::plainNoteBytes(u"First line\r\nSecond line");
+        if (damaged)
+            note.resize(note.size() - 4);
+        const QString path = p.dir.filePath(QStringLiteral("exported"));
+        NoteExchange &exchange = screen.noteExchange();
+
+        QCOMPARE(exchange.exportTo(note, noteKind, path, exportFilter), !damaged);
+        QCOMPARE(QFileInfo::exists(path), !damaged);
+        if (damaged) {
+            QCOMPARE(p.ui->messages.size(), size_t(1));
+            return;
+        }
+        const std::optional<std::vector<uint8_t>> back = exchange.importFrom(path, importFilter, noteKind);
+        QVERIFY(back);
+        QVERIFY(p.ui->messages.empty());
+        // Every exported line ends with a line break, the last one too.
+        if (noteKind == NoteKind::Plain) {
+            QVERIFY(*back == NoteConversion::plainNoteBytes(u"First line\r\nSecond line\r\n"));
+            return;
+        }
+        if (importFilter == 0) {
+            QVERIFY(*back == note);
+            return;
+        }
+        QCOMPARE(qText(RichNoteConverter::toPlainText(*back).value()), QStringLiteral("Hello world"));
+        QVERIFY(inkOf(*back).drawings == inkOf(note).drawings);
+        QVERIFY(inkOf(*back).voiceClips == inkOf(note).voiceClips);
+    }
+
     // Convert Notes is all or nothing: one damaged note keeps every note and the kind as the
     // file had them, the question names the items that would lose drawings or voice, and
     // the document goes back to the list, which shows the file selected.
