@@ -50,6 +50,12 @@ enum CommandId : int {
     EditNote = 40070,
     Links = 40074,
     RecordingToolbar = 40057,
+    // Note commands.
+    ImportRichNote = 40110,
+    ExportRichNote = 40111,
+    ImportPlainNote = 40113,
+    ExportPlainNote = 40114,
+    EditInWordProcessor = 40061,
     // File list.
     Refresh = 40120,
     Import = 40118,

@@ -14,6 +14,7 @@
 #include "device/forms/deviceforms.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
+#include "device/noteexchange.h"
 #include "widgets/calendardialogs.h"
 #include "widgets/filedialog.h"
 #include "widgets/findcontroller.h"
@@ -151,6 +152,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     addVoiceToNotePane();
     m_forms = std::make_unique<DeviceForms>(m_session, m_settings, this);
     m_exchange = std::make_unique<DeviceExchange>(this, m_session, m_settings, m_ui, *m_forms);
+    m_noteExchange = std::make_unique<NoteExchange>(m_session, m_lifecycle, m_ui, this);
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
     layout->addWidget(createMenuBar());
     createItemMenu();
@@ -397,6 +399,7 @@ QWidget *DocumentWindow::createMenuBar()
     exports->addSeparator();
     exports->addAction(m_actions.value(ExportItems));
     tools->addAction(m_actions.value(ConvertNotes));
+    createNoteActions(*tools);
     tools->addSeparator();
     tools->addAction(m_actions.value(Options));
     tools->addAction(m_actions.value(About));
@@ -675,6 +678,13 @@ void DocumentWindow::updateCommandStates()
     m_actions.value(RecordingToolbar)->setEnabled(rich && m_session.document().display().noteWindow);
     m_voiceBar->setVisible(m_actions.value(RecordingToolbar)->isEnabled() &&
                            m_actions.value(RecordingToolbar)->isChecked());
+    // The note commands of the document's kind of notes, on an item.
+    for (const int id :
+         {ImportRichNote, ExportRichNote, EditInWordProcessor, ImportPlainNote, ExportPlainNote}) {
+        QAction *a = m_actions.value(id);
+        a->setVisible(rich == (id != ImportPlainNote && id != ExportPlainNote));
+        a->setEnabled(item != nullptr);
+    }
 }
 
 void DocumentWindow::addVoiceToNotePane()
@@ -685,6 +695,41 @@ void DocumentWindow::addVoiceToNotePane()
     if (auto *box = qobject_cast<QBoxLayout *>(m_notes->layout()))
         box->insertWidget(0, m_voiceBar);
     new SpeakerTaps(*m_notes->editor());
+}
+
+void DocumentWindow::createNoteActions(QMenu &tools)
+{
+    QMenu *note = tools.addMenu(tr("Note"));
+    note->setObjectName(QStringLiteral("noteMenu"));
+    note->addAction(makeAction(ImportRichNote, tr("Import...")));
+    note->addAction(makeAction(ImportPlainNote, tr("Import...")));
+    note->addAction(makeAction(ExportRichNote, tr("Export...")));
+    note->addAction(makeAction(ExportPlainNote, tr("Export...")));
+    note->addSeparator();
+    note->addAction(makeAction(EditInWordProcessor, tr("Edit In Word Processor")));
+}
+
+void DocumentWindow::runNoteCommand(int id)
+{
+    NoteItem *item = selectedItem();
+    if (!item)
+        return;
+    switch (id) {
+    case ImportRichNote:
+    case ImportPlainNote:
+        m_noteExchange->importNote(*item);
+        break;
+    case ExportRichNote:
+    case ExportPlainNote:
+        m_noteExchange->exportNote(*item);
+        break;
+    case EditInWordProcessor:
+        m_noteExchange->editNoteInWordProcessor(*item);
+        break;
+    default:
+        return;
+    }
+    updateCommandStates();
 }
 
 void DocumentWindow::showItemMenu(const QPoint &globalPos)
@@ -839,7 +884,15 @@ void DocumentWindow::runCommand(int id)
         exportWithOptions(id);
         return;
     case ConvertNotes:
-        showNoteType();
+        // The document closes to the list whatever the outcome (this screen goes with it).
+        m_noteExchange->convertNotes();
+        return;
+    case ImportRichNote:
+    case ExportRichNote:
+    case ImportPlainNote:
+    case ExportPlainNote:
+    case EditInWordProcessor:
+        runNoteCommand(id);
         return;
     case Options:
         showOptions();
@@ -969,39 +1022,6 @@ void DocumentWindow::showOptions()
 void DocumentWindow::showFileProperties()
 {
     m_forms->fileProperties();
-}
-
-void DocumentWindow::showNoteType()
-{
-    // Convert Notes: the whole file's notes go to the other kind, saved before and after,
-    // so a failed conversion leaves the file as it was.
-    const NoteKind from = m_session.document().noteKind();
-    const bool toPlain = from == NoteKind::Rich;
-    const QString path = QString::fromStdString(m_session.document().path());
-    const QString question = tr("This feature converts notes from one format to the other.") +
-                             QLatin1String("\n\n") + tr("File to be converted:") + QLatin1Char('\n') + path +
-                             QLatin1String("\n\n") + tr("Notes will be converted to:") + QLatin1Char('\n') +
-                             (toPlain ? tr("Plain Text") : tr("Rich Text"));
-    if (!m_ui.askOkCancel(toText(question), MessageIcon::Question))
-        return;
-    if (toPlain && !m_ui.askYesNo(toText(tr("Converting Rich Text notes to Plain Text notes will lose all "
-                                            "formating, drawings, and voice recordings. Are you sure?")),
-                                  MessageIcon::Exclamation))
-        return;
-    commitPendingEdits();
-    if (!m_lifecycle.save())
-        return;
-    m_ui.setWaitCursor(true);
-    const bool converted = bool(m_session.convertNotes(toPlain ? NoteKind::Plain : NoteKind::Rich));
-    m_ui.setWaitCursor(false);
-    m_notes->setNoteKind(m_session.document().noteKind());
-    m_noteController->setNoteKind(m_session.document().noteKind());
-    selectionChanged();
-    if (converted && m_lifecycle.save())
-        m_ui.showMessage(toText(tr("Note conversion completed.")), MessageIcon::Information);
-    else if (!converted)
-        m_ui.showMessage(toText(tr("Note conversion has failed. Original file is restored.")),
-                         MessageIcon::Stop);
 }
 
 void DocumentWindow::exportWithOptions(int command)

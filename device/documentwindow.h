@@ -26,6 +26,7 @@ class ItemTreeView;
 class LifecycleUi;
 class LinksPane;
 class NoteController;
+class NoteExchange;
 class NotePane;
 class VoiceNoteBar;
 class SettingsStore;
@@ -74,6 +75,8 @@ public:
     NotePane &notePane() { return *m_notes; }
     NoteController &noteController() { return *m_noteController; }
     FindController &finder() { return *m_find; }
+    /// The note import, export and hand-over of the selected item, and Convert Notes.
+    NoteExchange &noteExchange() { return *m_noteExchange; }
     QAction *action(int id) const { return m_actions.value(id); }
     /// The item menu, built once; its state follows the selection when it opens.
     QMenu &itemMenu() { return *m_itemMenu; }
@@ -116,9 +119,9 @@ private slots:
     void toggleQuickEntry();
     void showOptions();
     void showFileProperties();
-    void showNoteType();
     void addVoiceToNotePane();
     void exportWithOptions(int command);
+    void runNoteCommand(int id);
 
 private:
     // EditPrompts
@@ -130,6 +133,8 @@ private:
     QWidget *createTitleRow();
     QWidget *createMenuBar();
     void createItemMenu();
+    /// The Note menu of the Tools menu: Import, Export and the word processor.
+    void createNoteActions(QMenu &tools);
     void applySettings();
     void selectionChanged();
     void treeChanged();
@@ -163,6 +168,7 @@ private:
     NoteController *m_noteController = nullptr;
     std::unique_ptr<DeviceForms> m_forms;
     std::unique_ptr<DeviceExchange> m_exchange; // after the forms it uses
+    std::unique_ptr<NoteExchange> m_noteExchange;
     QuickEntryBar *m_quickEntry = nullptr;
     std::unique_ptr<FindController> m_find;
     QWidget *m_menuBar = nullptr;

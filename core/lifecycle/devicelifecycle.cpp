@@ -159,13 +159,31 @@ bool DeviceLifecycle::closeWithOk()
     // document stays open, so that the changes can still be saved under another name.
     if (!save())
         return false;
+    closeToList();
+    return true;
+}
+
+void DeviceLifecycle::closeToList()
+{
     const std::string path = m_document.path();
     m_screens.closeDocumentScreen();
     reset();
     m_settings.defFile.clear();
     storeSettings();
     m_screens.refreshFileList(path);
-    return true;
+}
+
+DeviceLifecycle::ConversionRun DeviceLifecycle::convertNotes(const std::function<bool()> &convert)
+{
+    if (!m_open || !save())
+        return ConversionRun::NotSaved;
+    const bool converted = convert();
+    // A converted document that cannot be written stays open, so that it can still be saved
+    // under another name.
+    if (converted && !save())
+        return ConversionRun::ConvertedNotSaved;
+    closeToList();
+    return converted ? ConversionRun::Converted : ConversionRun::Failed;
 }
 
 bool DeviceLifecycle::quit()

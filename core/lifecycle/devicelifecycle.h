@@ -53,6 +53,17 @@ public:
     /// list with the closed file selected. False, with the document left open, when the
     /// save failed.
     bool closeWithOk();
+    /// How Convert Notes ended.
+    enum class ConversionRun : uint8_t {
+        NotSaved,          ///< the save before it failed: nothing was converted, the document stays open
+        Converted,         ///< converted, saved and closed to the list
+        Failed,            ///< not converted: closed unsaved, the file keeps the first save's content
+        ConvertedNotSaved, ///< converted, but the save after it failed: the document stays open
+    };
+    /// Convert Notes: the document is saved, convert runs (all or nothing, true when done),
+    /// then the document closes to the list as with OK. A conversion that failed is dropped
+    /// unsaved, so the file on disk is the one saved before it.
+    [[nodiscard]] ConversionRun convertNotes(const std::function<bool()> &convert);
     /// The program ends: an open document is saved and remembered in DefFile. False when
     /// the save failed (its message was shown): a program that may stay should, so that the
     /// changes can still be saved under another name.
@@ -69,6 +80,9 @@ private:
     /// Saves and closes the open document, if any; false (document kept) when the save failed.
     bool closeOpenDocument();
     void storeEdits();
+    /// Closes the saved document to the list, which shows its file selected; DefFile is
+    /// forgotten.
+    void closeToList();
 
     NoteDocument &m_document;
     LifecycleUi &m_ui;

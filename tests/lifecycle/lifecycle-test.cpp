@@ -877,6 +877,60 @@ TEST_F(DeviceLifecycleTest, BuiltDocumentOpensOnlyWhenTheBuildSucceeds)
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// Convert Notes saves first, then closes to the list: a converted document is saved again,
+// a failed one is dropped so the file keeps the first save; a document that cannot be saved
+// before is neither converted nor closed.
+TEST_F(DeviceLifecycleTest, ConvertNotesClosesToTheListWithTheFileAsTheOutcomeLeavesIt)
+{
+    struct Case {
+        const char *name;
+        bool converts;
+        bool blockSave;
+        DeviceLifecycle::ConversionRun run;
+        const char *onDisk;
+    };
+    const Case cases[] = {
+        {"converted", true, false, DeviceLifecycle::ConversionRun::Converted, "A\nAdded\nConverted\n"},
+        {"failed", false, false, DeviceLifecycle::ConversionRun::Failed, "A\nAdded\n"},
+        {"not saved", true, true, DeviceLifecycle::ConversionRun::NotSaved, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".lrx");
+        writeNoteFile(path, "A");
+        settings.defFile = path;
+        ASSERT_TRUE(life.open(path));
+        screens.log.clear();
+        document.root().insertChild(std::make_unique<NoteItem>(u"Added"));
+        if (c.blockSave) {
+            std::filesystem::remove(path);
+            std::filesystem::create_directory(path);
+        }
+        bool ran = false;
+        const auto run = life.convertNotes([&] {
+            ran = true;
+            document.root().insertChild(std::make_unique<NoteItem>(u"Converted"));
+            return c.converts;
+        });
+        EXPECT_EQ(run, c.run);
+        if (c.blockSave) {
+            EXPECT_FALSE(ran);
+            EXPECT_TRUE(life.isOpen());
+            EXPECT_EQ(test::outlineOf(document.root()), "A\nAdded\n");
+            EXPECT_EQ(ui.messages.size(), 1u);
+            ui.messages.clear();
+            std::filesystem::remove(path);
+            ASSERT_TRUE(life.closeWithOk());
+            continue;
+        }
+        EXPECT_FALSE(life.isOpen());
+        EXPECT_TRUE(document.isUntitled());
+        EXPECT_EQ(diskOutline(path), c.onDisk);
+        EXPECT_EQ(screens.log, (std::vector<std::string>{"close", "list:" + path}));
+        EXPECT_EQ(settings.defFile, "");
+    }
+}
+
 TEST_F(DeviceLifecycleTest, HandOffSavesTheOpenDocumentFirst)
 {
     const std::string first = dir.file("a.lrx");

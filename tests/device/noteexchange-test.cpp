@@ -1,0 +1,321 @@
+// The handheld's note commands on real screens: the hand-over to a word processor (a script
+// that edits the RTF in place), note import of good and unreadable files, and Convert Notes
+// with its all-or-nothing rule and its return to the file list.
+#include "core/richnote/inknotestream.h"
+#include "core/richnote/noteconversion.h"
+#include "core/richnote/noteplaintext.h"
+#include "core/richnote/richnoteconverter.h"
+#include "core/richnote/singlenotefile.h"
+#include "core/session/documentsession.h"
+#include "device/devicecommands.h"
+#include "device/documentwindow.h"
+#include "device/noteexchange.h"
+#include "tests/device/scripteddevice.h"
+
+#include <QProcess>
+
+using namespace lumarind;
+using namespace lumarind::devcmd;
+using test::Program;
+
+namespace {
+
+/// A rich note with text, a drawing and a voice clip.
+std::vector<uint8_t> richNote(const Text &text)
+{
+    const std::vector<uint8_t> plain = RichNoteConverter::fromPlainText(text);
+    InkNote note = InkNoteStream::read(std::span<const uint8_t>(plain)).value();
+    note.drawings.push_back({6, {{0xFF0000, 3, {{1, 2}, {30, 40}, {-5, 7}}}}});
+    note.voiceClips.push_back({0, 1500, "audio/ogg", std::string("OggS\0\x01\x02", 7)});
+    const std::string bytes = InkNoteStream::write(note);
+    return {bytes.begin(), bytes.end()};
+}
+
+InkNote inkOf(const std::vector<uint8_t> &bytes)
+{
+    return InkNoteStream::read(std::span<const uint8_t>(bytes)).value();
+}
+
+/// Runs a program on the file and waits for it: the user is done editing when it ends.
+class ScriptWordProcessor final : public WordProcessor {
+public:
+    explicit ScriptWordProcessor(QString script, QStringList *opened)
+        : m_script(std::move(script)), m_opened(opened)
+    {}
+    bool open(const QString &path) override
+    {
+        m_opened->append(path);
+        QProcess process;
+        process.start(m_script, {path});
+        return process.waitForFinished(10000) && process.exitCode() == 0;
+    }
+
+private:
+    QString m_script;
+    QStringList *m_opened;
+};
+
+/// A new document of the given kind open on the screen, with items named by names.
+DocumentWindow &openNew(Program &p, NoteKind kind, const QStringList &names)
+{
+    p.ui->savePaths.push_back(QDir(p.folder).filePath(QStringLiteral("notes.lrx")).toStdString());
+    p.ui->noteKinds.push_back(kind);
+    p.window->runCommand(New);
+    for (const QString &name : names)
+        p.window->session().addItem(InsertLevel::Top, toText(name));
+    return *p.screen();
+}
+
+NoteItem &itemAt(Program &p, size_t index)
+{
+    return *asItem(p.window->session().document().root().childAt(index));
+}
+
+QString writeScript(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("wordprocessor.sh"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+const Text kLoadFailed = SingleNoteFile::loadFailedMessage();
+
+} // namespace
+
+class NoteExchangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The note goes out as RTF, a script edits its text in place, and OK brings the text
+    // back with the drawing and the voice clip, as one undoable step. Cancel, and a file the
+    // script spoiled, leave the note as it was. The temporary file never stays.
+    void wordProcessorRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("expectedText");
+        QTest::addColumn<bool>("failureTold");
+        QTest::newRow("edited, OK") << QByteArray("sed -i 's/world/there/' \"$1\"") << true << "Hello there"
+                                    << false;
+        QTest::newRow("edited, Cancel")
+            << QByteArray("sed -i 's/world/there/' \"$1\"") << false << "Hello world" << false;
+        QTest::newRow("not RTF any more")
+            << QByteArray("echo 'plain words' > \"$1\"") << true << "Hello world" << true;
+    }
+    void wordProcessorRoundTrip()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(bool, ok);
+        QFETCH(QString, expectedText);
+        QFETCH(bool, failureTold);
+        Program p;
+        p.start();
+        DocumentWindow &screen = openNew(p, NoteKind::Rich, {QStringLiteral("A")});
+        NoteItem &item = itemAt(p, 0);
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> original = richNote(u"Hello world");
+        QVERIFY(session.setNote(item, original));
+        session.editor().select(&item);
+        QCOMPARE(session.editor().selection(), &item);
+        QStringList opened;
+        screen.noteExchange().setWordProcessor(
+            std::make_unique<ScriptWordProcessor>(writeScript(p.dir, script), &opened));
+        p.ui->okCancel.push_back(ok);
+
+        screen.runCommand(EditInWordProcessor);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.front().endsWith(QStringLiteral(".rtf")));
+        QVERIFY(!QFileInfo::exists(opened.front()));
+        QCOMPARE(p.ui->messages.back() == kLoadFailed, failureTold);
+
+        const InkNote before = inkOf(original);
+        const InkNote after = inkOf(item.note());
+        QCOMPARE(qText(RichNoteConverter::toPlainText(item.note()).value()), expectedText);
+        QVERIFY(after.drawings == before.drawings);
+        QVERIFY(after.voiceClips == before.voiceClips);
+        if (expectedText == QStringLiteral("Hello world")) {
+            QVERIFY(item.note() == original);
+            return;
+        }
+        QVERIFY(session.undo());
+        QVERIFY(item.note() == original);
+    }
+
+    // Import replaces the note with a file of the dialog's type; a file that cannot be read
+    // is told with the handheld's message and changes nothing, not even the history.
+    void importReplacesTheNoteOrLeavesIt_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("text"); // empty: the note stays
+
+        const std::vector<uint8_t> stream = richNote(u"From a stream");
+        const QByteArray streamFile(reinterpret_cast<const char *>(stream.data()), qsizetype(stream.size()));
+        const auto rich = int(NoteKind::Rich);
+        const auto plain = int(NoteKind::Plain);
+        QTest::newRow("rich: ink note file") << rich << streamFile << 0 << "From a stream";
+        QTest::newRow("rich: RTF") << rich << QByteArray("{\\rtf1\\ansi Typed {\\b elsewhere}}") << 1
+                                   << "Typed elsewhere";
+        QTest::newRow("rich: Unicode text") << rich << QByteArray("\xFF\xFEh\0i\0", 6) << 3 << "hi";
+        QTest::newRow("plain: Unicode text") << plain << QByteArray("\xFF\xFEh\0i\0", 6) << 1 << "hi";
+        QTest::newRow("plain: code page text") << plain << QByteArray("caf\xE9") << 0 << "café";
+        QTest::newRow("rich: damaged stream") << rich << streamFile.left(streamFile.size() - 5) << 0 << "";
+        QTest::newRow("rich: not RTF") << rich << QByteArray("just words") << 1 << "";
+        QTest::newRow("rich: missing file") << rich << QByteArray() << 0 << "";
+        QTest::newRow("plain: only the byte-order mark") << plain << QByteArray("\xFF\xFE") << 1 << "";
+        QTest::newRow("plain: missing file") << plain << QByteArray() << 0 << "";
+    }
+    void importReplacesTheNoteOrLeavesIt()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(int, filter);
+        QFETCH(QString, text);
+        Program p;
+        p.start();
+        const auto noteKind = NoteKind(kind);
+        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
+        NoteItem &item = itemAt(p, 0);
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> original =
+            noteKind == NoteKind::Rich ? richNote(u"Kept") : NoteConversion::plainNoteBytes(u"Kept");
+        QVERIFY(session.setNote(item, original));
+        const size_t steps = session.history().undoCount();
+        const QString path = p.dir.filePath(QStringLiteral("note.file"));
+        if (!file.isNull()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+
+        const bool replaced = screen.noteExchange().importNoteFrom(item, path, filter);
+        QCOMPARE(replaced, !text.isEmpty());
+        if (text.isEmpty()) {
+            QVERIFY(item.note() == original);
+            QCOMPARE(session.history().undoCount(), steps);
+            QCOMPARE(p.ui->messages, std::vector<Text>{kLoadFailed});
+            return;
+        }
+        QVERIFY(p.ui->messages.empty());
+        QCOMPARE(qText(notePlainText(item, noteKind)), text);
+        QVERIFY(session.undo());
+        QVERIFY(item.note() == original);
+    }
+
+    // Export writes the note in the chosen file type and import of the same type gives it
+    // back; a rich note that cannot be read is told and no file is written.
+    void exportThenImportGivesTheNoteBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("exportFilter");
+        QTest::addColumn<int>("importFilter");
+        QTest::addColumn<bool>("damaged");
+        const auto rich = int(NoteKind::Rich);
+        const auto plain = int(NoteKind::Plain);
+        QTest::newRow("rich: ink note file") << rich << 0 << 0 << false;
+        QTest::newRow("rich: ink notes of the second type") << rich << 1 << 0 << false;
+        QTest::newRow("rich: RTF") << rich << 2 << 1 << false;
+        QTest::newRow("plain: Unicode text") << plain << 1 << 1 << false;
+        QTest::newRow("plain: code page text") << plain << 0 << 0 << false;
+        QTest::newRow("rich: damaged note") << rich << 0 << 0 << true;
+    }
+    void exportThenImportGivesTheNoteBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, exportFilter);
+        QFETCH(int, importFilter);
+        QFETCH(bool, damaged);
+        Program p;
+        p.start();
+        const auto noteKind = NoteKind(kind);
+        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
+        std::vector<uint8_t> note = noteKind == NoteKind::Rich
+                                        ? richNote(u"Hello world")
+                                        : NoteConversion::plainNoteBytes(u"First line\r\nSecond line");
+        if (damaged)
+            note.resize(note.size() - 4);
+        const QString path = p.dir.filePath(QStringLiteral("exported"));
+        NoteExchange &exchange = screen.noteExchange();
+
+        QCOMPARE(exchange.exportTo(note, noteKind, path, exportFilter), !damaged);
+        QCOMPARE(QFileInfo::exists(path), !damaged);
+        if (damaged) {
+            QCOMPARE(p.ui->messages.size(), size_t(1));
+            return;
+        }
+        const std::optional<std::vector<uint8_t>> back = exchange.importFrom(path, importFilter, noteKind);
+        QVERIFY(back);
+        QVERIFY(p.ui->messages.empty());
+        // Every exported line ends with a line break, the last one too.
+        if (noteKind == NoteKind::Plain) {
+            QVERIFY(*back == NoteConversion::plainNoteBytes(u"First line\r\nSecond line\r\n"));
+            return;
+        }
+        if (importFilter == 0) {
+            QVERIFY(*back == note);
+            return;
+        }
+        QCOMPARE(qText(RichNoteConverter::toPlainText(*back).value()), QStringLiteral("Hello world"));
+        QVERIFY(inkOf(*back).drawings == inkOf(note).drawings);
+        QVERIFY(inkOf(*back).voiceClips == inkOf(note).voiceClips);
+    }
+
+    // Convert Notes is all or nothing: one damaged note keeps every note and the kind as the
+    // file had them, the question names the items that would lose drawings or voice, and
+    // the document goes back to the list, which shows the file selected.
+    void convertNotesIsAllOrNothingAndReturnsToTheList_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("every note converts") << false;
+        QTest::newRow("one note is damaged") << true;
+    }
+    void convertNotesIsAllOrNothingAndReturnsToTheList()
+    {
+        QFETCH(bool, damaged);
+        Program p;
+        p.start();
+        DocumentWindow &screen = openNew(
+            p, NoteKind::Rich, {QStringLiteral("Sketch"), QStringLiteral("Other"), QStringLiteral("Empty")});
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> sketch = richNote(u"With a drawing");
+        std::vector<uint8_t> other = RichNoteConverter::fromPlainText(u"Only text");
+        if (damaged)
+            other.resize(other.size() - 3);
+        QVERIFY(session.setNote(itemAt(p, 0), sketch));
+        QVERIFY(session.setNote(itemAt(p, 1), other));
+        const QString path = QString::fromStdString(session.document().path());
+        const QString question = screen.noteExchange().plainConversionQuestion();
+        QVERIFY2(question.contains(QStringLiteral("\nSketch: 1 drawing(s), 1 voice recording(s)")),
+                 qPrintable(question));
+        QVERIFY(!question.contains(QStringLiteral("Other:")));
+
+        p.ui->okCancel.push_back(true);
+        p.ui->yesNo.push_back(true);
+        screen.runCommand(ConvertNotes);
+        QVERIFY(!p.screen());
+        QVERIFY(!p.window->lifecycle().isOpen());
+        QCOMPARE(p.window->selectedPath(), path);
+        QCOMPARE(p.ui->messages.back(), damaged ? u"Note conversion has failed. Original file is restored."
+                                                : u"Note conversion completed.");
+
+        QVERIFY(p.window->openFile(path));
+        const NoteDocument &reopened = p.window->session().document();
+        if (damaged) {
+            QCOMPARE(reopened.noteKind(), NoteKind::Rich);
+            QVERIFY(itemAt(p, 0).note() == sketch);
+            QVERIFY(itemAt(p, 1).note() == other);
+        } else {
+            QCOMPARE(reopened.noteKind(), NoteKind::Plain);
+            QVERIFY(itemAt(p, 0).note() == NoteConversion::plainNoteBytes(u"With a drawing"));
+            QVERIFY(itemAt(p, 1).note() == NoteConversion::plainNoteBytes(u"Only text"));
+        }
+        QVERIFY(itemAt(p, 2).note().empty());
+    }
+};
+
+QTEST_MAIN(NoteExchangeTest)
+#include "noteexchange-test.moc"
