@@ -5,7 +5,7 @@
 #include "core/tree/treeeditor.h"
 
 #include <algorithm>
-#include <functional>
+#include <array>
 
 namespace lumarind {
 
@@ -18,6 +18,35 @@ Text loweredQuery(const Locale &locale, TextView query)
     Text lowered = locale.toLower(query);
     std::erase(lowered, u'\0');
     return lowered;
+}
+
+/// Where needle first starts in text[begin, end), or end. Horspool's search with the shifts
+/// kept by the low byte of each character: characters that share it share the smallest
+/// shift, so the table stays small and the search exact. (The standard searcher keeps the
+/// shifts of 16-bit characters in a hash map, a lookup per step.)
+size_t findText(const char16_t *text, size_t begin, size_t end, TextView needle)
+{
+    const size_t m = needle.size();
+    if (m == 0)
+        return begin;
+    if (end - begin < m)
+        return end;
+    if (m == 1) {
+        const char16_t *found = std::find(text + begin, text + end, needle[0]);
+        return size_t(found - text);
+    }
+    std::array<uint32_t, 256> shift;
+    shift.fill(uint32_t(m));
+    for (size_t i = 0; i + 1 < m; ++i)
+        shift[needle[i] & 0xFF] = uint32_t(m - 1 - i);
+    const char16_t last = needle[m - 1];
+    for (size_t at = begin; at + m <= end;) {
+        const char16_t c = text[at + m - 1];
+        if (c == last && std::equal(needle.begin(), needle.end() - 1, text + at))
+            return at;
+        at += shift[c & 0xFF];
+    }
+    return end;
 }
 
 } // namespace
@@ -42,9 +71,15 @@ void QuickFilterIndex::start(const TreeNode &root, NoteKind noteKind, const Loca
             return;
         const uint32_t *parent = m_entryOf.find(node->parent());
         m_entryOf.set(item, uint32_t(m_entries.size()));
-        m_entries.push_back({item->handle(), parent ? *parent : kNoParent, 0});
+        const auto entry = uint32_t(m_entries.size());
+        m_entries.push_back({item->handle(), parent ? *parent : kNoParent, entry + 1, 0});
         m_pending.push_back(item);
     });
+    // Children follow their parent: from the last entry back, each subtree's end is final
+    // before it is passed up.
+    for (size_t i = m_entries.size(); i-- > 0;)
+        if (const uint32_t up = m_entries[i].parent; up != kNoParent)
+            m_entries[up].subtreeEnd = std::max(m_entries[up].subtreeEnd, m_entries[i].subtreeEnd);
 }
 
 bool QuickFilterIndex::prepare(size_t budget)
@@ -80,6 +115,18 @@ size_t QuickFilterIndex::entryOf(const NoteItem &item) const
     return *entry;
 }
 
+size_t QuickFilterIndex::entryAfter(const NoteItem &item, size_t previous) const
+{
+    if (previous < m_entries.size()) {
+        for (const size_t next : {previous + 1, size_t(m_entries[previous].subtreeEnd)})
+            if (next < m_entries.size() && m_entries[next].handle == item.handle())
+                return next;
+    } else if (previous == npos && !m_entries.empty() && m_entries[0].handle == item.handle()) {
+        return 0;
+    }
+    return entryOf(item);
+}
+
 bool QuickFilterIndex::entryHolds(size_t entry, TextView query) const
 {
     const TextView texts =
@@ -91,14 +138,12 @@ size_t QuickFilterIndex::nextHolding(size_t from, size_t to, TextView query) con
 {
     if (from >= to)
         return to;
-    const auto begin = m_text.begin() + ptrdiff_t(textBegin(from));
-    const auto end = m_text.begin() + ptrdiff_t(m_entries[to - 1].textEnd);
-    const auto found =
-        std::search(begin, end, std::boyer_moore_horspool_searcher(query.begin(), query.end()));
+    const size_t end = m_entries[to - 1].textEnd;
+    const size_t found = findText(m_text.data(), textBegin(from), end, query);
     if (found == end)
         return to;
     // The entry whose texts hold the position found.
-    const auto offset = uint32_t(found - m_text.begin());
+    const auto offset = uint32_t(found);
     const auto entry =
         std::upper_bound(m_entries.begin() + ptrdiff_t(from), m_entries.begin() + ptrdiff_t(to), offset,
                          [](uint32_t at, const Entry &e) { return at < e.textEnd; });
@@ -121,11 +166,42 @@ uint8_t QuickFilterHits::markOf(const TreeNode &node) const
     return entry == QuickFilterIndex::npos ? uint8_t(Match) : m_marks[entry];
 }
 
-bool QuickFilterHits::hides(const TreeNode &node) const
+uint8_t QuickFilterHits::markOf(const TreeNode &node, size_t &cursor) const
+{
+    const NoteItem *item = asItem(&node);
+    if (!item || !m_index)
+        return Match;
+    const size_t entry = m_index->entryAfter(*item, cursor);
+    if (entry == QuickFilterIndex::npos)
+        return Match;
+    cursor = entry;
+    return m_marks[entry];
+}
+
+namespace {
+
+bool hiddenBy(const TreeNode &node, uint8_t mark)
 {
     // A grouped view lays its items out flat: there an item leading to a match shows nothing.
-    const uint8_t mark = markOf(node);
-    return node.viewGroup() ? (mark & Match) == 0 : mark == Hidden;
+    return node.viewGroup() ? (mark & QuickFilterHits::Match) == 0 : mark == QuickFilterHits::Hidden;
+}
+
+} // namespace
+
+bool QuickFilterHits::hides(const TreeNode &node) const
+{
+    return hiddenBy(node, markOf(node));
+}
+
+bool QuickFilterHits::hides(const TreeNode &node, size_t &cursor) const
+{
+    return hiddenBy(node, markOf(node, cursor));
+}
+
+bool QuickFilterHits::leadsToMatch(const TreeNode &node, size_t &cursor) const
+{
+    // Nodes that are no items never lead anywhere (markOf calls them matches).
+    return node.isItem() && (markOf(node, cursor) & OnPath) != 0;
 }
 
 bool QuickFilterHits::leadsToMatch(const TreeNode &node) const
@@ -214,13 +290,16 @@ QuickFilterHits QuickFilterPass::hits() const
 
 void QuickFilter::remember()
 {
-    m_expandedItems.clear();
-    m_expandedOthers.clear();
+    std::vector<const NoteItem *> open;
     forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
         if (node->expandedFlag())
             if (const NoteItem *item = asItem(node))
-                m_expandedItems.insert(item->handle());
+                open.push_back(item);
     });
+    m_expandedItems.reset(open.size());
+    for (const NoteItem *item : open)
+        m_expandedItems.set(item, item->handle());
+    m_expandedOthers.clear();
     if (const GroupedView *view = m_editor.groupedView())
         for (size_t i = 0; i < view->groupCount(); ++i)
             if (view->group(i)->expandedFlag())
@@ -253,9 +332,14 @@ TreeNode *QuickFilter::show(std::shared_ptr<const QuickFilterHits> hits)
         title = &view->title();
         m_editor.rows().rebuild(*title, RowList::Layout::Grouped);
     } else {
-        forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
-            if (shown.leadsToMatch(*node))
-                node->setExpanded(true);
+        // Only the way down to the matches opens: nothing below an item off that way needs
+        // a look.
+        size_t cursor = QuickFilterIndex::npos;
+        walkItemsWhere(m_editor.document().root(), [&](TreeNode *node) {
+            if (!shown.leadsToMatch(*node, cursor))
+                return false;
+            node->setExpanded(true);
+            return true;
         });
         title = &m_editor.document().root();
         m_editor.rows().rebuild(*title, RowList::Layout::Default);
@@ -280,7 +364,8 @@ TreeNode *QuickFilter::clear()
     TreeNode *selected = nullptr;
     forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
         if (NoteItem *item = asItem(node)) {
-            item->setExpanded(m_expandedItems.contains(item->handle()));
+            const ItemHandle *open = m_expandedItems.find(item);
+            item->setExpanded(open && *open == item->handle());
             if (m_selectedItem && item->handle() == m_selectedItem)
                 selected = item;
         }
