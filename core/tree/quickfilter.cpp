@@ -5,7 +5,8 @@
 #include "core/tree/treeeditor.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
+#include <cstring>
 
 namespace lumarind {
 
@@ -20,10 +21,9 @@ Text loweredQuery(const Locale &locale, TextView query)
     return lowered;
 }
 
-/// Where needle first starts in text[begin, end), or end. Horspool's search with the shifts
-/// kept by the low byte of each character: characters that share it share the smallest
-/// shift, so the table stays small and the search exact. (The standard searcher keeps the
-/// shifts of 16-bit characters in a hash map, a lookup per step.)
+/// Where needle first starts in text[begin, end), or end. The candidates come from memchr
+/// over the bytes for the low byte of the first character (the C library's scan is many
+/// times faster than a loop over 16-bit characters); each is then compared whole.
 size_t findText(const char16_t *text, size_t begin, size_t end, TextView needle)
 {
     const size_t m = needle.size();
@@ -31,20 +31,23 @@ size_t findText(const char16_t *text, size_t begin, size_t end, TextView needle)
         return begin;
     if (end - begin < m)
         return end;
-    if (m == 1) {
-        const char16_t *found = std::find(text + begin, text + end, needle[0]);
+    const size_t lastStart = end - m;
+    if constexpr (std::endian::native != std::endian::little) {
+        const auto found = std::search(text + begin, text + end, needle.begin(), needle.end());
         return size_t(found - text);
     }
-    std::array<uint32_t, 256> shift;
-    shift.fill(uint32_t(m));
-    for (size_t i = 0; i + 1 < m; ++i)
-        shift[needle[i] & 0xFF] = uint32_t(m - 1 - i);
-    const char16_t last = needle[m - 1];
-    for (size_t at = begin; at + m <= end;) {
-        const char16_t c = text[at + m - 1];
-        if (c == last && std::equal(needle.begin(), needle.end() - 1, text + at))
-            return at;
-        at += shift[c & 0xFF];
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const auto low = static_cast<unsigned char>(needle[0] & 0xFF);
+    for (size_t at = begin; at <= lastStart;) {
+        const void *hit = std::memchr(bytes + 2 * at, low, 2 * (lastStart + 1 - at));
+        if (!hit)
+            return end;
+        const auto offset = size_t(static_cast<const unsigned char *>(hit) - bytes);
+        const size_t position = offset / 2;
+        // An odd offset is the high byte of a character: go on after it.
+        if (offset % 2 == 0 && std::equal(needle.begin(), needle.end(), text + position))
+            return position;
+        at = position + 1;
     }
     return end;
 }

@@ -140,19 +140,19 @@ TEST_F(QuickFilterTest, SlicedAndNarrowedPassesFindWhatAFullPassFinds)
     }
 }
 
-// Characters beyond Latin-1 share the low byte of others ('\u0161' and 'a', '\u0430' and '0'):
-// the search must neither skip past a match nor take one for the other.
+// Characters beyond Latin-1 share a byte with others ('\u0161' and 'a', '\u0430' and '0',
+// both bytes of '\u6161'): the search must neither skip past a match nor take one for the other.
 TEST_F(QuickFilterTest, QueriesFindNamesWithCharactersBeyondLatin)
 {
     ASSERT_TRUE(session.rename(*item("Milk"), u"\u0161aa\u0161\u0430b"));
-    ASSERT_TRUE(session.rename(*item("Meeting"), u"caabab"));
+    ASSERT_TRUE(session.rename(*item("Meeting"), u"caabab\u6161x"));
     index = nullptr;
     struct Case {
         std::u16string query;
         size_t matches;
     } cases[] = {
         {u"\u0161\u0430b", 1}, {u"a\u0161", 1}, {u"aab", 1},     {u"\u0430", 1}, {u"0", 0},
-        {u"\u0161a", 1},       {u"bab", 1},     {u"\u0161b", 0},
+        {u"\u0161a", 1},       {u"bab", 1},     {u"\u0161b", 0}, {u"ax", 0},     {u"\u6161x", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(toUtf8(c.query));
