@@ -2,6 +2,7 @@
 // the offscreen platform.
 #include "bench/support/generateddocument.h"
 #include "core/session/documentsession.h"
+#include "core/tree/quickfilter.h"
 #include "widgets/itemtreeview.h"
 
 #include <QApplication>
@@ -17,9 +18,10 @@ constexpr size_t kItems = 100000;
 const QSize kViewSize(400, 700);
 
 /// A session on a generated document of kItems items.
-void showGenerated(DocumentSession &session)
+void showGenerated(DocumentSession &session, bool withNotes = false)
 {
-    std::unique_ptr<NoteDocument> generated = bench::generateDocument({.items = kItems});
+    std::unique_ptr<NoteDocument> generated =
+        bench::generateDocument({.items = kItems, .withNotes = withNotes});
     session.beginReplace();
     session.document().newDocument({}, generated->noteKind());
     session.document().setRoot(generated->takeRoot());
@@ -113,5 +115,42 @@ void BM_KeyDown(benchmark::State &state)
         state.SkipWithError("Down did not move the selection");
 }
 BENCHMARK(BM_KeyDown)->Unit(benchmark::kMicrosecond);
+
+// One keystroke of the quick filter as the user sees it on a collapsed outline where one item
+// in three has a note: the pass over every item, the rows rebuilt with the matches and their
+// ancestors open, the control laid out anew and the screen painted.
+void BM_QuickFilterKeystrokeInView(benchmark::State &state)
+{
+    static const char16_t *const queries[] = {u"a", u"ce", u"zq", u"item 7"};
+    DocumentSession session;
+    showGenerated(session, true);
+    TreeEditor &editor = session.editor();
+    ItemTreeView view(session);
+    view.resize(kViewSize);
+    view.show();
+    QApplication::processEvents();
+    auto index = std::make_shared<QuickFilterIndex>();
+    index->start(session.document().root(), session.document().noteKind(), Locale::current());
+    index->prepareAll();
+    QuickFilter filter(editor);
+    size_t rows = 0;
+    for (auto _ : state) {
+        QuickFilterPass pass(index, queries[state.range(0)]);
+        pass.finish();
+        if (TreeNode *wanted = filter.show(std::make_shared<QuickFilterHits>(pass.hits())))
+            view.select(wanted);
+        view.ensureVisible(editor.selection());
+        view.viewport()->repaint();
+
+        state.PauseTiming();
+        rows = editor.rows().size();
+        if (TreeNode *back = filter.clear())
+            view.select(back);
+        view.viewport()->repaint();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_QuickFilterKeystrokeInView)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

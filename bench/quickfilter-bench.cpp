@@ -85,15 +85,18 @@ void BM_QuickFilterKeystroke(benchmark::State &state)
     editor.documentReplaced();
     const TextView query = kQueries[state.range(0)];
     QuickFilter filter(editor);
+    size_t rows = 0;
     for (auto _ : state) {
         QuickFilterPass pass(index, query);
         pass.finish();
         filter.show(std::make_shared<QuickFilterHits>(pass.hits()));
         state.PauseTiming();
+        rows = editor.rows().size();
         filter.clear();
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(editor.rows().size());
+    state.counters["rows"] = double(rows);
+    state.counters["rows_unfiltered"] = double(editor.rows().size());
 }
 BENCHMARK(BM_QuickFilterKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

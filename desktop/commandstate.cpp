@@ -14,15 +14,20 @@ CommandState frameState(int id, const FrameFlags &frame)
 {
     if (const uint16_t bit = uiElementOf(id))
         return CommandState{true, (frame.uiElements & bit) != 0};
+    // Opening a recent file replaces the document under the preview, as Open does.
+    if (id >= RecentFirst && id <= RecentLast)
+        return CommandState{!frame.printPreview, false};
     switch (id) {
     case FileReload:
-        return CommandState{frame.reloadEnabled, false};
+        return CommandState{frame.reloadEnabled && !frame.printPreview, false};
+    case FileNew:
+    case FileOpen:
     case FilePrint:
     case FilePrintPreview:
     case FilePageSetup:
     case PrintNote:
-    // The commands that read or change the tree or the panes beside it, which the preview
-    // covers; the core's rules say the same of the tree commands.
+    // The commands that replace the document, or read or change the tree or the panes beside
+    // it, which the preview covers; the core's rules say the same of the tree commands.
     case FileImport:
     case ExportView:
     case FindItem:

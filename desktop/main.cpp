@@ -8,6 +8,7 @@
 #include "widgets/qttranslation.h"
 #include "widgets/singleinstance.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -79,11 +80,17 @@ int main(int argc, char *argv[])
     frame.show();
     frame.startUp(path);
 
-    // Start-up measurements end as soon as the tree is on screen, without the close flow
-    // (Qt's quit closes the window, which saves the document).
+    // Start-up measurements end once the tree is on screen and the program has nothing left
+    // to do (the event loop is about to wait), without the close flow (Qt's quit closes the
+    // window, which saves the document).
     if (qEnvironmentVariableIsSet("LUMARIND_QUIT_WHEN_SHOWN"))
         QObject::connect(
-            &frame.treeView(), &ItemTreeView::painted, &app, [] { std::_Exit(0); }, Qt::QueuedConnection);
+            &frame.treeView(), &ItemTreeView::painted, &app,
+            [] {
+                QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                 [] { std::_Exit(0); });
+            },
+            Qt::SingleShotConnection);
 
     return app.exec();
 }

@@ -466,6 +466,9 @@ void MainFrame::updateCommandStates()
         if (it.value()->isCheckable())
             it.value()->setChecked(state.checked);
     }
+    for (QAction *action : std::as_const(m_recentActions))
+        action->setEnabled(!m_recent.entries().empty() &&
+                           CommandStates::of(RecentFirst, m_editor, flags).enabled);
     // The links pane's rules can only narrow what the frame allows.
     if (!flags.printPreview)
         m_noteController->updateActions(m_actions);
@@ -569,7 +572,8 @@ void MainFrame::takeHandOff(const std::string &absolutePath)
 void MainFrame::runCommand(int id)
 {
     // A command refused now runs nowhere, the panes' included (the print preview covers them).
-    if (m_actions.contains(id) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
+    const bool recent = id >= RecentFirst && id <= RecentLast;
+    if ((m_actions.contains(id) || recent) && !CommandStates::of(id, m_editor, frameFlags()).enabled)
         return;
     // The panes see each command first: their own commands work on what is typed there.
     if (m_noteController->runCommand(id)) {
@@ -578,9 +582,9 @@ void MainFrame::runCommand(int id)
     }
     // Every other command, whichever menu, key or button starts it, sees the typed edits.
     commitPendingEdits();
-    if (!m_actions.contains(id) && (id < RecentFirst || id > RecentLast))
+    if (!m_actions.contains(id) && !recent)
         return;
-    if (id >= RecentFirst && id <= RecentLast) {
+    if (recent) {
         if (std::optional<std::string> path = m_recent.pathForCommand(id))
             m_lifecycle.openRecentFile(*path);
         else

@@ -182,10 +182,11 @@ void ItemTreeView::refresh()
 {
     syncOptions();
     const RowList &rows = m_editor.rows();
-    const ViewFilter filter = m_editor.filter();
-    std::vector<int> heights(rows.size());
+    const std::vector<TreeNode *> nodes = rows.rows();
+    const std::vector<bool> shown = m_editor.filter().visibilityOf(nodes);
+    std::vector<int> heights(nodes.size());
     for (size_t i = 0; i < heights.size(); ++i)
-        heights[i] = initialHeight(*rows.at(i), filter);
+        heights[i] = shown[i] ? estimatedHeight(*nodes[i]) : 0;
     m_geometry.assign(std::move(heights));
     // Entries of nodes long gone would only grow the cache.
     if (m_heights.size() > 4 * rows.size() + 1024)

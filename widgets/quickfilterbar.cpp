@@ -42,6 +42,7 @@ QuickFilterBar::QuickFilterBar(DocumentSession &session, ItemTreeView &tree, QWi
     m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
     m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("matchCount"));
     m_count->hide();
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
@@ -162,7 +163,7 @@ void QuickFilterBar::showHits(std::shared_ptr<const QuickFilterHits> hits)
     else if (wanted)
         m_tree.select(wanted);
     m_tree.ensureVisible(m_session.editor().selection());
-    m_count->setText(tr("%n match(es)", nullptr, int(matches)));
+    m_count->setText(matches == 1 ? tr("1 match") : tr("%n matches", nullptr, int(matches)));
     m_count->show();
     emit filterShown(matches);
 }

@@ -5,7 +5,8 @@
 #include "core/tree/treeeditor.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <cstring>
 
 namespace lumarind {
 
@@ -18,6 +19,37 @@ Text loweredQuery(const Locale &locale, TextView query)
     Text lowered = locale.toLower(query);
     std::erase(lowered, u'\0');
     return lowered;
+}
+
+/// Where needle first starts in text[begin, end), or end. The candidates come from memchr
+/// over the bytes for the low byte of the first character (the C library's scan is many
+/// times faster than a loop over 16-bit characters); each is then compared whole.
+size_t findText(const char16_t *text, size_t begin, size_t end, TextView needle)
+{
+    const size_t m = needle.size();
+    if (m == 0)
+        return begin;
+    if (end - begin < m)
+        return end;
+    const size_t lastStart = end - m;
+    if constexpr (std::endian::native != std::endian::little) {
+        const auto found = std::search(text + begin, text + end, needle.begin(), needle.end());
+        return size_t(found - text);
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const auto low = static_cast<unsigned char>(needle[0] & 0xFF);
+    for (size_t at = begin; at <= lastStart;) {
+        const void *hit = std::memchr(bytes + 2 * at, low, 2 * (lastStart + 1 - at));
+        if (!hit)
+            return end;
+        const auto offset = size_t(static_cast<const unsigned char *>(hit) - bytes);
+        const size_t position = offset / 2;
+        // An odd offset is the high byte of a character: go on after it.
+        if (offset % 2 == 0 && std::equal(needle.begin(), needle.end(), text + position))
+            return position;
+        at = position + 1;
+    }
+    return end;
 }
 
 } // namespace
@@ -42,9 +74,15 @@ void QuickFilterIndex::start(const TreeNode &root, NoteKind noteKind, const Loca
             return;
         const uint32_t *parent = m_entryOf.find(node->parent());
         m_entryOf.set(item, uint32_t(m_entries.size()));
-        m_entries.push_back({item->handle(), parent ? *parent : kNoParent, 0});
+        const auto entry = uint32_t(m_entries.size());
+        m_entries.push_back({item->handle(), parent ? *parent : kNoParent, entry + 1, 0});
         m_pending.push_back(item);
     });
+    // Children follow their parent: from the last entry back, each subtree's end is final
+    // before it is passed up.
+    for (size_t i = m_entries.size(); i-- > 0;)
+        if (const uint32_t up = m_entries[i].parent; up != kNoParent)
+            m_entries[up].subtreeEnd = std::max(m_entries[up].subtreeEnd, m_entries[i].subtreeEnd);
 }
 
 bool QuickFilterIndex::prepare(size_t budget)
@@ -80,6 +118,18 @@ size_t QuickFilterIndex::entryOf(const NoteItem &item) const
     return *entry;
 }
 
+size_t QuickFilterIndex::entryAfter(const NoteItem &item, size_t previous) const
+{
+    if (previous < m_entries.size()) {
+        for (const size_t next : {previous + 1, size_t(m_entries[previous].subtreeEnd)})
+            if (next < m_entries.size() && m_entries[next].handle == item.handle())
+                return next;
+    } else if (previous == npos && !m_entries.empty() && m_entries[0].handle == item.handle()) {
+        return 0;
+    }
+    return entryOf(item);
+}
+
 bool QuickFilterIndex::entryHolds(size_t entry, TextView query) const
 {
     const TextView texts =
@@ -91,14 +141,12 @@ size_t QuickFilterIndex::nextHolding(size_t from, size_t to, TextView query) con
 {
     if (from >= to)
         return to;
-    const auto begin = m_text.begin() + ptrdiff_t(textBegin(from));
-    const auto end = m_text.begin() + ptrdiff_t(m_entries[to - 1].textEnd);
-    const auto found =
-        std::search(begin, end, std::boyer_moore_horspool_searcher(query.begin(), query.end()));
+    const size_t end = m_entries[to - 1].textEnd;
+    const size_t found = findText(m_text.data(), textBegin(from), end, query);
     if (found == end)
         return to;
     // The entry whose texts hold the position found.
-    const auto offset = uint32_t(found - m_text.begin());
+    const auto offset = uint32_t(found);
     const auto entry =
         std::upper_bound(m_entries.begin() + ptrdiff_t(from), m_entries.begin() + ptrdiff_t(to), offset,
                          [](uint32_t at, const Entry &e) { return at < e.textEnd; });
@@ -121,11 +169,42 @@ uint8_t QuickFilterHits::markOf(const TreeNode &node) const
     return entry == QuickFilterIndex::npos ? uint8_t(Match) : m_marks[entry];
 }
 
-bool QuickFilterHits::hides(const TreeNode &node) const
+uint8_t QuickFilterHits::markOf(const TreeNode &node, size_t &cursor) const
+{
+    const NoteItem *item = asItem(&node);
+    if (!item || !m_index)
+        return Match;
+    const size_t entry = m_index->entryAfter(*item, cursor);
+    if (entry == QuickFilterIndex::npos)
+        return Match;
+    cursor = entry;
+    return m_marks[entry];
+}
+
+namespace {
+
+bool hiddenBy(const TreeNode &node, uint8_t mark)
 {
     // A grouped view lays its items out flat: there an item leading to a match shows nothing.
-    const uint8_t mark = markOf(node);
-    return node.viewGroup() ? (mark & Match) == 0 : mark == Hidden;
+    return node.viewGroup() ? (mark & QuickFilterHits::Match) == 0 : mark == QuickFilterHits::Hidden;
+}
+
+} // namespace
+
+bool QuickFilterHits::hides(const TreeNode &node) const
+{
+    return hiddenBy(node, markOf(node));
+}
+
+bool QuickFilterHits::hides(const TreeNode &node, size_t &cursor) const
+{
+    return hiddenBy(node, markOf(node, cursor));
+}
+
+bool QuickFilterHits::leadsToMatch(const TreeNode &node, size_t &cursor) const
+{
+    // Nodes that are no items never lead anywhere (markOf calls them matches).
+    return node.isItem() && (markOf(node, cursor) & OnPath) != 0;
 }
 
 bool QuickFilterHits::leadsToMatch(const TreeNode &node) const
@@ -214,13 +293,16 @@ QuickFilterHits QuickFilterPass::hits() const
 
 void QuickFilter::remember()
 {
-    m_expandedItems.clear();
-    m_expandedOthers.clear();
+    std::vector<const NoteItem *> open;
     forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
         if (node->expandedFlag())
             if (const NoteItem *item = asItem(node))
-                m_expandedItems.insert(item->handle());
+                open.push_back(item);
     });
+    m_expandedItems.reset(open.size());
+    for (const NoteItem *item : open)
+        m_expandedItems.set(item, item->handle());
+    m_expandedOthers.clear();
     if (const GroupedView *view = m_editor.groupedView())
         for (size_t i = 0; i < view->groupCount(); ++i)
             if (view->group(i)->expandedFlag())
@@ -253,9 +335,14 @@ TreeNode *QuickFilter::show(std::shared_ptr<const QuickFilterHits> hits)
         title = &view->title();
         m_editor.rows().rebuild(*title, RowList::Layout::Grouped);
     } else {
-        forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
-            if (shown.leadsToMatch(*node))
-                node->setExpanded(true);
+        // Only the way down to the matches opens: nothing below an item off that way needs
+        // a look.
+        size_t cursor = QuickFilterIndex::npos;
+        walkItemsWhere(m_editor.document().root(), [&](TreeNode *node) {
+            if (!shown.leadsToMatch(*node, cursor))
+                return false;
+            node->setExpanded(true);
+            return true;
         });
         title = &m_editor.document().root();
         m_editor.rows().rebuild(*title, RowList::Layout::Default);
@@ -280,7 +367,8 @@ TreeNode *QuickFilter::clear()
     TreeNode *selected = nullptr;
     forEachPreOrder(m_editor.document().root(), [&](TreeNode *node) {
         if (NoteItem *item = asItem(node)) {
-            item->setExpanded(m_expandedItems.contains(item->handle()));
+            const ItemHandle *open = m_expandedItems.find(item);
+            item->setExpanded(open && *open == item->handle());
             if (m_selectedItem && item->handle() == m_selectedItem)
                 selected = item;
         }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace lumarind {
@@ -40,6 +40,10 @@ public:
     /// another item at the address of one that was deleted).
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t entryOf(const NoteItem &item) const;
+    /// entryOf for an item met right after the entry `previous` (npos at the start) in a
+    /// pre-order walk that may skip subtrees, as the rows of a tree do: the entry after
+    /// previous and the one after previous's subtree are tried before the item is looked up.
+    size_t entryAfter(const NoteItem &item, size_t previous) const;
     /// The entry of the nearest item above an entry, or kNoParent at the top level.
     uint32_t parent(size_t entry) const { return m_entries[entry].parent; }
     /// Whether the entry's name or note holds a lower-cased query (no zero characters).
@@ -54,7 +58,8 @@ private:
     struct Entry {
         ItemHandle handle;
         uint32_t parent;
-        uint32_t textEnd; ///< where the entry's texts end in m_text
+        uint32_t subtreeEnd; ///< the first entry after the item's subtree
+        uint32_t textEnd;    ///< where the entry's texts end in m_text
     };
     size_t textBegin(size_t entry) const { return entry == 0 ? 0 : m_entries[entry - 1].textEnd; }
 
@@ -85,6 +90,11 @@ public:
     /// Whether a match lies below the node (it is opened while the filter is shown).
     bool leadsToMatch(const TreeNode &node) const;
     bool isMatch(const TreeNode &node) const;
+    /// hides() and leadsToMatch() for nodes met in a pre-order walk of the tree (rows in
+    /// order): cursor holds the entry of the item met before (npos at the start) and moves
+    /// on, which spares most lookups.
+    bool hides(const TreeNode &node, size_t &cursor) const;
+    bool leadsToMatch(const TreeNode &node, size_t &cursor) const;
     size_t matchCount() const { return m_matches; }
     /// The lower-cased query.
     const Text &query() const { return m_query; }
@@ -93,6 +103,7 @@ public:
 
 private:
     uint8_t markOf(const TreeNode &node) const;
+    uint8_t markOf(const TreeNode &node, size_t &cursor) const;
 
     std::shared_ptr<const QuickFilterIndex> m_index;
     Text m_query;
@@ -131,6 +142,24 @@ private:
     size_t m_next = 0;
 };
 
+/// Pre-order over the items below root (their own children, not a grouped view's), going
+/// below an item only when visit(item) returns true.
+template<typename Visit> void walkItemsWhere(const TreeNode &root, Visit &&visit)
+{
+    std::vector<std::pair<const TreeNode *, size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        auto &[node, next] = stack.back();
+        const auto &children = node->children();
+        if (next == children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        TreeNode *child = children[next++].get();
+        if (visit(child) && !child->children().empty())
+            stack.emplace_back(child, 0);
+    }
+}
+
 /// Shows quick filter hits in a tree editor: only the matches and their ancestors keep rows,
 /// the ancestors opened. The first show() remembers which nodes were open and what was
 /// selected; clear() brings them back. Nothing of the document's content changes.
@@ -155,7 +184,9 @@ private:
 
     TreeEditor &m_editor;
     bool m_active = false;
-    std::unordered_set<ItemHandle> m_expandedItems;
+    // The open items by address, with their handles: an address alone may be reused by an
+    // item made since.
+    PointerMap<ItemHandle> m_expandedItems;
     PointerMap<bool> m_expandedOthers; // headings of a grouped view (compared, never read)
     ItemHandle m_selectedItem = 0;
     const TreeNode *m_selectedOther = nullptr; // compared, never read

@@ -2,6 +2,7 @@
 
 #include "core/model/groupnode.h"
 #include "core/model/treewalk.h"
+#include "core/tree/quickfilter.h"
 
 #include <algorithm>
 
@@ -80,10 +81,21 @@ void RowList::appendShownChildren(TreeNode &node, std::vector<TreeNode *> &out) 
 {
     // Pre-order over the expanded part below node. In the grouped layout only headings
     // open; the items under them are shown flat.
-    walkShownPreOrder(node, [&](TreeNode *child, size_t) {
+    if (m_layout == Layout::Grouped || !m_quick) {
+        walkShownPreOrder(node, [&](TreeNode *child, size_t) {
+            out.push_back(child);
+            const bool opens = m_layout == Layout::Default || child->kind() == NodeKind::GroupNode;
+            return opens && child->isExpanded() ? WalkStep::Continue : WalkStep::SkipChildren;
+        });
+        return;
+    }
+    // Below an item that the quick filter hides lies no match. Every item is asked, in
+    // order, so that the filter's cursor follows the walk.
+    size_t cursor = QuickFilterIndex::npos;
+    walkItemsWhere(node, [&](TreeNode *child) {
         out.push_back(child);
-        const bool opens = m_layout == Layout::Default || child->kind() == NodeKind::GroupNode;
-        return opens && child->isExpanded() ? WalkStep::Continue : WalkStep::SkipChildren;
+        const bool hidden = m_quick->hides(*child, cursor);
+        return child->isExpanded() && !hidden;
     });
 }
 

@@ -9,6 +9,8 @@
 
 namespace lumarind {
 
+class QuickFilterHits;
+
 /// Told what a RowList changed, in the order a list model needs: each "about to" call comes
 /// while the rows are still as before, its partner once they changed. Row numbers are those
 /// of RowList::at() at the time of the call; every range is one contiguous block. Listeners
@@ -33,6 +35,8 @@ public:
 /// default layout every child of every expanded node in tree order, in the grouped layout
 /// each group heading followed by the items of expanded groups. Rows hidden by the
 /// ViewFilter stay in the list (they take no room when drawn and navigation skips them).
+/// Only below an item that the quick filter hides are no rows made even when it is open:
+/// nothing there could show.
 ///
 /// The rows are kept in blocks of bounded size with a map from node to block, so expanding
 /// or collapsing one node costs in proportion to the rows it adds or removes plus the number
@@ -57,6 +61,9 @@ public:
 
     /// Replaces the rows with those of a list title (the document's or a grouped view's).
     void rebuild(TreeNode &title, Layout layout);
+    /// The quick filter hits that rows made from now on follow (not owned; null for none).
+    /// Rebuild to apply them to the present rows.
+    void setQuickFilter(const QuickFilterHits *hits) { m_quick = hits; }
     /// No rows, no selection.
     void clear();
     /// The rows stay, but what every one of them shows may have changed (the display
@@ -155,6 +162,7 @@ private:
     Layout m_layout = Layout::Default;
     TreeNode *m_title = nullptr;                // Not owned.
     TreeNode *m_selection = nullptr;            // Not owned.
+    const QuickFilterHits *m_quick = nullptr;   // Not owned.
     std::vector<RowListListener *> m_listeners; // Not owned.
 };
 

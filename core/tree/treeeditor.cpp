@@ -89,7 +89,7 @@ void TreeEditor::forgetTree()
     m_view.reset();
     m_mark.clear();
     m_results.clear();
-    m_quickFilter.reset();
+    setQuickFilter(nullptr);
 }
 
 void TreeEditor::documentReplaced()

@@ -81,7 +81,11 @@ public:
     }
     /// Hides what quick filter hits leave out, or nothing more (null). The rows are not
     /// rebuilt here (QuickFilter does that).
-    void setQuickFilter(std::shared_ptr<const QuickFilterHits> hits) { m_quickFilter = std::move(hits); }
+    void setQuickFilter(std::shared_ptr<const QuickFilterHits> hits)
+    {
+        m_quickFilter = std::move(hits);
+        m_rows.setQuickFilter(m_quickFilter.get());
+    }
     const QuickFilterHits *quickFilter() const { return m_quickFilter.get(); }
     /// The grouped view shown, or nullptr in the default view.
     GroupedView *groupedView() const { return m_view.get(); }

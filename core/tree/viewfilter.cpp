@@ -9,11 +9,24 @@ bool ViewFilter::isVisible(const TreeNode &node) const
     const NoteItem *item = asItem(&node);
     if (!item)
         return true;
-    if (m_hideCompleted && item->isCompleted())
-        return false;
-    if (m_quick && m_quick->hides(*item))
-        return false;
-    return (m_hideStatusMask & statusBit(item->statusType())) == 0;
+    return flagsShow(*item) && !(m_quick && m_quick->hides(*item));
+}
+
+std::vector<bool> ViewFilter::visibilityOf(const std::vector<TreeNode *> &nodes) const
+{
+    std::vector<bool> shown(nodes.size(), true);
+    if (hidesNothing())
+        return shown;
+    size_t cursor = QuickFilterIndex::npos;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NoteItem *item = asItem(nodes[i]);
+        if (!item)
+            continue;
+        // The quick filter sees every item, so that its cursor follows the rows.
+        const bool quickHides = m_quick && m_quick->hides(*item, cursor);
+        shown[i] = !quickHides && flagsShow(*item);
+    }
+    return shown;
 }
 
 bool ViewFilter::isVisibleWithAncestors(const TreeNode &node) const

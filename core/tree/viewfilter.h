@@ -2,6 +2,8 @@
 
 #include "core/model/notedocument.h"
 
+#include <vector>
+
 namespace lumarind {
 
 class QuickFilterHits;
@@ -22,6 +24,9 @@ public:
 
     /// Whether the node's own row is shown.
     bool isVisible(const TreeNode &node) const;
+    /// isVisible of each node of a list in tree order (the rows of a tree), cheaper than one
+    /// call per node on a long list.
+    std::vector<bool> visibilityOf(const std::vector<TreeNode *> &nodes) const;
     /// Whether the node and every ancestor up to the root pass the filter.
     bool isVisibleWithAncestors(const TreeNode &node) const;
     /// True when no row can be hidden.
@@ -42,6 +47,11 @@ public:
     }
 
 private:
+    bool flagsShow(const NoteItem &item) const
+    {
+        return !(m_hideCompleted && item.isCompleted()) && (m_hideStatusMask & statusBit(item.statusType())) == 0;
+    }
+
     static constexpr uint32_t kStatusBits = HideNoStatus | HideCheckBox | HideProgressBar;
     bool m_hideCompleted = false;
     uint32_t m_hideStatusMask = 0;

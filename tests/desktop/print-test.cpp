@@ -497,17 +497,19 @@ private slots:
         QTest::keyClick(f.frame.get(), Qt::Key_Delete, Qt::AltModifier);
         QTest::keyClick(f.frame.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
         QTest::keyClick(f.frame.get(), Qt::Key_F6);
-        for (const int id : {Delete, Paste, AddSibling, MoveDown, UpALevel, Undo, ViewByPriority, ImportNote})
+        for (const int id : {Delete, Paste, AddSibling, MoveDown, UpALevel, Undo, ViewByPriority, ImportNote,
+                             FileNew, FileOpen, FileReload})
             f.frame->runCommand(id);
         QCOMPARE(test::outlineOf(f.document().root()), before);
         QCOMPARE(f.ui->yesNo.size(), size_t(3));
         QCOMPARE(f.frame->editor().selection(), items[2]);
         QVERIFY(f.document().viewMode() == DefaultView);
-        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, AddFileLink, ModifyLinks})
+        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, AddFileLink, ModifyLinks,
+                             FileNew, FileOpen, FileReload})
             QVERIFY2(!f.frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
 
         f.frame->printing().previewAction(Action::Close)->trigger();
-        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, ModifyLinks})
+        for (const int id : {Delete, Paste, AddSibling, ExpandAll, FindItem, ModifyLinks, FileNew, FileOpen})
             QVERIFY2(f.frame->action(id)->isEnabled(), qPrintable(QString::number(id)));
         f.frame->runCommand(Paste);
         QVERIFY(test::outlineOf(f.document().root()) != before);

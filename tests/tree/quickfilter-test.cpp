@@ -140,6 +140,28 @@ TEST_F(QuickFilterTest, SlicedAndNarrowedPassesFindWhatAFullPassFinds)
     }
 }
 
+// Characters beyond Latin-1 share a byte with others ('\u0161' and 'a', '\u0430' and '0',
+// both bytes of '\u6161'): the search must neither skip past a match nor take one for the other.
+TEST_F(QuickFilterTest, QueriesFindNamesWithCharactersBeyondLatin)
+{
+    ASSERT_TRUE(session.rename(*item("Milk"), u"\u0161aa\u0161\u0430b"));
+    ASSERT_TRUE(session.rename(*item("Meeting"), u"caabab\u6161x"));
+    index = nullptr;
+    struct Case {
+        std::u16string query;
+        size_t matches;
+    } cases[] = {
+        {u"\u0161\u0430b", 1}, {u"a\u0161", 1}, {u"aab", 1},     {u"\u0430", 1}, {u"0", 0},
+        {u"\u0161a", 1},       {u"bab", 1},     {u"\u0161b", 0}, {u"ax", 0},     {u"\u6161x", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(toUtf8(c.query));
+        QuickFilterPass pass(freshIndex(), c.query);
+        pass.finish();
+        EXPECT_EQ(pass.hits().matchCount(), c.matches);
+    }
+}
+
 TEST_F(QuickFilterTest, ClearingBringsBackExpansionAndSelection)
 {
     const std::string before = shownRows();
@@ -193,6 +215,60 @@ TEST_F(QuickFilterTest, EditsWhileFilteredLoseNothing)
                                                           "  Milk\n");
     // Work was opened for the filter and is closed again.
     EXPECT_EQ(shownRows(), "Garden\n  Tomatoes\n  Roses\nWork\nShopping\n");
+}
+
+// The rows are asked about in one go and the filter opens the way to the matches by
+// following the index's order; once the tree moved away from that order, the answers must
+// still be those of each item asked on its own.
+TEST_F(QuickFilterTest, RowsAskedInOrderAgreeWithEachRowAskedAlone)
+{
+    const auto agree = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const bool hideCompleted : {false, true}) {
+            ViewFilter filter(hideCompleted, 0);
+            filter.setQuickFilter(editor().quickFilter());
+            const std::vector<TreeNode *> rows = editor().rows().rows();
+            const std::vector<bool> shown = filter.visibilityOf(rows);
+            ASSERT_EQ(shown.size(), rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(shown[i], filter.isVisible(*rows[i])) << toUtf8(rows[i]->name());
+        }
+    };
+    item("Roses")->attributes().percentComplete = 100;
+    editor().expandAll();
+    QuickFilter filter(editor());
+    follow(filter.show(run("e")));
+    EXPECT_EQ(shownRows(),
+              "Garden\n  Tomatoes\n    Water daily\n  Roses\nWork\n  Report\n    Figures\n  Meeting\n");
+    agree("in the order of the index");
+    // Nothing below a hidden item can show: its open subtree makes no rows while filtered.
+    EXPECT_TRUE(item("Shopping")->expandedFlag());
+    EXPECT_TRUE(editor().rows().contains(item("Shopping")));
+    EXPECT_FALSE(editor().rows().contains(item("Milk")));
+
+    // Later items move before earlier ones, a new item and its child come between, an
+    // indexed item goes: the index is not read again.
+    ASSERT_TRUE(session.moveUp(*item("Work")));
+    ASSERT_TRUE(session.downALevel(*item("Shopping")));
+    editor().select(item("Tomatoes"));
+    NoteItem *added = session.addItem(InsertLevel::Same, u"New");
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(session.addItem(InsertLevel::Child, u"Newer"), nullptr);
+    AlwaysYes yes;
+    ASSERT_TRUE(session.deleteItem(*item("Report"), yes));
+    editor().expandAll();
+    agree("after the edits");
+
+    // The same hits shown again open the way to the matches in their new places.
+    session.collapseAll();
+    follow(filter.show(run("daily")));
+    EXPECT_EQ(shownRows(), "Garden\n  Tomatoes\n    Water daily\n  New\n");
+    agree("shown again");
+    follow(filter.clear());
+    // The expansion from before the filter, with the new item closed; Milk has its row back.
+    EXPECT_EQ(shownRows(),
+              "Work\n  Meeting\nGarden\n  Tomatoes\n    Water daily\n  New\n  Roses\n  Shopping\n"
+              "    Milk\n");
 }
 
 TEST_F(QuickFilterTest, GroupedViewShowsOnlyTheMatchesInOpenHeadings)

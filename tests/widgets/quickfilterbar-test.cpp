@@ -7,6 +7,7 @@
 #endif
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +84,16 @@ private slots:
         // The hidden selection moved to the match, and the frame heard of it.
         QCOMPARE(f.session.editor().selection(), f.item(u"Water daily"));
         QVERIFY(!selected.isEmpty());
+        // The count reads as English does, one match or several.
+        auto *count = f.bar->findChild<QLabel *>(QStringLiteral("matchCount"));
+        QVERIFY(count);
+        QCOMPARE(count->text(), QStringLiteral("1 match"));
+        QTest::keyClick(f.bar->field(), Qt::Key_X);
+        f.waitForPass();
+        QCOMPARE(count->text(), QStringLiteral("0 matches"));
+        QTest::keyClick(f.bar->field(), Qt::Key_Backspace);
+        f.waitForPass();
+        QCOMPARE(count->text(), QStringLiteral("1 match"));
 
         // Down goes to the tree; Ctrl+K comes back from anywhere in the window.
         QTest::keyClick(f.bar->field(), Qt::Key_Down);
