@@ -273,7 +273,7 @@ bool EditStep::isInTree(const TreeNode &node) const
     return top == &m_document.root();
 }
 
-void EditStep::apply(bool toAfter, TreeEditor *editor)
+void EditStep::apply(bool toAfter, TreeEditorCommands *editor)
 {
     const int target = toAfter ? After : Before;
     // The rows below a node change only with its children or its expanded flag.
@@ -296,7 +296,7 @@ void EditStep::apply(bool toAfter, TreeEditor *editor)
         editor->finishRestore(changed, m_selection[target]);
 }
 
-void EditStep::restructure(int target, TreeEditor *editor)
+void EditStep::restructure(int target, TreeEditorCommands *editor)
 {
     const std::span<const ChildList> lists = m_lists.all();
     if (lists.empty())

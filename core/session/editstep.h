@@ -2,7 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/session/documentobserver.h"
-#include "core/tree/treeeditor.h"
+#include "core/tree/treeeditorcommands.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,7 +58,7 @@ public:
 
     /// Brings the tree from the before state to the after state (redo) or back (undo).
     /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after.
-    void apply(bool toAfter, TreeEditor *editor);
+    void apply(bool toAfter, TreeEditorCommands *editor);
     /// What the step changes, going to the after state (the command, its redo) or back to
     /// the before state (its undo), with the tree in that state. The spans point into
     /// buffers and into the step: they hold until either changes.
@@ -143,7 +143,7 @@ private:
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
     static uint32_t difference(const Aspects &a, const Aspects &b);
     DocumentState captureDocument() const;
-    void restructure(int target, TreeEditor *editor);
+    void restructure(int target, TreeEditorCommands *editor);
     void restoreAspects(int target);
     void restoreDocument(int target);
     bool isInTree(const TreeNode &node) const;
