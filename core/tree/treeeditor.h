@@ -36,6 +36,9 @@ public:
     /// As touchNode, for a change that nothing in the ancestors follows from (a name, a
     /// priority, a note).
     virtual void touchNodeAlone(TreeNode &node, uint32_t extra = 0) = 0;
+    /// Only the given aspects of a node are about to change (NodeAspect bits), and nothing
+    /// in its ancestors follows: a rename, a priority. A recorder keeps no more than these.
+    virtual void touchAspects(TreeNode &node, uint32_t aspects) = 0;
 };
 
 /// Whether a program shows the tree it edits. A shown tree has rows and reveals its current
@@ -229,6 +232,11 @@ private:
     {
         if (m_recorder)
             m_recorder->touchNodeAlone(node, extra);
+    }
+    void touchAspects(TreeNode &node, uint32_t aspects)
+    {
+        if (m_recorder)
+            m_recorder->touchAspects(node, aspects);
     }
     TreeNode *reselectTarget() const;
 

@@ -623,6 +623,27 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     EXPECT_EQ(bytes(), before);
 }
 
+// A node touched again within one edit, for more of its parts, keeps the state it had
+// before the edit's first change: the undo brings back the old name too.
+TEST_F(DocumentSessionTest, ANodeTouchedAgainKeepsItsStateBeforeTheEdit)
+{
+    buildOutline("A\nB");
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        ASSERT_TRUE(edit.editor().rename(*item("A"), u"Renamed"));
+        NoteItem &renamed = *item("Renamed");
+        edit.touchNodeAlone(renamed, AspectNote);
+        renamed.setNote(plainNote("A note"));
+        ASSERT_TRUE(edit.editor().setPriority(renamed, 3));
+    }
+    const std::string after = bytes();
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), after);
+}
+
 // The items export run on a shown document: the exported items leave through the session,
 // so the rows, the grouped view, the Move/Copy mark and the find results never refer to a
 // destroyed item, and the deletion can be undone.
