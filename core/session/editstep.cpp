@@ -452,10 +452,13 @@ size_t EditStep::estimateBytes() const
     size_t bytes = sizeof(EditStep) + m_lists.capacity() * sizeof(ChildList) +
                    m_nodes.capacity() * sizeof(NodeRecord) + m_progress.capacity() * sizeof(ProgressRecord) +
                    m_detached.capacity() * sizeof(void *);
-    // Spare records count too: their buffers stay with the step.
+    // Spare child lists count with their buffers, which can be large. Spare node records
+    // count by their size alone: walking their few small buffers would cost a trip to memory
+    // for each when a long-dropped step is used again, and a step holding much is never
+    // used again (EditHistory::recycle).
     for (const ChildList &list : m_lists.storage())
         bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
-    for (const NodeRecord &record : m_nodes.storage())
+    for (const NodeRecord &record : m_nodes.all())
         for (const Aspects &a : record.states) {
             bytes +=
                 textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);
