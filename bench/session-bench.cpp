@@ -4,6 +4,7 @@
 #include "bench/support/generateddocument.h"
 #include "core/model/treewalk.h"
 #include "core/session/documentsession.h"
+#include "core/tree/treeeditorcommands.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -38,6 +39,20 @@ DocumentSession &session()
     return *shared;
 }
 
+// The editor alone, with no session around it, over its own copy of the generated document:
+// what the session adds is measured against it.
+struct BareEditor {
+    std::unique_ptr<NoteDocument> document =
+        bench::generateDocument({.items = 1000000, .withNotes = true, .fanOut = 10});
+    TreeEditorCommands editor{*document};
+};
+
+TreeEditorCommands &bareEditor()
+{
+    static BareEditor shared;
+    return shared.editor;
+}
+
 // Argument 1: every item expanded (as generated, a million rows); 0: all collapsed (a
 // handful of rows). The row list's refreshes make the difference.
 void showRows(DocumentSession &s, int64_t expanded)
@@ -46,6 +61,14 @@ void showRows(DocumentSession &s, int64_t expanded)
         s.expandAll();
     else
         s.collapseAll();
+}
+
+void showRows(TreeEditor &e, int64_t expanded)
+{
+    if (expanded)
+        e.expandAll();
+    else
+        e.collapseAll();
 }
 
 std::vector<NoteItem *> itemsOf(TreeNode &root)
@@ -73,16 +96,23 @@ size_t documentBytes(const TreeNode &root)
 enum Command { Rename, Priority, MoveDownUp, AddAndDelete };
 
 // One command pair on random items (or on a few, see below), either through the session or
-// on its editor directly.
+// on the editor alone.
 void runCommand(benchmark::State &state, bool throughSession)
 {
     DocumentSession &s = session();
-    static std::vector<NoteItem *> items = itemsOf(s.document().root());
-    TreeEditor &editor = s.editor();
+    TreeEditorCommands &bare = bareEditor();
+    static std::vector<NoteItem *> sessionItems = itemsOf(s.document().root());
+    static std::vector<NoteItem *> bareItems = itemsOf(bare.document().root());
+    const std::vector<NoteItem *> &items = throughSession ? sessionItems : bareItems;
+    TreeEditorCommands &editor = bare;
+    TreeEditor &shown = throughSession ? s.editor() : bare;
     YesPrompts prompts;
     std::mt19937 random(5);
     const auto command = static_cast<Command>(state.range(0));
-    showRows(s, state.range(1));
+    if (throughSession)
+        showRows(s, state.range(1));
+    else
+        showRows(bare, state.range(1));
     // Argument 2, when 1: the commands go to 64 items only, which stay in the processor's
     // cache, so that what is left is the work itself rather than the wait for memory.
     std::vector<NoteItem *> hot;
@@ -106,7 +136,7 @@ void runCommand(benchmark::State &state, bool throughSession)
                 throughSession ? s.moveUp(item) : editor.moveUp(item);
             break;
         case AddAndDelete: {
-            editor.select(&item);
+            shown.select(&item);
             NoteItem *added = throughSession ? s.addItem(InsertLevel::Same) : [&] {
                 InsertLevel level = InsertLevel::Same;
                 return editor.insertItem(editor.newItem(level), level);
@@ -179,24 +209,29 @@ void BM_LargeSubtreeDeletion(benchmark::State &state)
 BENCHMARK(BM_LargeSubtreeDeletion)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // A thousand random edits of every kind, through the session and then all undone, or on
-// the editor alone (which the next run of the session would find changed: run it last).
-// The counters give the history's estimated memory for the thousand steps against the
-// document's.
+// the editor alone (whose document stays changed: run it last). The counters give the
+// history's estimated memory for the thousand steps against the document's.
 void thousandEdits(benchmark::State &state, bool throughSession)
 {
     DocumentSession &s = session();
-    static std::vector<NoteItem *> items = itemsOf(s.document().root());
-    TreeEditor &e = s.editor();
+    TreeEditorCommands &e = bareEditor();
+    static std::vector<NoteItem *> sessionItems = itemsOf(s.document().root());
+    static std::vector<NoteItem *> bareItems = itemsOf(e.document().root());
+    const std::vector<NoteItem *> &items = throughSession ? sessionItems : bareItems;
+    TreeEditor &shown = throughSession ? s.editor() : e;
     YesPrompts prompts;
     std::mt19937 random(11);
     size_t historyBytes = 0;
-    showRows(s, state.range(0));
+    if (throughSession)
+        showRows(s, state.range(0));
+    else
+        showRows(e, state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             NoteItem &item = *items[random() % items.size()];
             if (!item.parent() && !throughSession)
                 continue; // deleted by an earlier edit on the editor
-            e.select(&item);
+            shown.select(&item);
             InsertLevel level = static_cast<InsertLevel>(random() % 3);
             switch (random() % 10) {
             case 0:

@@ -203,12 +203,6 @@ constexpr std::string_view kCannotWrite = "cannot write %s";
 constexpr std::string_view kCannotRead = "cannot read %s";
 constexpr std::string_view kUnknownNoteAction = "unknown note action '%s'";
 constexpr std::string_view kMissingNoteAction = "missing action (export or import)";
-/// Why a note could not be converted.
-constexpr std::string_view kNoteDamaged = "the note cannot be read: its data is damaged";
-constexpr std::string_view kNotRtf = "the file is not RTF";
-constexpr std::string_view kTooDeep = "the file is too deeply nested";
-constexpr std::string_view kObjectDamaged = "a drawing or voice recording in the file is damaged";
-constexpr std::string_view kNotConvertible = "the note cannot be converted";
 
 // calendar
 constexpr std::string_view kCalendarUsage =

@@ -3,6 +3,7 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
+#include "core/richnote/richnotetexts.h"
 #include "core/richnote/singlenotefile.h"
 
 #include <cstdio>
@@ -26,19 +27,7 @@ int fail(std::string_view message)
 
 std::string conversionMessage(ConversionError error)
 {
-    switch (error) {
-    case ConversionError::DamagedStream:
-        return std::string(kNoteDamaged);
-    case ConversionError::NotRtf:
-        return std::string(kNotRtf);
-    case ConversionError::TooDeep:
-        return std::string(kTooDeep);
-    case ConversionError::DamagedObject:
-        return std::string(kObjectDamaged);
-    case ConversionError::EmptyFile:
-        return toUtf8(SingleNoteFile::loadFailedMessage());
-    }
-    return std::string(kNotConvertible);
+    return std::string(richnotetexts::describe(error));
 }
 
 struct NoteCommandLine {

@@ -105,6 +105,12 @@ bool DesktopLifecycleUi::askYesNo(const Text &message, MessageIcon icon)
     return askDesktopYesNo(m_parent, qText(message), icon);
 }
 
+bool DesktopLifecycleUi::askYesNoDefaultNo(const Text &message, MessageIcon icon)
+{
+    return runBox(m_parent, qText(message), icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 bool DesktopLifecycleUi::askOkCancel(const Text &message, MessageIcon icon)
 {
     return runBox(m_parent, qText(message), icon, QMessageBox::Ok | QMessageBox::Cancel,

@@ -27,6 +27,7 @@ public:
     explicit DesktopLifecycleUi(QWidget *parent) : m_parent(parent) {}
 
     bool askYesNo(const Text &message, MessageIcon icon) override;
+    bool askYesNoDefaultNo(const Text &message, MessageIcon icon) override;
     bool askOkCancel(const Text &message, MessageIcon icon) override;
     void showMessage(const Text &message, MessageIcon icon) override;
     std::optional<std::string> chooseSavePath() override;

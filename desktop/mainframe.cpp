@@ -813,8 +813,8 @@ void MainFrame::removeRecentFile(const std::string &path)
 
 void MainFrame::storeRecentFiles()
 {
-    if (!m_recent.save(m_store))
-        m_ui->showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+    if (const SettingsStatus saved = m_recent.save(m_store); !saved)
+        m_ui->showMessage(settingstexts::translated(settingstexts::describe(saved.error())),
                           MessageIcon::Exclamation);
 }
 
@@ -826,7 +826,7 @@ void MainFrame::storeSettings(const QByteArray *placement)
                          m_store.writeBinary("", kWindowPlacement,
                                              std::vector<uint8_t>(placement->begin(), placement->end())));
     if (!stored)
-        m_ui->showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+        m_ui->showMessage(settingstexts::translated(settingstexts::describe(stored.error())),
                           MessageIcon::Exclamation);
 }
 

@@ -7,6 +7,7 @@
 #include "core/tree/editprompts.h"
 #include "core/tree/treeeditor.h"
 #include "desktop/commandstate.h"
+#include "widgets/programmessages.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -149,6 +150,7 @@ private:
     TreeEditor &m_editor;     // the session's; view commands only
     RecentFiles m_recent;
     std::unique_ptr<LifecycleUi> m_ui;
+    ProgramMessages m_messages{*m_ui}; // the shared windows' messages go through m_ui
     DocumentLifecycle m_lifecycle;
     std::unique_ptr<FindController> m_find; // after the session: it observes it
     std::unique_ptr<ExchangeDialogs> m_exchange;

@@ -1,9 +1,11 @@
 #include "desktop/printcontroller.h"
 
 #include "core/print/printcontent.h"
+#include "core/richnote/richnotetexts.h"
 #include "core/settings/settingstexts.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/printlistdialog.h"
+#include "widgets/programmessages.h"
 #include "widgets/qtext.h"
 #include "widgets/richtextdocument.h"
 #include "widgets/richtextlayout.h"
@@ -15,7 +17,6 @@
 #include <QGraphicsView>
 #include <QLocale>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
@@ -330,8 +331,8 @@ void PrintController::printNote()
         }
         Result<RichText, ConversionError> text = PrintContent::note(*item, m_editor.document().noteKind());
         if (!text) {
-            QMessageBox::warning(&m_frame, QString::fromLatin1(kDesktopCaption),
-                                 tr("The note of the selected item cannot be read."));
+            ProgramMessages::current().showMessage(
+                richnotetexts::translated(richnotetexts::describe(text.error())), MessageIcon::Exclamation);
             return;
         }
         setContent(*text);
@@ -350,8 +351,8 @@ void PrintController::printContent()
         return;
     printer().setDocName(tr("Lumarind Document"));
     if (!paint(&printer(), true) && printer().printerState() == QPrinter::Error)
-        QMessageBox::critical(&m_frame, QString::fromLatin1(kDesktopCaption),
-                              tr("The document could not be printed."));
+        ProgramMessages::current().showMessage(toText(tr("The document could not be printed.")),
+                                               MessageIcon::Stop);
 }
 
 void PrintController::togglePreview()
@@ -438,9 +439,9 @@ void PrintController::pageSetup()
                          thousandths(margins.right()), thousandths(margins.bottom())};
     // Page Setup stores the last Print List choices as the new defaults, with the margins.
     m_settings.printOptions = m_options;
-    if (!m_settings.save(m_store))
-        QMessageBox::warning(&m_frame, QString::fromLatin1(kDesktopCaption),
-                             qText(settingstexts::translated(settingstexts::kSettingsNotSaved)));
+    if (const SettingsStatus saved = m_settings.save(m_store); !saved)
+        ProgramMessages::current().showMessage(
+            settingstexts::translated(settingstexts::describe(saved.error())), MessageIcon::Exclamation);
 }
 
 void PrintController::showMessage(const QString &text)

@@ -33,6 +33,12 @@ bool DeviceLifecycleUi::askYesNo(const Text &message, MessageIcon icon)
            QMessageBox::Yes;
 }
 
+bool DeviceLifecycleUi::askYesNoDefaultNo(const Text &message, MessageIcon icon)
+{
+    return runBox(m_parent, qText(message), icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 bool DeviceLifecycleUi::askOkCancel(const Text &message, MessageIcon icon)
 {
     return runBox(m_parent, qText(message), icon, QMessageBox::Ok | QMessageBox::Cancel,

@@ -23,6 +23,7 @@ public:
     {}
 
     bool askYesNo(const Text &message, MessageIcon icon) override;
+    bool askYesNoDefaultNo(const Text &message, MessageIcon icon) override;
     bool askOkCancel(const Text &message, MessageIcon icon) override;
     void showMessage(const Text &message, MessageIcon icon) override;
     std::optional<std::string> chooseSavePath() override;

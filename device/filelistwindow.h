@@ -4,6 +4,7 @@
 #include "core/lifecycle/devicelifecycle.h"
 #include "core/session/documentsession.h"
 #include "device/devicedisplay.h"
+#include "widgets/programmessages.h"
 
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -86,6 +87,7 @@ private:
     QString m_folder;
     DeviceDisplay m_display;
     std::unique_ptr<LifecycleUi> m_ui;
+    ProgramMessages m_messages{*m_ui}; // the shared windows' messages go through m_ui
     DocumentSession m_session;
     DeviceLifecycle m_lifecycle;
     CalendarConnection m_calendar; // one link to the calendar for the whole run

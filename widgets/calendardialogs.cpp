@@ -1,26 +1,15 @@
 #include "widgets/calendardialogs.h"
 
-#include "core/lifecycle/lifecycletexts.h"
+#include "widgets/programmessages.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace lumarind {
 
-namespace {
-
-QString caption()
-{
-    return QString::fromStdU16String(deviceString(DeviceStrCaption).value_or(u"Lumarind"));
-}
-
-} // namespace
-
 bool CalendarDialogs::askYesNo(const Text &question)
 {
-    return QMessageBox::question(m_parent, caption(), QString::fromStdU16String(question),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return ProgramMessages::current().askYesNoDefaultNo(question, MessageIcon::Question);
 }
 
 void CalendarDialogs::display(const std::string &path)
@@ -31,7 +20,7 @@ void CalendarDialogs::display(const std::string &path)
 
 void CalendarDialogs::showFailure(const Text &message)
 {
-    QMessageBox::critical(m_parent, caption(), QString::fromStdU16String(message));
+    ProgramMessages::current().showMessage(message, MessageIcon::Stop);
 }
 
 } // namespace lumarind

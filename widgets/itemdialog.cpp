@@ -4,6 +4,7 @@
 #include "widgets/dialogcontrols.h"
 #include "widgets/iconcombobox.h"
 #include "widgets/optionaldateedit.h"
+#include "widgets/programmessages.h"
 #include "widgets/qtext.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -180,7 +180,8 @@ ItemDialogValues ItemDialog::values() const
 void ItemDialog::accept()
 {
     if (m_name->currentText().isEmpty()) {
-        QMessageBox::warning(this, m_setup.messageCaption, tr("Please enter a name for the item."));
+        ProgramMessages::current().showMessage(toText(tr("Please enter a name for the item.")),
+                                               MessageIcon::Exclamation);
         m_name->setFocus();
         return;
     }

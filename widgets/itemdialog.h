@@ -29,8 +29,6 @@ struct ItemDialogSetup {
     ItemAttributes attributes;
     /// The document's categories, offered by the category box.
     std::vector<Text> categories;
-    /// Caption of the message that asks for a name.
-    QString messageCaption;
 };
 
 /// The "Item..." dialog of Add Sibling, Add Child and Modify: name, level, attributes,

@@ -2,7 +2,7 @@
 
 #include "widgets/filedialog.h"
 #include "widgets/iconbundle.h"
-#include "widgets/programcaption.h"
+#include "widgets/programmessages.h"
 #include "widgets/qtext.h"
 #include "widgets/selectitemdialog.h"
 
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -111,9 +110,9 @@ LinksPane::LinksPane(QWidget *parent) : QWidget(parent), m_list(new QListWidget(
         SelectItemDialog dialog(*m_document, m_icons, current, this);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedItem() : nullptr;
     };
-    m_dialogs.confirmDeleteAll = [this] {
-        return QMessageBox::question(this, programCaption(), tr("Are you sure to delete all links?"),
-                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
+    m_dialogs.confirmDeleteAll = [] {
+        return ProgramMessages::current().askYesNo(toText(tr("Are you sure to delete all links?")),
+                                                   MessageIcon::Question);
     };
     m_dialogs.open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     showLinks(nullptr, nullptr);
@@ -302,7 +301,8 @@ void LinksPane::addFileLink()
     if (chosen.isEmpty())
         return;
     if (!appendFileLink(chosen)) {
-        QMessageBox::warning(this, programCaption(), tr("The path of this file is too long for a link."));
+        ProgramMessages::current().showMessage(toText(tr("The path of this file is too long for a link.")),
+                                               MessageIcon::Exclamation);
         return;
     }
     emit linksEdited();

@@ -4,7 +4,8 @@
 #include "widgets/filedialog.h"
 #include "widgets/linkspane.h"
 #include "widgets/notepane.h"
-#include "widgets/programcaption.h"
+#include "widgets/programmessages.h"
+#include "widgets/qtext.h"
 #include "widgets/waitcursor.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QTextEdit>
 
@@ -333,7 +333,7 @@ void NoteController::showError(const QString &text) const
     if (m_report)
         m_report(text);
     else
-        QMessageBox::critical(m_window, programCaption(), text);
+        ProgramMessages::current().showMessage(toText(text), MessageIcon::Stop);
 }
 
 } // namespace lumarind

@@ -2,11 +2,10 @@
 
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"
-#include "widgets/programcaption.h"
+#include "widgets/programmessages.h"
 #include "widgets/qtext.h"
 
 #include <QDialogButtonBox>
-#include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -97,8 +96,8 @@ NoteItem *SelectItemDialog::selectedItem() const
 void SelectItemDialog::accept()
 {
     if (!selectedItem()) {
-        QMessageBox::warning(this, programCaption(),
-                             tr("List title cannot be linked. Please choose an item."));
+        ProgramMessages::current().showMessage(
+            toText(tr("List title cannot be linked. Please choose an item.")), MessageIcon::Exclamation);
         return;
     }
     QDialog::accept();

@@ -5,7 +5,6 @@
 #include "widgets/iconpicker.h"
 #include "widgets/itemdialog.h"
 #include "widgets/itemtreeview.h"
-#include "widgets/programcaption.h"
 
 #include <QCursor>
 
@@ -53,7 +52,6 @@ ItemDialogSetup TreeDialogs::setupFor(const NoteItem &item) const
     setup.icon = item.icon();
     setup.attributes = item.attributes();
     setup.categories = m_session.document().categories();
-    setup.messageCaption = programCaption();
     return setup;
 }
 

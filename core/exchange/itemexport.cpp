@@ -184,17 +184,4 @@ ItemExportResult runItemExport(NoteDocument &document, const ItemExportRun &run,
     return count;
 }
 
-ItemExportResult runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath)
-{
-    std::vector<const TreeNode *> deleteList;
-    ItemExportResult count = exportToFile(editor.document(), run, targetPath, editor.selection(), deleteList);
-    if (count && *count > 0 && run.deleteAfter) {
-        editor.removeItems({deleteList.begin(), deleteList.end()});
-        // Without a session no history decides: the deletion marks the document, as the
-        // run on the document alone does.
-        editor.document().setModified(true);
-    }
-    return count;
-}
-
 } // namespace lumarind

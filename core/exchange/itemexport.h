@@ -10,8 +10,6 @@
 
 namespace lumarind {
 
-class TreeEditor;
-
 /// Which items the items export copies into the new note file.
 enum class ItemExportChoice : uint32_t {
     CompletedOnly = 0,          ///< every completed item, flat under the new title, in pre-order
@@ -53,7 +51,8 @@ struct ItemExportRun {
 /// the document is marked modified and a deleted current item falls back to the root.
 /// Gives the number of items written, 0 when none matched, or WriteFailed (then nothing is
 /// deleted). SelectedWithChildren needs an item as selected, else 0.
-/// For a document that no TreeEditor shows (the command-line tool).
+/// For a document that no session shows; a shown document exports through
+/// DocumentSession::runItemExport, whose deletion is an undoable step.
 ItemExportResult runItemExport(NoteDocument &document, const ItemExportRun &run,
                                const std::string &targetPath, TreeNode *selected);
 /// The run without its deletion, for an editing session that removes the items itself: the
@@ -62,9 +61,4 @@ ItemExportResult runItemExport(NoteDocument &document, const ItemExportRun &run,
 ItemExportResult exportItems(const NoteDocument &document, const ItemExportRun &run,
                              const std::string &targetPath, TreeNode *selected,
                              std::vector<const TreeNode *> &toDelete);
-/// The same run on the document an editor shows, from the editor's selection. The exported
-/// items leave the tree through the editor (TreeEditor::removeItems), so that its rows,
-/// grouped view, Move/Copy mark and find results never refer to a destroyed item.
-ItemExportResult runItemExport(TreeEditor &editor, const ItemExportRun &run, const std::string &targetPath);
-
 } // namespace lumarind

@@ -198,8 +198,8 @@ bool DeviceLifecycle::quit()
 
 void DeviceLifecycle::storeSettings()
 {
-    if (!m_settings.save(m_store))
-        m_ui.showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+    if (const SettingsStatus saved = m_settings.save(m_store); !saved)
+        m_ui.showMessage(settingstexts::translated(settingstexts::describe(saved.error())),
                          MessageIcon::Exclamation);
 }
 

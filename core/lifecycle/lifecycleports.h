@@ -41,17 +41,25 @@ struct PasswordDialogSetup {
     std::function<std::optional<Text>(const PasswordEntry &)> refusal = nullptr;
 };
 
-/// Decisions that need the user, asked by the document lifecycle. The programs implement it
-/// with dialogs; tests script the answers.
-class LifecycleUi {
+/// A program's messages and short questions, in its own message boxes under its caption.
+/// The flows of the core and the shared windows ask through it; tests script the answers.
+class MessagePort {
 public:
-    virtual ~LifecycleUi() = default;
+    virtual ~MessagePort() = default;
 
     /// Yes/No question; true = Yes.
     virtual bool askYesNo(const Text &message, MessageIcon icon) = 0;
+    /// Yes/No question with No as the default button, for a Yes that does more; true = Yes.
+    virtual bool askYesNoDefaultNo(const Text &message, MessageIcon icon) { return askYesNo(message, icon); }
     /// OK/Cancel question with Cancel as the default button; true = OK.
     virtual bool askOkCancel(const Text &message, MessageIcon icon) = 0;
     virtual void showMessage(const Text &message, MessageIcon icon) = 0;
+};
+
+/// Decisions that need the user, asked by the document lifecycle. The programs implement it
+/// with dialogs; tests script the answers.
+class LifecycleUi : public MessagePort {
+public:
     /// Save file dialog for note files (asks before replacing); nullopt = cancelled.
     virtual std::optional<std::string> chooseSavePath() = 0;
     /// Open file dialog for existing note files; nullopt = cancelled.

@@ -31,7 +31,7 @@ DocumentSession::Transaction::Transaction(DocumentSession &session)
 {
     if (!m_outer)
         return;
-    TreeEditor &editor = session.m_editor;
+    TreeEditorCommands &editor = session.m_editor;
     session.m_step = session.m_history.newStep(session.m_document, editor.selection());
     editor.setKeepRemoved(true);
     editor.setRecorder(session.m_step.get());
@@ -42,7 +42,7 @@ void DocumentSession::Transaction::commit()
     if (!m_open || !m_outer)
         return;
     m_open = false;
-    TreeEditor &editor = m_session.m_editor;
+    TreeEditorCommands &editor = m_session.m_editor;
     editor.setRecorder(nullptr);
     editor.setKeepRemoved(false);
     std::unique_ptr<EditStep> step = std::move(m_session.m_step);

@@ -12,7 +12,7 @@
 #include "core/session/documentobserver.h"
 #include "core/session/edithistory.h"
 #include "core/tree/attributecommands.h"
-#include "core/tree/treeeditor.h"
+#include "core/tree/treeeditorcommands.h"
 
 #include <memory>
 #include <span>
@@ -41,7 +41,7 @@ public:
 
     NoteDocument &document() { return m_document; }
     const NoteDocument &document() const { return m_document; }
-    /// For views, selection and find; its editing commands bypass the history.
+    /// For views, selection and find; its editing commands open only inside a Transaction.
     TreeEditor &editor() { return m_editor; }
     const TreeEditor &editor() const { return m_editor; }
 
@@ -79,7 +79,7 @@ public:
         {
             m_session.m_step->touchNodeAlone(node, extra);
         }
-        TreeEditor &editor() { return m_session.m_editor; }
+        TreeEditorCommands &editor() { return m_session.m_editor; }
         NoteDocument &document() { return m_session.m_document; }
         /// Ends the edit now rather than at the end of the scope (nothing when it joined an
         /// outer one, or was committed before).
@@ -199,7 +199,7 @@ private:
     bool isInDocument(const TreeNode &node) const;
 
     NoteDocument m_document;
-    TreeEditor m_editor;
+    TreeEditorCommands m_editor;
     EditHistory m_history;
     std::vector<DocumentObserver *> m_observers; // Not owned.
     std::unique_ptr<EditStep> m_step;            // the open transaction's

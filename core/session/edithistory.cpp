@@ -21,11 +21,10 @@ void EditHistory::recycle(std::unique_ptr<EditStep> step)
 {
     // Only a small step: a large one's buffers would stay allocated for nothing.
     constexpr size_t kSpareBytes = 16 * 1024;
-    if (m_spare)
-        return; // one is enough: this one goes
+    if (m_spare || step->bytes() > kSpareBytes)
+        return; // one is enough, and a large one goes
     step->release();
-    if (step->bytes() <= kSpareBytes)
-        m_spare = std::move(step);
+    m_spare = std::move(step);
 }
 
 void EditHistory::dropRedo()

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int Before = 0, After = 1;
 
+// What a node's own change may reach unless the command names more: everything but the
+// note and the links, which are copied only when asked for.
+constexpr uint32_t kPlainAspects = AspectName | AspectAttributes | AspectExpanded;
+
 size_t textBytes(const Text &text)
 {
     return text.capacity() > 7 ? text.capacity() * sizeof(char16_t) : 0;
@@ -45,7 +49,6 @@ void EditStep::clearRecords()
 void EditStep::release()
 {
     clearRecords();
-    m_bytes = estimateBytes();
 }
 
 void EditStep::restart(TreeNode *selection)
@@ -66,8 +69,8 @@ template<typename Record> Record *EditStep::RecordList<Record>::find(const TreeN
                 return &record;
         return nullptr;
     }
-    auto it = m_index.find(node);
-    return it == m_index.end() ? nullptr : &m_records[it->second];
+    auto it = m_index->find(node);
+    return it == m_index->end() ? nullptr : &m_records[it->second];
 }
 
 template<typename Record> Record &EditStep::RecordList<Record>::add(TreeNode *node)
@@ -76,11 +79,14 @@ template<typename Record> Record &EditStep::RecordList<Record>::add(TreeNode *no
         m_records.emplace_back();
     Record &record = m_records[m_size++];
     record.node = node;
-    if (m_size == kScanLimit + 1)
+    if (m_size == kScanLimit + 1) {
+        if (!m_index)
+            m_index = std::make_unique<std::unordered_map<const TreeNode *, size_t>>();
         for (size_t i = 0; i < m_size; ++i)
-            m_index.emplace(m_records[i].node, i);
-    else if (m_size > kScanLimit)
-        m_index.emplace(node, m_size - 1);
+            m_index->emplace(m_records[i].node, i);
+    } else if (m_size > kScanLimit) {
+        m_index->emplace(node, m_size - 1);
+    }
     return record;
 }
 
@@ -98,17 +104,17 @@ void EditStep::RecordList<Record>::eraseIf(Predicate predicate)
         ++kept;
     }
     m_size = kept;
-    m_index.clear();
+    if (m_index)
+        m_index->clear();
     if (m_size > kScanLimit)
         for (size_t i = 0; i < m_size; ++i)
-            m_index.emplace(m_records[i].node, i);
+            m_index->emplace(m_records[i].node, i);
 }
 
 template<typename Record> void EditStep::RecordList<Record>::done()
 {
     constexpr size_t kSpares = 4;
-    if (!m_index.empty())
-        m_index = {};
+    m_index.reset();
     if (m_records.size() > m_size + kSpares)
         m_records.resize(m_size + kSpares);
     if (m_records.capacity() > 2 * m_records.size() + 4)
@@ -144,22 +150,27 @@ void EditStep::touchNode(TreeNode &node, uint32_t extra)
 
 void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
 {
-    extra &= AspectNote | AspectLinks;
+    touchAspects(node, kPlainAspects | (extra & (AspectNote | AspectLinks)));
+}
+
+void EditStep::touchAspects(TreeNode &node, uint32_t aspects)
+{
     if (NodeRecord *record = m_nodes.find(&node)) {
-        if (const uint32_t added = extra & ~record->captured) {
-            // Only the parts not yet held take their state now: the rest may already have
-            // changed in this step, and their state before it is the one recorded first.
-            record->captured |= added;
-            const NoteItem *item = asItem(&node);
-            if (item && (added & AspectNote))
-                record->states[Before].note = item->note();
-            if (item && (added & AspectLinks))
-                record->states[Before].links = item->links();
+        // Only what was not recorded yet: the rest may have changed since.
+        const uint32_t missing = aspects & ~record->captured;
+        if (missing) {
+            capture(record->states[Before], node, missing);
+            record->captured |= missing;
         }
     } else {
         NodeRecord &added = m_nodes.add(&node);
-        added.captured = extra;
-        capture(added.states[Before], node, extra);
+        added.captured = aspects;
+        // A spare record lets go of the note and links it held before.
+        for (Aspects &state : added.states) {
+            state.note.clear();
+            state.links.clear();
+        }
+        capture(added.states[Before], node, aspects);
     }
 }
 
@@ -191,7 +202,9 @@ bool EditStep::finish(TreeNode *selection)
                 record.expanded[Before] == record.expanded[After]) ||
                m_nodes.find(record.node);
     });
-    m_nodes.eraseIf([](const NodeRecord &record) { return record.states[Before] == record.states[After]; });
+    m_nodes.eraseIf([](const NodeRecord &record) {
+        return difference(record.states[Before], record.states[After], record.captured) == 0;
+    });
     m_state[After] = captureDocument();
     const auto &categories = m_document.categories();
     m_addedCategories.assign(categories.begin() + static_cast<std::ptrdiff_t>(std::min(
@@ -204,39 +217,54 @@ bool EditStep::finish(TreeNode *selection)
     return !isEmpty() || !m_detached.empty();
 }
 
-void EditStep::capture(Aspects &a, const TreeNode &node, uint32_t captured)
+void EditStep::capture(Aspects &a, const TreeNode &node, uint32_t aspects)
 {
     // Assigned member by member, so that the buffers of a record used before are reused.
-    a.expanded = node.expandedFlag();
-    a.name = node.name();
-    a.icon = node.icon();
-    a.childOrderKey = node.childOrderKey();
-    a.ascending = node.ascending();
+    // Only the aspects asked for: the others cost nothing, which matters for a command on
+    // an item whose memory is far from the processor.
     const NoteItem *item = asItem(&node);
-    if (item)
-        a.attributes = item->attributes();
-    else
-        a.attributes = ItemAttributes{};
-    if (item && (captured & AspectNote))
-        a.note = item->note();
-    else
-        a.note.clear();
-    if (item && (captured & AspectLinks))
-        a.links = item->links();
-    else
-        a.links.clear();
+    if (aspects & AspectExpanded)
+        a.expanded = node.expandedFlag();
+    if (aspects & AspectName)
+        a.name = node.name();
+    if (aspects & AspectAttributes) {
+        a.icon = node.icon();
+        a.childOrderKey = node.childOrderKey();
+        a.ascending = node.ascending();
+        if (item)
+            a.attributes = item->attributes();
+        else
+            a.attributes = ItemAttributes{};
+    }
+    if (aspects & AspectNote) {
+        if (item)
+            a.note = item->note();
+        else
+            a.note.clear();
+    }
+    if (aspects & AspectLinks) {
+        if (item)
+            a.links = item->links();
+        else
+            a.links.clear();
+    }
 }
 
 void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) const
 {
-    node.setExpandedFlag(state.expanded);
+    if (captured & AspectExpanded)
+        node.setExpandedFlag(state.expanded);
     NoteItem *item = asItem(&node);
-    node.setName(state.name);
-    node.setIcon(state.icon);
-    node.setChildOrderKey(state.childOrderKey);
-    node.setAscending(state.ascending);
+    if (captured & AspectName)
+        node.setName(state.name);
+    if (captured & AspectAttributes) {
+        node.setIcon(state.icon);
+        node.setChildOrderKey(state.childOrderKey);
+        node.setAscending(state.ascending);
+        if (item)
+            item->attributes() = state.attributes;
+    }
     if (item) {
-        item->attributes() = state.attributes;
         if (captured & AspectNote) {
             if (state.note.empty())
                 item->clearNote();
@@ -248,19 +276,19 @@ void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) 
     }
 }
 
-uint32_t EditStep::difference(const Aspects &a, const Aspects &b)
+uint32_t EditStep::difference(const Aspects &a, const Aspects &b, uint32_t captured)
 {
     uint32_t bits = 0;
-    if (a.name != b.name)
+    if ((captured & AspectName) && a.name != b.name)
         bits |= AspectName;
-    if (a.attributes != b.attributes || a.icon != b.icon || a.childOrderKey != b.childOrderKey ||
-        a.ascending != b.ascending)
+    if ((captured & AspectAttributes) && (a.attributes != b.attributes || a.icon != b.icon ||
+                                          a.childOrderKey != b.childOrderKey || a.ascending != b.ascending))
         bits |= AspectAttributes;
-    if (a.note != b.note)
+    if ((captured & AspectNote) && a.note != b.note)
         bits |= AspectNote;
-    if (a.links != b.links)
+    if ((captured & AspectLinks) && a.links != b.links)
         bits |= AspectLinks;
-    if (a.expanded != b.expanded)
+    if ((captured & AspectExpanded) && a.expanded != b.expanded)
         bits |= AspectExpanded;
     return bits;
 }
@@ -279,7 +307,7 @@ bool EditStep::isInTree(const TreeNode &node) const
     return top == &m_document.root();
 }
 
-void EditStep::apply(bool toAfter, TreeEditor *editor)
+void EditStep::apply(bool toAfter, TreeEditorCommands *editor)
 {
     const int target = toAfter ? After : Before;
     // The rows below a node change only with its children or its expanded flag.
@@ -288,7 +316,7 @@ void EditStep::apply(bool toAfter, TreeEditor *editor)
         for (const ChildList &list : m_lists.all())
             changed.push_back(list.node);
         for (const NodeRecord &record : m_nodes.all())
-            if (record.states[Before].expanded != record.states[After].expanded)
+            if (difference(record.states[Before], record.states[After], record.captured & AspectExpanded))
                 changed.push_back(record.node);
         for (const ProgressRecord &record : m_progress.all())
             if (record.expanded[Before] != record.expanded[After])
@@ -302,7 +330,7 @@ void EditStep::apply(bool toAfter, TreeEditor *editor)
         editor->finishRestore(changed, m_selection[target]);
 }
 
-void EditStep::restructure(int target, TreeEditor *editor)
+void EditStep::restructure(int target, TreeEditorCommands *editor)
 {
     const std::span<const ChildList> lists = m_lists.all();
     if (lists.empty())
@@ -396,7 +424,7 @@ DocumentChange EditStep::change(bool toAfter, ChangeBuffers &buffers) const
             buffers.nodes.push_back({record.node, bits});
     }
     for (const NodeRecord &record : m_nodes.all()) {
-        const uint32_t bits = difference(record.states[Before], record.states[After]);
+        const uint32_t bits = difference(record.states[Before], record.states[After], record.captured);
         if (bits && isInTree(*record.node))
             buffers.nodes.push_back({record.node, bits});
     }
@@ -424,10 +452,13 @@ size_t EditStep::estimateBytes() const
     size_t bytes = sizeof(EditStep) + m_lists.capacity() * sizeof(ChildList) +
                    m_nodes.capacity() * sizeof(NodeRecord) + m_progress.capacity() * sizeof(ProgressRecord) +
                    m_detached.capacity() * sizeof(void *);
-    // Spare records count too: their buffers stay with the step.
+    // Spare child lists count with their buffers, which can be large. Spare node records
+    // count by their size alone: walking their few small buffers would cost a trip to memory
+    // for each when a long-dropped step is used again, and a step holding much is never
+    // used again (EditHistory::recycle).
     for (const ChildList &list : m_lists.storage())
         bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
-    for (const NodeRecord &record : m_nodes.storage())
+    for (const NodeRecord &record : m_nodes.all())
         for (const Aspects &a : record.states) {
             bytes +=
                 textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);

@@ -2,7 +2,7 @@
 
 #include "core/model/notedocument.h"
 #include "core/session/documentobserver.h"
-#include "core/tree/treeeditor.h"
+#include "core/tree/treeeditorcommands.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +37,7 @@ public:
     /// without allocating.
     void restart(TreeNode *selection = nullptr);
     /// Lets go of what the step holds (nodes taken out of the tree above all), keeping
-    /// only the buffers restart reuses; bytes() then counts those.
+    /// only the buffers restart reuses. bytes() stays as finish measured it.
     void release();
 
     /// Records the children of parent before they change; its aspects and those of its
@@ -49,6 +49,8 @@ public:
     /// As touchNode, for a change that nothing in the ancestors follows from (a name,
     /// priority, icon, colour, style, note or links): they are not recorded.
     void touchNodeAlone(TreeNode &node, uint32_t extra = 0) override;
+    /// Records only the given aspects of a node (NodeAspect bits) before they change.
+    void touchAspects(TreeNode &node, uint32_t aspects) override;
     /// A subtree the command took out of the tree; the step keeps it.
     void keep(std::unique_ptr<TreeNode> removed);
     /// The command is done: records the after state (selection is the one after the command,
@@ -58,7 +60,7 @@ public:
 
     /// Brings the tree from the before state to the after state (redo) or back (undo).
     /// The editor (if any) forgets nodes that leave the tree and rebuilds its rows after.
-    void apply(bool toAfter, TreeEditor *editor);
+    void apply(bool toAfter, TreeEditorCommands *editor);
     /// What the step changes, going to the after state (the command, its redo) or back to
     /// the before state (its undo), with the tree in that state. The spans point into
     /// buffers and into the step: they hold until either changes.
@@ -82,11 +84,10 @@ private:
         uint16_t childOrderKey = 0;
         bool expanded = false;
         bool ascending = true;
-        bool operator==(const Aspects &) const = default;
     };
     struct NodeRecord {
         TreeNode *node;
-        uint32_t captured; // AspectNote / AspectLinks when those were copied
+        uint32_t captured; // the NodeAspect bits recorded; the other parts of states mean nothing
         Aspects states[2]; // before, after
     };
     // What an ancestor of a changed node may change by: its progress and expanded flag.
@@ -115,7 +116,8 @@ private:
         void clear()
         {
             m_size = 0;
-            m_index.clear();
+            if (m_index)
+                m_index->clear();
         }
         /// Recording is over: the index goes, and spares beyond a few.
         void done();
@@ -127,7 +129,8 @@ private:
         static constexpr size_t kScanLimit = 32;
         std::vector<Record> m_records;
         size_t m_size = 0;
-        std::unordered_map<const TreeNode *, size_t> m_index;
+        // Made only when a command touches many nodes: the step stays small for the rest.
+        std::unique_ptr<std::unordered_map<const TreeNode *, size_t>> m_index;
     };
     struct DocumentState {
         TreeNode *currentItem = nullptr;
@@ -139,11 +142,12 @@ private:
     };
 
     void clearRecords();
-    static void capture(Aspects &into, const TreeNode &node, uint32_t captured);
+    static void capture(Aspects &into, const TreeNode &node, uint32_t aspects);
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
-    static uint32_t difference(const Aspects &a, const Aspects &b);
+    /// The recorded aspects in which a and b differ.
+    static uint32_t difference(const Aspects &a, const Aspects &b, uint32_t captured);
     DocumentState captureDocument() const;
-    void restructure(int target, TreeEditor *editor);
+    void restructure(int target, TreeEditorCommands *editor);
     void restoreAspects(int target);
     void restoreDocument(int target);
     bool isInTree(const TreeNode &node) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/settingsstore.h"
 #include "core/platform/translation.h"
 
 namespace lumarind::settingstexts {
@@ -15,6 +16,16 @@ constexpr std::string_view kNoRecentFiles = LUMARIND_TEXT("lumarind::settingstex
 /// When the settings store refused a write (a full disk, a read-only configuration folder).
 constexpr std::string_view kSettingsNotSaved =
     LUMARIND_TEXT("lumarind::settingstexts", "The settings could not be saved.");
+
+/// The message of a settings write that failed.
+constexpr std::string_view describe(SettingsError error)
+{
+    switch (error) {
+    case SettingsError::WriteFailed:
+        break;
+    }
+    return kSettingsNotSaved;
+}
 
 /// A text of this table through the program's translation.
 inline Text translated(std::string_view source)

@@ -307,14 +307,14 @@ bool TreeEditor::rename(TreeNode &node, Text name)
         return false;
     if (node.kind() == NodeKind::ListTitle) {
         // The grouped view's title stands for the document's.
-        touchNodeAlone(m_document.root());
+        touchAspects(m_document.root(), AspectName);
         m_document.root().setName(name);
         if (m_view)
             m_view->title().setName(name);
         return true;
     }
     TreeNode *parent = node.parent();
-    touchNodeAlone(node);
+    touchAspects(node, AspectName);
     // The siblings move only under a parent ordered by name.
     if (parent && parent->childOrderKey() == OrderByName)
         touchChildren(*parent);
@@ -659,7 +659,7 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
     // while a grouped view is shown.
     TreeNode *parent = item.parent();
     const bool resort = parent && parent->childOrderKey() == OrderByPriority;
-    touchNodeAlone(item);
+    touchAspects(item, AspectAttributes);
     if (resort)
         touchChildren(*parent);
     item.attributes().priority = priority;

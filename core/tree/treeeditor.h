@@ -36,6 +36,9 @@ public:
     /// As touchNode, for a change that nothing in the ancestors follows from (a name, a
     /// priority, a note).
     virtual void touchNodeAlone(TreeNode &node, uint32_t extra = 0) = 0;
+    /// Only the given aspects of a node are about to change (NodeAspect bits), and nothing
+    /// in its ancestors follows: a rename, a priority. A recorder keeps no more than these.
+    virtual void touchAspects(TreeNode &node, uint32_t aspects) = 0;
 };
 
 /// Whether a program shows the tree it edits. A shown tree has rows and reveals its current
@@ -122,11 +125,35 @@ public:
     void expandAll();
     void collapseAll();
 
-    // Editing. Each returns false (or nullptr) when the command's rule does not hold.
+    // What the editing commands start from; none of these changes the document.
     /// A new item for Add Sibling / Add Child: it inherits icon, priority, colour, category
     /// and status type from a selected item; with the list title or a heading selected
     /// nothing is inherited and level becomes Top.
     std::unique_ptr<NoteItem> newItem(InsertLevel &level) const;
+    /// Marks an item for Move (the Move/Copy mark is the editor's, not the document's).
+    bool markForMove(NoteItem &item);
+    /// Marks for copy; the caller puts the item's name on the clipboard.
+    bool markForCopy(NoteItem &item);
+    /// Whether dragMove would take target: an item of the tree or the list title, in the
+    /// default view, outside the dragged item's own subtree; before or after it only an
+    /// item other than the dragged one.
+    bool canDragMove(const NoteItem &item, const TreeNode &target, DropPlace place = DropPlace::Into) const;
+
+    // Find.
+    /// Searches every item in pre-order; keeps the criteria and the visible matches. Items
+    /// whose note cannot be searched go to onUnsearchable (they do not match).
+    size_t find(const FindCriteria &criteria, ItemFinder::UnsearchableNote onUnsearchable = {});
+    /// True once a search has found something: the results can be shown again from then on,
+    /// even after a later search found nothing.
+    bool hasFoundBefore() const { return m_foundBefore; }
+    const std::vector<NoteItem *> &findResults() const { return m_results; }
+    const std::optional<FindCriteria> &lastCriteria() const { return m_lastCriteria; }
+
+protected:
+    // Editing. These change the document, so only the session's own editor opens them (see
+    // TreeEditorCommands): a program reaches them inside a DocumentSession::Transaction,
+    // where every change is recorded and reported. Each returns false (or nullptr) when the
+    // command's rule does not hold.
     /// Inserts the item at level relative to the selection, re-applies the new parent's order,
     /// places it in its group in a grouped view, and selects it.
     NoteItem *insertItem(std::unique_ptr<NoteItem> item, InsertLevel level);
@@ -148,15 +175,8 @@ public:
     bool downALevel(NoteItem &item);
     /// A copy of the item alone, placed right after it.
     NoteItem *createCopy(NoteItem &item);
-    bool markForMove(NoteItem &item);
-    /// Marks for copy; the caller puts the item's name on the clipboard.
-    bool markForCopy(NoteItem &item);
     /// Pastes the marked item as the last child of target; returns the pasted item.
     NoteItem *paste(TreeNode &target, EditPrompts &prompts);
-    /// Whether dragMove would take target: an item of the tree or the list title, in the
-    /// default view, outside the dragged item's own subtree; before or after it only an
-    /// item other than the dragged one.
-    bool canDragMove(const NoteItem &item, const TreeNode &target, DropPlace place = DropPlace::Into) const;
     /// Moves an item under a drop target (the list title allowed), or beside it, and
     /// re-applies the order of its new parent.
     bool dragMove(NoteItem &item, TreeNode &target, DropPlace place = DropPlace::Into);
@@ -193,16 +213,6 @@ public:
     /// A node has landed at its place by a restore (moved or put back).
     void restoreArrived(TreeNode &node) { m_arrived.push_back(&node); }
 
-    // Find.
-    /// Searches every item in pre-order; keeps the criteria and the visible matches. Items
-    /// whose note cannot be searched go to onUnsearchable (they do not match).
-    size_t find(const FindCriteria &criteria, ItemFinder::UnsearchableNote onUnsearchable = {});
-    /// True once a search has found something: the results can be shown again from then on,
-    /// even after a later search found nothing.
-    bool hasFoundBefore() const { return m_foundBefore; }
-    const std::vector<NoteItem *> &findResults() const { return m_results; }
-    const std::optional<FindCriteria> &lastCriteria() const { return m_lastCriteria; }
-
 private:
     void forgetSubtree(TreeNode &removed, TreeNode *formerParent);
     void showRowsOf(TreeNode &parent);
@@ -226,6 +236,11 @@ private:
     {
         if (m_recorder)
             m_recorder->touchNodeAlone(node, extra);
+    }
+    void touchAspects(TreeNode &node, uint32_t aspects)
+    {
+        if (m_recorder)
+            m_recorder->touchAspects(node, aspects);
     }
     TreeNode *reselectTarget() const;
 

@@ -344,7 +344,7 @@ private slots:
         TreeEditor &editor = f.frame->editor();
         editor.selectFirst();
         editor.selectNext();
-        QVERIFY(editor.rename(*editor.selection(), u"Renamed before the failed open"));
+        QVERIFY(f.frame->session().rename(*editor.selection(), u"Renamed before the failed open"));
 
         QVERIFY(!f.frame->lifecycle().dropOpen({damaged.toStdString()}));
         QCOMPARE(f.ui->messages.size(), size_t(1));

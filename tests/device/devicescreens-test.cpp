@@ -357,10 +357,7 @@ private slots:
         QVERIFY(trip);
         QCOMPARE(trip->childCount(), size_t(3));
         QVERIFY(p.screen()->treeView().select(trip));
-        QTimer::singleShot(0, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                box->button(QMessageBox::Yes)->click();
-        });
+        p.ui->yesNo.push_back(true); // a task for each child
         p.screen()->action(CreateTask)->trigger();
         const QStringList written = QDir(calendar).entryList({QStringLiteral("*.ics")}, QDir::Files);
         QCOMPARE(written.size(), 3);

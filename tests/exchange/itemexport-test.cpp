@@ -1,8 +1,6 @@
 #include "core/exchange/itemexport.h"
 #include "core/notefile/notefile.h"
 #include "core/platform/filesystem.h"
-#include "core/tree/editcommands.h"
-#include "core/tree/treeeditor.h"
 #include "tests/exchange/exchangetestsupport.h"
 #include "tests/support/testsupport.h"
 
@@ -201,39 +199,6 @@ TEST(ItemExport, CopiesCarryProgressRecomputedFromTheExportedChildren)
         ASSERT_TRUE(readDocumentFromBytes(bytes, exported));
         EXPECT_EQ(exported.root().childAt(0)->percentComplete(), 100);
         EXPECT_EQ(serializeSubtree(exported.root(), exported), bytes) << int(c.choice);
-    }
-}
-
-struct NoPrompts : EditPrompts {
-    bool confirmDelete(const NoteItem &) override { return true; }
-    bool pasteChildren(const NoteItem &) override { return true; }
-};
-
-TEST(ItemExport, DeletingThroughTheEditorLeavesNoReferenceBehind)
-{
-    for (uint16_t view : {DefaultView, ByPriority}) {
-        NoteDocument doc;
-        auto items = test::buildMarkedOutline(doc, "P\n  Done*\n    Below\n  Open");
-        TreeEditor editor(doc);
-        editor.revealItem(*items[2]);
-        ASSERT_TRUE(editor.markForMove(*items[2])); // inside the exported item
-        ASSERT_EQ(editor.find(FindCriteria{}), 4u);
-        editor.switchView(view);
-        test::TempDir dir;
-        ItemExportRun run;
-        run.deleteAfter = true;
-        ASSERT_EQ(test::valueOf(runItemExport(editor, run, dir.file("out.lrx"))), 1u);
-
-        EXPECT_EQ(test::outlineOf(doc.root()), "P\n  Open\n");
-        EXPECT_EQ(editor.mark().mode(), MoveCopyMark::None);
-        EXPECT_EQ(editor.findResults(), (std::vector<NoteItem *>{items[0], items[3]}));
-        EXPECT_EQ(doc.currentItem(), &doc.root());
-        EXPECT_EQ(editor.selection(), view == DefaultView ? &doc.root() : &editor.groupedView()->title());
-        EXPECT_TRUE(doc.isModified());
-        const EditContext onOpen{items[3], view, &editor.mark(), &doc};
-        EXPECT_FALSE(EditCommands::isEnabled(EditCommand::Paste, onOpen));
-        NoPrompts prompts;
-        EXPECT_EQ(editor.paste(*items[3], prompts), nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/notefile/notefile.h"
 #include "core/platform/memorysettingsstore.h"
 #include "core/session/documentsession.h"
+#include "core/tree/editcommands.h"
 #include "tests/lifecycle/scriptedports.h"
 #include "tests/support/testsupport.h"
 
@@ -622,6 +623,66 @@ TEST_F(DocumentSessionTest, ImportAndExportWithDeletionAreUndone)
     EXPECT_EQ(bytes(), before);
 }
 
+// A node touched again within one edit, for more of its parts, keeps the state it had
+// before the edit's first change: the undo brings back the old name too.
+TEST_F(DocumentSessionTest, ANodeTouchedAgainKeepsItsStateBeforeTheEdit)
+{
+    buildOutline("A\nB");
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        ASSERT_TRUE(edit.editor().rename(*item("A"), u"Renamed"));
+        NoteItem &renamed = *item("Renamed");
+        edit.touchNodeAlone(renamed, AspectNote);
+        renamed.setNote(plainNote("A note"));
+        ASSERT_TRUE(edit.editor().setPriority(renamed, 3));
+    }
+    const std::string after = bytes();
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(bytes(), after);
+}
+
+// The items export run on a shown document: the exported items leave through the session,
+// so the rows, the grouped view, the Move/Copy mark and the find results never refer to a
+// destroyed item, and the deletion can be undone.
+TEST_F(DocumentSessionTest, ItemExportDeletionLeavesNoReferenceBehind)
+{
+    for (uint16_t view : {DefaultView, ByPriority}) {
+        SCOPED_TRACE(view);
+        session.beginReplace();
+        NoteDocument &doc = session.document();
+        doc.newDocument({}, NoteKind::Plain);
+        std::vector<NoteItem *> items = test::buildOutline(doc, "P\n  Done\n    Below\n  Open");
+        items[1]->attributes().percentComplete = 100;
+        doc.setModified(false);
+        session.endReplace();
+        TreeEditor &editor = session.editor();
+        editor.revealItem(*items[2]);
+        ASSERT_TRUE(editor.markForMove(*items[2])); // inside the exported item
+        ASSERT_EQ(editor.find(FindCriteria{}), 4u);
+        editor.switchView(view);
+        test::TempDir dir;
+        ItemExportRun run;
+        run.deleteAfter = true;
+        ASSERT_EQ(test::valueOf(session.runItemExport(run, dir.file("out.lrx"))), 1u);
+
+        EXPECT_EQ(test::outlineOf(doc.root()), "P\n  Open\n");
+        EXPECT_EQ(editor.mark().mode(), MoveCopyMark::None);
+        EXPECT_EQ(editor.findResults(), (std::vector<NoteItem *>{items[0], items[3]}));
+        EXPECT_EQ(doc.currentItem(), &doc.root());
+        EXPECT_EQ(editor.selection(), view == DefaultView ? &doc.root() : &editor.groupedView()->title());
+        EXPECT_TRUE(doc.isModified());
+        const EditContext onOpen{items[3], view, &editor.mark(), &doc};
+        EXPECT_FALSE(EditCommands::isEnabled(EditCommand::Paste, onOpen));
+        EXPECT_EQ(session.paste(*items[3], prompts), nullptr);
+        ASSERT_TRUE(session.undo());
+        EXPECT_EQ(test::outlineOf(doc.root()), "P\n  Done\n    Below\n  Open\n");
+        EXPECT_FALSE(doc.isModified());
+    }
+}
+
 TEST_F(DocumentSessionTest, ConvertNotesIsOneStep)
 {
     load(generatedFile(60, 5));
@@ -791,27 +852,6 @@ TEST_F(DocumentSessionTest, TransactionIsOneStepHeardOnce)
     ASSERT_TRUE(session.redo());
     EXPECT_EQ(item("B")->attributes().colour, 5);
     session.removeObserver(counter);
-}
-
-// A node changed first in its fields and then in its note and links within one step keeps
-// the state of its fields from before the step: undo gives every part back.
-TEST_F(DocumentSessionTest, TransactionTouchingANodeAgainKeepsItsFirstState)
-{
-    buildOutline("A\nB");
-    const std::string before = bytes();
-    {
-        DocumentSession::Transaction edit(session);
-        EXPECT_TRUE(session.rename(*item("A"), u"A1"));
-        EXPECT_TRUE(edit.editor().setPriority(*item("A1"), 3));
-        EXPECT_TRUE(session.setNote(*item("A1"), plainNote("typed")));
-        EXPECT_TRUE(session.setLinks(*item("A1"), {u"https://example.org"}));
-    }
-    ASSERT_EQ(session.history().undoCount(), 1u);
-    const std::string after = bytes();
-    ASSERT_TRUE(session.undo());
-    EXPECT_EQ(bytes(), before);
-    ASSERT_TRUE(session.redo());
-    EXPECT_EQ(bytes(), after);
 }
 
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)

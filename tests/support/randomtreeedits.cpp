@@ -71,10 +71,11 @@ void fillRandomOutline(NoteDocument &document, size_t count, std::mt19937 &rando
     recomputeAllProgress(document.root());
 }
 
-const char *applyRandomEdit(TreeEditor &editor, std::mt19937 &random)
+const char *applyRandomEdit(DocumentSession &session, std::mt19937 &random)
 {
     static YesPrompts yes;
-    NoteDocument &document = editor.document();
+    TreeEditor &editor = session.editor();
+    NoteDocument &document = session.document();
     const size_t itemCount = countDescendants(document.root());
     TreeNode *row = randomRow(editor, random);
     NoteItem *rowItem = asItem(row);
@@ -86,13 +87,13 @@ const char *applyRandomEdit(TreeEditor &editor, std::mt19937 &random)
         std::unique_ptr<NoteItem> item = editor.newItem(level);
         item->setName(randomName(random));
         randomise(*item, random);
-        editor.insertItem(std::move(item), level);
+        session.insertItem(std::move(item), level);
         return "insert";
     }
     case 2:
     case 3:
         if (NoteItem *item = randomItem(document, random); item && (itemCount > 100 || pick(random, 4) == 0))
-            editor.deleteItem(*item, yes);
+            session.deleteItem(*item, yes);
         return "delete";
     case 4:
         if (itemCount > 100) {
@@ -103,34 +104,34 @@ const char *applyRandomEdit(TreeEditor &editor, std::mt19937 &random)
                     std::none_of(gone.begin(), gone.end(),
                                  [&](const TreeNode *other) { return other->parent() == item->parent(); }))
                     gone.push_back(item);
-            editor.removeItems(gone);
+            session.removeItems(gone);
         }
         return "remove items";
     case 5:
         if (rowItem)
-            pick(random, 2) ? editor.moveUp(*rowItem) : editor.moveDown(*rowItem);
+            pick(random, 2) ? session.moveUp(*rowItem) : session.moveDown(*rowItem);
         return "move up/down";
     case 6:
         if (rowItem)
-            pick(random, 2) ? editor.upALevel(*rowItem) : editor.downALevel(*rowItem);
+            pick(random, 2) ? session.upALevel(*rowItem) : session.downALevel(*rowItem);
         return "up/down a level";
     case 7:
         if (rowItem)
             pick(random, 2) ? editor.markForMove(*rowItem) : editor.markForCopy(*rowItem);
         if (TreeNode *target = randomRow(editor, random))
-            editor.paste(*target, yes);
+            session.paste(*target, yes);
         return "paste";
     case 8:
         if (TreeNode *target = randomRow(editor, random); rowItem && target)
-            editor.dragMove(*rowItem, *target);
+            session.dragMove(*rowItem, *target);
         return "drag";
     case 9:
     case 10:
         if (row)
-            row->isExpanded() ? editor.rows().collapse(*row) : editor.rows().expand(*row);
+            row->isExpanded() ? session.collapse(*row) : session.expand(*row);
         return "expand/collapse";
     case 11:
-        pick(random, 2) ? editor.expandAll() : editor.collapseAll();
+        pick(random, 2) ? session.expandAll() : session.collapseAll();
         return "expand/collapse all";
     case 12:
         if (!editor.isDefaultView())
@@ -148,23 +149,24 @@ const char *applyRandomEdit(TreeEditor &editor, std::mt19937 &random)
         return "reveal";
     case 16:
         if (row)
-            editor.rename(*row, randomName(random));
+            session.rename(*row, randomName(random));
         return "rename";
     case 17:
         if (row)
-            editor.orderChildrenBy(*row, pick(random, 3) ? uint16_t(pick(random, 6)) : uint16_t(OrderManual));
+            session.orderChildrenBy(*row,
+                                    pick(random, 3) ? uint16_t(pick(random, 6)) : uint16_t(OrderManual));
         return "order children";
     case 18:
         if (rowItem)
-            editor.createCopy(*rowItem);
+            session.createCopy(*rowItem);
         return "create copy";
     case 19:
         if (rowItem)
-            editor.statusClick(*rowItem);
+            session.statusClick(*rowItem);
         return "status click";
     case 20:
         if (rowItem)
-            editor.setPriority(*rowItem, uint16_t(1 + pick(random, 3)));
+            session.setPriority(*rowItem, uint16_t(1 + pick(random, 3)));
         return "priority";
     default:
         editor.select(row);

@@ -324,18 +324,20 @@ TEST_F(RowListTest, RefreshKeepsASelectionThatStillHasARow)
     EXPECT_EQ(heard.selection, nullptr);
 }
 
-// Thousands of random editing commands through the tree editor, in both layouts: replaying
-// the reported ranges alone always gives the rows and the selection the list holds.
+// Thousands of random editing commands through an editing session, in both layouts:
+// replaying the reported ranges alone always gives the rows and the selection the list holds.
 TEST(RowListReports, MirrorFollowsRandomEdits)
 {
     std::mt19937 random(20261213);
-    NoteDocument document;
-    test::fillRandomOutline(document, 150, random);
     const Locale locale("en_US");
-    TreeEditor editor(document, locale);
+    DocumentSession session(locale);
+    session.beginReplace();
+    test::fillRandomOutline(session.document(), 150, random);
+    session.endReplace();
+    TreeEditor &editor = session.editor();
     MirrorListener heard(editor.rows());
     for (int step = 0; step < 4000; ++step) {
-        const char *command = test::applyRandomEdit(editor, random);
+        const char *command = test::applyRandomEdit(session, random);
         ASSERT_EQ(heard.mirror, editor.rows().rows()) << "step " << step << ": " << command;
         ASSERT_EQ(heard.selection, editor.rows().selection()) << "step " << step << ": " << command;
         heard.take();

@@ -1,6 +1,6 @@
 #include "core/model/treewalk.h"
 #include "core/session/documentsession.h"
-#include "core/tree/treeeditor.h"
+#include "core/tree/treeeditorcommands.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ protected:
     }
 
     NoteDocument document;
-    TreeEditor editor{document, locale()};
+    TreeEditorCommands editor{document, locale()};
     std::vector<NoteItem *> items;
     ScriptedPrompts prompts;
 
@@ -198,14 +198,14 @@ TEST_F(TreeEditorTest, PositionCommands)
         bool done;
         const char *expected;
     } cases[] = {
-        {"b", &TreeEditor::moveUp, true, "b\n  b1\na\n  a1\nc\n"},
-        {"a", &TreeEditor::moveUp, false, "a\n  a1\nb\n  b1\nc\n"},
-        {"b", &TreeEditor::moveDown, true, "a\n  a1\nc\nb\n  b1\n"},
-        {"c", &TreeEditor::moveDown, false, "a\n  a1\nb\n  b1\nc\n"},
-        {"a1", &TreeEditor::upALevel, true, "a\na1\nb\n  b1\nc\n"},
-        {"a", &TreeEditor::upALevel, false, "a\n  a1\nb\n  b1\nc\n"},
-        {"b", &TreeEditor::downALevel, true, "a\n  a1\n  b\n    b1\nc\n"},
-        {"a", &TreeEditor::downALevel, false, "a\n  a1\nb\n  b1\nc\n"},
+        {"b", &TreeEditorCommands::moveUp, true, "b\n  b1\na\n  a1\nc\n"},
+        {"a", &TreeEditorCommands::moveUp, false, "a\n  a1\nb\n  b1\nc\n"},
+        {"b", &TreeEditorCommands::moveDown, true, "a\n  a1\nc\nb\n  b1\n"},
+        {"c", &TreeEditorCommands::moveDown, false, "a\n  a1\nb\n  b1\nc\n"},
+        {"a1", &TreeEditorCommands::upALevel, true, "a\na1\nb\n  b1\nc\n"},
+        {"a", &TreeEditorCommands::upALevel, false, "a\n  a1\nb\n  b1\nc\n"},
+        {"b", &TreeEditorCommands::downALevel, true, "a\n  a1\n  b\n    b1\nc\n"},
+        {"a", &TreeEditorCommands::downALevel, false, "a\n  a1\nb\n  b1\nc\n"},
     };
     for (const Case &c : cases) {
         build("a\n  a1\nb\n  b1\nc");

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "widgets/calendardialogs.h"
+#include "widgets/programcaption.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -60,6 +61,8 @@ private:
 private slots:
     void init()
     {
+        // The handheld's caption, as that program sets it.
+        setProgramCaption(QStringLiteral("Lumarind"));
         m_opened.clear();
         m_document.newDocument("", NoteKind::Plain);
         m_items = test::buildOutline(m_document, "Parent\n  One\n  Two\n  Three");

@@ -8,6 +8,7 @@
 #include "widgets/iconpicker.h"
 #include "widgets/itemdialog.h"
 #include "widgets/optionaldateedit.h"
+#include "widgets/programcaption.h"
 #endif
 
 #include <QApplication>
@@ -44,7 +45,6 @@ ItemDialogSetup newItemSetup(InsertLevel level = InsertLevel::Same)
     ItemDialogSetup setup;
     setup.level = level;
     setup.categories = {u"work", u"Home", u"garden"};
-    setup.messageCaption = QStringLiteral("Desktop Lumarind");
     return setup;
 }
 
@@ -80,7 +80,11 @@ private:
     IconBundle m_icons = IconBundle::load(QCoreApplication::applicationDirPath(), nullptr);
 
 private slots:
-    void initTestCase() { QVERIFY(m_icons.library().pickerIcons().size() > 10); }
+    void initTestCase()
+    {
+        setProgramCaption(QStringLiteral("Desktop Lumarind"));
+        QVERIFY(m_icons.library().pickerIcons().size() > 10);
+    }
 
     // OK with an empty name says why and stays open; with a name it closes.
     void emptyNameIsRefused()

@@ -595,7 +595,7 @@ private slots:
 
         NoteItem *two = f.item(u"Two");
         QVERIFY(
-            f.editor.rename(*two, u"Two is now a name far too long to fit on one line of this narrow list"));
+            f.session.rename(*two, u"Two is now a name far too long to fit on one line of this narrow list"));
         f.view->repaintRow(*two);
         f.view->viewport()->repaint();
         QCOMPARE(f.view->measurements(), first + 1);

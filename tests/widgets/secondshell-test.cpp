@@ -7,6 +7,7 @@
 #include "core/session/documentsession.h"
 #include "core/settings/appsettings.h"
 #include "tests/support/testsupport.h"
+#include "widgets/calendardialogs.h"
 #include "widgets/findcontroller.h"
 #include "widgets/findresultswindow.h"
 #include "widgets/itemtreeview.h"
@@ -14,6 +15,8 @@
 #include "widgets/notecontroller.h"
 #include "widgets/notepane.h"
 #include "widgets/programcaption.h"
+#include "widgets/programmessages.h"
+#include "widgets/selectitemdialog.h"
 #endif
 
 #include <QApplication>
@@ -137,6 +140,39 @@ private slots:
         QVERIFY(
             !s.controller->importNoteFrom(QStringLiteral("/nonexistent/note.txt"), NoteFileFormat::AnsiText));
         QCOMPARE(caption, kCaption);
+    }
+
+    // With the program's port set, the shared windows tell and ask through it rather than
+    // open message boxes of their own: a note import that fails, the list title chosen as a
+    // link target, a calendar question.
+    void messagesGoThroughTheProgramsPort()
+    {
+        Shell s;
+        ProgramMessages port(s.ui);
+        bool boxShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxShown = true;
+                box->reject();
+            }
+        });
+        closer.start(50);
+        QVERIFY(s.tree->select(s.items[0]));
+        QVERIFY(
+            !s.controller->importNoteFrom(QStringLiteral("/nonexistent/note.txt"), NoteFileFormat::AnsiText));
+        QCOMPARE(s.ui.messages.size(), size_t(1));
+
+        SelectItemDialog chooser(s.session.document(), nullptr, nullptr, &s.window);
+        chooser.accept();
+        QCOMPARE(s.ui.messages.size(), size_t(2));
+        QCOMPARE(s.ui.messages.back(), Text(u"List title cannot be linked. Please choose an item."));
+        QVERIFY(chooser.result() != QDialog::Accepted);
+
+        CalendarDialogs calendar;
+        QVERIFY(!calendar.askYesNo(u"Each child?"));
+        QCOMPARE(s.ui.messages.back(), Text(u"Each child?"));
+        QVERIFY(!boxShown);
     }
 };
 
