@@ -146,10 +146,15 @@ void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
 {
     extra &= AspectNote | AspectLinks;
     if (NodeRecord *record = m_nodes.find(&node)) {
-        if ((record->captured & extra) != extra) {
-            record->captured |= extra;
-            capture(record->states[Before], node, record->captured);
-        }
+        // Only what was not copied yet: the rest of the record already holds the state from
+        // before the first change of this step.
+        const uint32_t added = extra & ~record->captured;
+        record->captured |= added;
+        const NoteItem *item = asItem(&node);
+        if (item && (added & AspectNote))
+            record->states[Before].note = item->note();
+        if (item && (added & AspectLinks))
+            record->states[Before].links = item->links();
     } else {
         NodeRecord &added = m_nodes.add(&node);
         added.captured = extra;

@@ -80,6 +80,8 @@ bool DeviceForms::runSheet(NoteItem &item, std::unique_ptr<NoteItem> owned, Inse
         NoteItem *edited = m_session.document().findItem(handle);
         if (!edited)
             return false;
+        // One OK is one step to undo, whether the fields, the links or both changed.
+        DocumentSession::Transaction edit(m_session);
         changed = m_session.applyItemDialog(*edited, values);
         if (edited->links() != links)
             changed = m_session.setLinks(*edited, std::move(links)) || changed;
