@@ -9,6 +9,9 @@
 #include "device/filelistwindow.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/quickentrybar.h"
+#include "tests/support/modalanswers.h"
+#include "tests/support/qtscriptedui.h"
+#include "widgets/exportoptionsdialog.h"
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
@@ -19,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -36,53 +40,7 @@ namespace {
 
 const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
 
-/// Answers the lifecycle's questions from queues and records the messages shown. A question
-/// without a queued answer fails the running test.
-class ScriptedUi final : public LifecycleUi {
-public:
-    std::deque<bool> yesNo;
-    std::deque<std::optional<std::string>> savePaths;
-    std::deque<std::optional<NoteKind>> noteKinds;
-    std::vector<Text> messages;
-
-    bool askYesNo(const Text &message, MessageIcon) override
-    {
-        messages.push_back(message);
-        return take(yesNo, false, "Yes/No");
-    }
-    bool askOkCancel(const Text &, MessageIcon) override { return fail(false, "OK/Cancel"); }
-    void showMessage(const Text &message, MessageIcon) override { messages.push_back(message); }
-    std::optional<std::string> chooseSavePath() override { return take(savePaths, {}, "save dialog"); }
-    std::optional<std::string> chooseOpenPath() override
-    {
-        return fail(std::optional<std::string>(), "open");
-    }
-    std::optional<NoteKind> chooseNoteKind(NoteKind) override
-    {
-        return take<std::optional<NoteKind>>(noteKinds, {}, "note type");
-    }
-    ExternalChangeChoice askExternalChange() override { return ExternalChangeChoice::Overwrite; }
-    std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &) override
-    {
-        return fail(std::optional<PasswordEntry>(), "password");
-    }
-    void setWaitCursor(bool) override {}
-
-private:
-    template<typename T> T fail(T fallback, const char *what)
-    {
-        QTest::qFail(QByteArray("unexpected ").append(what).constData(), __FILE__, __LINE__);
-        return fallback;
-    }
-    template<typename T> T take(std::deque<T> &queue, T fallback, const char *what)
-    {
-        if (queue.empty())
-            return fail(fallback, what);
-        T answer = std::move(queue.front());
-        queue.pop_front();
-        return answer;
-    }
-};
+using ScriptedUi = test::QtScriptedUi;
 
 /// A program over a documents folder of its own, with the settings in memory.
 struct Program {
@@ -243,6 +201,53 @@ private slots:
         // The item selected when the file was saved is selected again, its note shown.
         QCOMPARE(p.window->session().editor().selection(), root.childAt(1));
         QCOMPARE(p.screen()->notePane().editor()->toPlainText(), QStringLiteral("wholemeal"));
+    }
+
+    // Export View from the Tools menu: the option form opens on the stored indent, the user
+    // takes tabs and names the file; the file holds the outline indented by tabs, the choice
+    // is stored, and the document stays as it was.
+    void exportViewWritesTheOutlineChosen()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        const QString target = QDir(p.folder).filePath(QStringLiteral("outline.txt"));
+
+        int shownWith = -1;
+        test::whenModal<ExportOptionsDialog>([&](ExportOptionsDialog &form) {
+            shownWith = form.list()->currentIndex();
+            form.list()->setCurrentIndex(1); // a tab
+            test::whenModal<QFileDialog>([&](QFileDialog &files) {
+                auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(target);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::keyClick(&form, Qt::Key_Return);
+        });
+        QAction *command = p.screen()->action(ExportView);
+        QVERIFY(command && command->isEnabled());
+        command->trigger();
+
+        QCOMPARE(shownWith, 2); // one space, the stored default
+        QCOMPARE(p.settings.expViewSep, uint16_t(1));
+        QVERIFY(p.ui->messages.empty());
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(written.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+
+        const NoteDocument &document = p.window->session().document();
+        QStringList expected{qText(document.root().name())};
+        forEachPreOrder(document.root(), [&](const TreeNode *node) {
+            expected << QString(int(node->depth()), QLatin1Char('\t')) + qText(node->name());
+        });
+        QVERIFY(expected.size() > 3);
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QVERIFY(lines.mid(expected.size()).join(QString()).isEmpty());
+        QVERIFY(!p.window->session().isModified());
     }
 
     // A damaged file and one that went away after the listing: each gives its message, no
@@ -487,6 +492,11 @@ private slots:
         auto *bar = p.screen()->findChild<lumarind::QuickEntryBar *>();
         QVERIFY(bar && bar->isVisibleTo(p.screen()));
         QVERIFY(bar->categoryBox()->findText(QStringLiteral("Garden")) >= 0);
+        // It takes the category of whatever the tree selects.
+        QVERIFY(p.screen()->treeView().select(p.window->session().document().root().childAt(0)));
+        QCOMPARE(bar->categoryBox()->currentText(), QStringLiteral("Getting started"));
+        QVERIFY(p.screen()->treeView().select(trip));
+        QCOMPARE(bar->categoryBox()->currentText(), QStringLiteral("Home"));
         qunsetenv("LUMARIND_CALENDAR");
     }
 
