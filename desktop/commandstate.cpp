@@ -1,6 +1,7 @@
 #include "desktop/commandstate.h"
 
 #include "core/settings/appsettings.h"
+#include "core/tree/commandnumbers.h"
 #include "widgets/commandids.h"
 
 namespace lumarind {
@@ -50,101 +51,62 @@ SessionState sessionOf(const FrameFlags &frame)
     return SessionState{frame.canUndo, frame.canRedo, frame.printPreview};
 }
 
+using C = EditCommand;
+using N = CommandNumbers;
+
+/// The desktop's command numbers of the tree, view and history commands.
+constexpr CommandNumbers kTreeCommands[] = {
+    N::run(PriorityFirst, PriorityLast, C::Priority, 1),
+    N::run(OrderFirst, OrderLast, C::OrderChildrenBy),
+    N::run(ViewDefault, ViewByPriority, C::SwitchView),
+    N::one(Undo, C::Undo),
+    N::one(Redo, C::Redo),
+    N::one(AddSibling, C::AddSibling),
+    N::one(AddChild, C::AddChild),
+    N::one(Modify, C::Modify),
+    N::one(Rename, C::Rename),
+    N::one(Delete, C::Delete),
+    N::one(CreateCopy, C::CreateCopy),
+    N::one(MoveUp, C::MoveUp),
+    N::one(MoveDown, C::MoveDown),
+    N::one(UpALevel, C::UpALevel),
+    N::one(DownALevel, C::DownALevel),
+    N::one(Move, C::Move),
+    N::one(Copy, C::Copy),
+    N::one(Paste, C::Paste),
+    N::one(ClearNote, C::ClearNote),
+    N::one(OrderByManual, C::OrderManual),
+    N::one(OrderAscending, C::AscendingDescending, 1),
+    N::one(OrderDescending, C::AscendingDescending, 0),
+    N::one(ChangeIcon, C::ChangeIcon),
+    N::one(ChangeColour, C::ChangeColour),
+    N::one(ShowIcon, C::ShowIcon),
+    N::one(ItalicStyle, C::ItalicStyle),
+    N::one(ApplyAttributes, C::ApplyAttributes),
+    N::one(HideCompleted, C::HideCompleted),
+    N::one(HideByNoStatus, C::HideByStatus, lumarind::HideNoStatus),
+    N::one(HideByCheckBox, C::HideByStatus, lumarind::HideCheckBox),
+    N::one(HideByProgressBar, C::HideByStatus, lumarind::HideProgressBar),
+    N::one(ShowStatistics, C::ShowStatistics),
+    N::one(ShowDueDate, C::ShowDueDate),
+    N::one(ExpandAll, C::ExpandAll),
+    N::one(CollapseAll, C::CollapseAll),
+    N::one(FindResults, C::FindResults),
+    N::one(ImportNote, C::ImportNote),
+    N::one(ExportNote, C::ExportNote),
+    N::one(ExportItems, C::ExportItems),
+    N::one(ExportXml, C::ExportXml),
+    N::one(ExportOpml, C::ExportXml), // whole-tree exports alike
+    N::one(ExportMarkdown, C::ExportXml),
+    N::one(ExportLinks, C::ExportLinks),
+    N::one(ExportAllNotes, C::ExportAllNotes),
+};
+
 } // namespace
 
 std::optional<TreeCommand> treeCommandOf(int id)
 {
-    using C = EditCommand;
-    if (id >= PriorityFirst && id <= PriorityLast)
-        return TreeCommand{C::Priority, uint32_t(id - PriorityFirst + 1)};
-    if (id >= OrderFirst && id <= OrderLast)
-        return TreeCommand{C::OrderChildrenBy, uint32_t(id - OrderFirst)};
-    if (id >= ViewDefault && id <= ViewByPriority)
-        return TreeCommand{C::SwitchView, uint32_t(id - ViewDefault)};
-    switch (id) {
-    case Undo:
-        return TreeCommand{C::Undo};
-    case Redo:
-        return TreeCommand{C::Redo};
-    case AddSibling:
-        return TreeCommand{C::AddSibling};
-    case AddChild:
-        return TreeCommand{C::AddChild};
-    case Modify:
-        return TreeCommand{C::Modify};
-    case Rename:
-        return TreeCommand{C::Rename};
-    case Delete:
-        return TreeCommand{C::Delete};
-    case CreateCopy:
-        return TreeCommand{C::CreateCopy};
-    case MoveUp:
-        return TreeCommand{C::MoveUp};
-    case MoveDown:
-        return TreeCommand{C::MoveDown};
-    case UpALevel:
-        return TreeCommand{C::UpALevel};
-    case DownALevel:
-        return TreeCommand{C::DownALevel};
-    case Move:
-        return TreeCommand{C::Move};
-    case Copy:
-        return TreeCommand{C::Copy};
-    case Paste:
-        return TreeCommand{C::Paste};
-    case ClearNote:
-        return TreeCommand{C::ClearNote};
-    case OrderByManual:
-        return TreeCommand{C::OrderManual};
-    case OrderAscending:
-        return TreeCommand{C::AscendingDescending, 1};
-    case OrderDescending:
-        return TreeCommand{C::AscendingDescending, 0};
-    case ChangeIcon:
-        return TreeCommand{C::ChangeIcon};
-    case ChangeColour:
-        return TreeCommand{C::ChangeColour};
-    case ShowIcon:
-        return TreeCommand{C::ShowIcon};
-    case ItalicStyle:
-        return TreeCommand{C::ItalicStyle};
-    case ApplyAttributes:
-        return TreeCommand{C::ApplyAttributes};
-    case HideCompleted:
-        return TreeCommand{C::HideCompleted};
-    case HideByNoStatus:
-        return TreeCommand{C::HideByStatus, lumarind::HideNoStatus};
-    case HideByCheckBox:
-        return TreeCommand{C::HideByStatus, lumarind::HideCheckBox};
-    case HideByProgressBar:
-        return TreeCommand{C::HideByStatus, lumarind::HideProgressBar};
-    case ShowStatistics:
-        return TreeCommand{C::ShowStatistics};
-    case ShowDueDate:
-        return TreeCommand{C::ShowDueDate};
-    case ExpandAll:
-        return TreeCommand{C::ExpandAll};
-    case CollapseAll:
-        return TreeCommand{C::CollapseAll};
-    case FindResults:
-        return TreeCommand{C::FindResults};
-    case ImportNote:
-        return TreeCommand{C::ImportNote};
-    case ExportNote:
-        return TreeCommand{C::ExportNote};
-    case ExportItems:
-        return TreeCommand{C::ExportItems};
-    case ExportXml:
-    case ExportOpml: // whole-tree exports alike
-    case ExportMarkdown:
-        return TreeCommand{C::ExportXml};
-    case ExportLinks:
-        return TreeCommand{C::ExportLinks};
-    case ExportAllNotes:
-        return TreeCommand{C::ExportAllNotes};
-    default:
-        return std::nullopt;
-    }
+    return treeCommandIn(kTreeCommands, id);
 }
 
 uint16_t uiElementOf(int id)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/tree/commandnumbers.h"
+
+#include <optional>
+
 namespace lumarind::devcmd {
 
 /// The handheld program's command numbers: the menu bars of both screens, their
@@ -79,5 +83,9 @@ enum CommandId : int {
     PriorityFirst = 20100, ///< priority 1; 20119 priority 20
     ColourFirst = 20200,   ///< colour 0; 20227 colour 27
 };
+
+/// The core command a handheld command number stands for (with its value), or none for the
+/// program's own commands (files, forms, panes).
+std::optional<TreeCommand> treeCommandOf(int id);
 
 } // namespace lumarind::devcmd

@@ -33,6 +33,8 @@ struct DeviceDisplay {
     QSize windowSize(const QSize &available) const;
     /// Width and height of item and status icons.
     int iconSize() const { return 16 * scaleY; }
+    /// The least height of a tree row: as high as a bar, so that a finger hits one row.
+    int treeRowHeight() const { return barHeight; }
 };
 
 /// The tree's and the note pane's font: Tahoma (or the system's sans-serif family) at

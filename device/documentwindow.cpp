@@ -141,7 +141,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     layout->addWidget(m_body, 1);
 
     m_tree = new ItemTreeView(m_session, m_body);
-    m_tree->setInputPolicy<HandheldTreeInput>();
+    m_tree->setInputPolicy<HandheldTreeInput>(HandheldTreeInput::kHoldTime, m_display.treeRowHeight());
     m_splitter = new SplitterBar(m_body);
     m_notes = new NotePane(m_body);
     m_links = new LinksPane(this);
@@ -549,6 +549,8 @@ void DocumentWindow::storePendingEdits(NoteItem &item)
 void DocumentWindow::selectionChanged()
 {
     m_noteController->showItem(m_session.editor().selection());
+    if (m_quickEntry)
+        m_quickEntry->showEntry(m_session.editor().selection());
     const QString path = QString::fromStdString(m_session.document().path());
     m_title->setText(path.section(QLatin1Char('/'), -1));
     updateCommandStates();
@@ -559,87 +561,6 @@ void DocumentWindow::treeChanged()
     m_tree->refresh();
     m_tree->ensureVisible(m_session.editor().selection());
     selectionChanged();
-}
-
-std::optional<TreeCommand> DocumentWindow::treeCommandOf(int id) const
-{
-    using C = EditCommand;
-    if (id >= PriorityFirst && id < PriorityFirst + 20)
-        return TreeCommand{C::Priority, uint32_t(id - PriorityFirst + 1)};
-    if (id >= OrderFirst && id < OrderFirst + 6)
-        return TreeCommand{C::OrderChildrenBy, uint32_t(id - OrderFirst)};
-    if (id >= ViewDefault && id <= ViewByPriority)
-        return TreeCommand{C::SwitchView, uint32_t(id - ViewDefault)};
-    if (id >= ColourFirst && id < ColourFirst + 28)
-        return TreeCommand{C::ChangeColour, uint32_t(id - ColourFirst)};
-    switch (id) {
-    case Undo:
-        return TreeCommand{C::Undo};
-    case Redo:
-        return TreeCommand{C::Redo};
-    case Rename:
-        return TreeCommand{C::Rename};
-    case Delete:
-        return TreeCommand{C::Delete};
-    case CreateCopy:
-        return TreeCommand{C::CreateCopy};
-    case MoveUp:
-        return TreeCommand{C::MoveUp};
-    case MoveDown:
-        return TreeCommand{C::MoveDown};
-    case UpALevel:
-        return TreeCommand{C::UpALevel};
-    case DownALevel:
-        return TreeCommand{C::DownALevel};
-    case Move:
-        return TreeCommand{C::Move};
-    case Copy:
-        return TreeCommand{C::Copy};
-    case Paste:
-        return TreeCommand{C::Paste};
-    case OrderByManual:
-        return TreeCommand{C::OrderManual};
-    case Ascending:
-        return TreeCommand{C::AscendingDescending, 1};
-    case Descending:
-        return TreeCommand{C::AscendingDescending, 0};
-    case ChangeIcon:
-        return TreeCommand{C::ChangeIcon};
-    case ShowIcon:
-        return TreeCommand{C::ShowIcon};
-    case ItalicStyle:
-        return TreeCommand{C::ItalicStyle};
-    case ApplyAttributes:
-        return TreeCommand{C::ApplyAttributes};
-    case HideCompleted:
-        return TreeCommand{C::HideCompleted};
-    case HideByNoStatus:
-        return TreeCommand{C::HideByStatus, lumarind::HideNoStatus};
-    case HideByCheckBox:
-        return TreeCommand{C::HideByStatus, lumarind::HideCheckBox};
-    case HideByProgressBar:
-        return TreeCommand{C::HideByStatus, lumarind::HideProgressBar};
-    case ShowStatistics:
-        return TreeCommand{C::ShowStatistics};
-    case ShowDueDate:
-        return TreeCommand{C::ShowDueDate};
-    case ExpandAll:
-        return TreeCommand{C::ExpandAll};
-    case CollapseAll:
-        return TreeCommand{C::CollapseAll};
-    case FindResults:
-        return TreeCommand{C::FindResults};
-    case ExportItems:
-        return TreeCommand{C::ExportItems};
-    case ExportXml:
-        return TreeCommand{C::ExportXml};
-    case ExportLinks:
-        return TreeCommand{C::ExportLinks};
-    case ExportAllNotes:
-        return TreeCommand{C::ExportAllNotes};
-    default:
-        return std::nullopt;
-    }
 }
 
 void DocumentWindow::updateCommandStates()

@@ -147,7 +147,6 @@ private:
     /// Hands the forms what they offer beyond the document (the calendar's categories).
     void prepareForms();
     void createQuickEntryBar(const IconBundle &icons);
-    std::optional<TreeCommand> treeCommandOf(int id) const;
     NoteItem *selectedItem() const;
 
     DocumentSession &m_session;

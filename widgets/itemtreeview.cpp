@@ -116,6 +116,16 @@ void ItemTreeView::syncOptions()
     m_painter.setOptions(options);
 }
 
+void ItemTreeView::inputPolicyChanged()
+{
+    if (m_input->rowHeight() == m_painter.minimumRowHeight())
+        return;
+    m_painter.setMinimumRowHeight(m_input->rowHeight());
+    // Every measured height may have changed.
+    m_heights.clear();
+    refresh();
+}
+
 bool ItemTreeView::flatLayout() const
 {
     return m_editor.rows().layout() == RowList::Layout::Grouped;
@@ -595,7 +605,8 @@ void ItemTreeView::startRename()
         connect(m_renameBox, &QLineEdit::editingFinished, this, [this] { finishRename(true); });
     }
     m_renameTarget = target;
-    m_renameBox->setGeometry(row.left(), row.top(), row.width(), kRenameHeight);
+    m_renameBox->setGeometry(row.left(), row.top(), row.width(),
+                             std::max(kRenameHeight, m_painter.minimumRowHeight()));
     m_renameBox->setText(qText(target->name()));
     m_renameBox->selectAll();
     m_renameBox->show();

@@ -69,6 +69,7 @@ public:
         auto policy = std::make_unique<Policy>(*this, std::forward<Args>(args)...);
         Policy &made = *policy;
         m_input = std::move(policy);
+        inputPolicyChanged();
         return made;
     }
 
@@ -207,6 +208,8 @@ private:
     void repaintNode(const TreeNode *node);
     void scrollBy(int pixels);
     void syncOptions();
+    /// Rows as high as the new input policy needs them.
+    void inputPolicyChanged();
 
     void statusClick(NoteItem &item, const QRect &row);
     void finishRename(bool accept);

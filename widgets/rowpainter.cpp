@@ -41,7 +41,14 @@ void RowPainter::setFont(const QFont &font)
     m_italicStruck.setStrikeOut(true);
     const QFontMetrics metrics(m_font);
     m_singleLine = std::max(kIconSize, metrics.height()) + 1;
+    m_singleLine = std::max(m_singleLine, m_minimumRow);
     m_dueWidth = metrics.horizontalAdvance(QStringLiteral("12/99"));
+}
+
+void RowPainter::setMinimumRowHeight(int height)
+{
+    m_minimumRow = std::max(height, 0);
+    setFont(m_font);
 }
 
 void RowPainter::setOptions(const RowOptions &options)
@@ -124,7 +131,7 @@ int RowPainter::measure(const TreeNode &node, const QString &text, int rowWidth,
         return m_singleLine;
     const int textHeight =
         metrics.boundingRect(QRect(0, 0, available, INT_MAX / 2), Qt::TextWordWrap, text).height();
-    return std::max(kIconSize, textHeight) + 1;
+    return std::max(std::max(kIconSize, textHeight) + 1, m_minimumRow);
 }
 
 std::optional<int> RowPainter::expandImage(const TreeNode &node, unsigned flags)
@@ -220,12 +227,15 @@ void RowPainter::paint(QPainter &painter, const TreeNode &node, const QString &t
     const RowParts parts = layout(node, row, flat);
     const StateImages &images = StateImages::shared();
     const QColor windowText = palette.color(QPalette::Active, QPalette::Text);
-    // Pictures stay at the top of a wrapped row.
+    // Pictures stay at the top of a wrapped row; a one-line row kept taller for a finger has
+    // them in its middle, beside the text.
+    const bool tallOneLine = m_minimumRow > kIconSize + 1 && row.height() == m_singleLine;
+    const int pictureDrop = tallOneLine ? (row.height() - kIconSize) / 2 : 0;
     const auto picture = [&](const QRect &slot, const QPixmap &pixmap) {
         if (!slot.isEmpty() && !pixmap.isNull())
-            painter.drawPixmap(QPoint(slot.left(), slot.top()), pixmap);
+            painter.drawPixmap(QPoint(slot.left(), slot.top() + pictureDrop), pixmap);
     };
-    const bool oneLine = row.height() == kIconSize + 1;
+    const bool oneLine = row.height() == kIconSize + 1 || tallOneLine;
     const int textFlags = Qt::TextWordWrap | (oneLine ? Qt::AlignVCenter : Qt::AlignTop) | Qt::AlignLeft;
 
     if (!parts.dueDate.isEmpty()) {
@@ -245,7 +255,7 @@ void RowPainter::paint(QPainter &painter, const TreeNode &node, const QString &t
             if (std::optional<int> image = statusImage(*item))
                 picture(parts.status, images.image(*image));
             else if (item->statusType() == StatusProgressBar)
-                paintProgress(painter, *item, parts.status, palette);
+                paintProgress(painter, *item, parts.status.translated(0, pictureDrop), palette);
         }
         if (!parts.icon.isEmpty())
             picture(parts.icon, itemPicture(*item));

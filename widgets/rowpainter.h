@@ -72,7 +72,12 @@ public:
     /// The item icons; without them the icon slot stays empty.
     void setIcons(const IconBundle *icons);
 
-    /// The one-line row height: the small icon or the text line, plus 1 pixel.
+    /// The least height of every row (0: as high as its content). A program for fingers asks
+    /// for rows a finger can hit; the pictures of a one-line row then sit in its middle.
+    void setMinimumRowHeight(int height);
+    int minimumRowHeight() const { return m_minimumRow; }
+    /// The one-line row height: the small icon or the text line, plus 1 pixel, and at least
+    /// the minimum row height.
     int singleLineHeight() const { return m_singleLine; }
     /// The width of the due-date column (0 when it is not shown).
     int dueDateWidth() const;
@@ -107,6 +112,7 @@ private:
     QFont m_struck;
     QFont m_italicStruck;
     int m_singleLine = kIconSize + 1;
+    int m_minimumRow = 0;
     int m_dueWidth = 0;
     RowOptions m_options;
     const IconBundle *m_icons = nullptr; // Not owned.

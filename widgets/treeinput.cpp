@@ -198,8 +198,8 @@ bool DesktopTreeInput::key(const QKeyEvent &event)
 
 // Handheld.
 
-HandheldTreeInput::HandheldTreeInput(ItemTreeView &view, std::chrono::milliseconds holdTime)
-    : TreeInputPolicy(view)
+HandheldTreeInput::HandheldTreeInput(ItemTreeView &view, std::chrono::milliseconds holdTime, int rowHeight)
+    : TreeInputPolicy(view), m_rowHeight(rowHeight)
 {
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setInterval(holdTime);

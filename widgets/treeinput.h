@@ -40,6 +40,9 @@ public:
     virtual void forget(const TreeNode &node) = 0;
     /// Whether Tab and Shift+Tab reach key() rather than moving the focus on.
     virtual bool takesTab() const { return false; }
+    /// The least height of a row, so that a row is a target for what presses it (0: rows as
+    /// high as their content).
+    virtual int rowHeight() const { return 0; }
 
 protected:
     explicit TreeInputPolicy(ItemTreeView &view) : m_view(view) {}
@@ -100,8 +103,12 @@ class HandheldTreeInput final : public TreeInputPolicy {
 public:
     /// How long the stylus rests before the context menu opens.
     static constexpr std::chrono::milliseconds kHoldTime{700};
+    /// The least row height on a 96-dpi screen: the height of the program's menu bar, which a
+    /// finger hits as well. The program scales it with its screen.
+    static constexpr int kBaseRowHeight = 26;
 
-    explicit HandheldTreeInput(ItemTreeView &view, std::chrono::milliseconds holdTime = kHoldTime);
+    explicit HandheldTreeInput(ItemTreeView &view, std::chrono::milliseconds holdTime = kHoldTime,
+                               int rowHeight = kBaseRowHeight);
 
     void setLongerTapToEdit(bool on) { m_longerTapToEdit = on; }
     bool longerTapToEdit() const { return m_longerTapToEdit; }
@@ -112,10 +119,13 @@ public:
     void doubleClick(const QMouseEvent &event) override;
     bool key(const QKeyEvent &event) override;
     void forget(const TreeNode &node) override;
+    int rowHeight() const override { return m_rowHeight; }
 
 private:
     void resetPress();
     void held();
+
+    int m_rowHeight;
 
     bool m_longerTapToEdit = false;
     TreeNode *m_tapped = nullptr; // Not owned; the name under the stylus.

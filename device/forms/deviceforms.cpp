@@ -88,10 +88,8 @@ bool DeviceForms::runSheet(NoteItem &item, std::unique_ptr<NoteItem> owned, Inse
         NoteItem *edited = m_session.document().findItem(handle);
         if (!edited)
             return false;
-        // What the sheet changed is one step to undo.
-        DocumentSession::Transaction step(m_session);
-        // Recorded whole before any field changes, so that Undo brings back each of them.
-        step.touchNode(*edited, AspectNote | AspectLinks);
+        // One OK is one step to undo, whether the fields, the links or both changed.
+        DocumentSession::Transaction edit(m_session);
         changed = m_session.applyItemDialog(*edited, values);
         if (edited->links() != links)
             changed = m_session.setLinks(*edited, std::move(links)) || changed;

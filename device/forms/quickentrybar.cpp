@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
@@ -75,14 +76,17 @@ QuickEntryBar::QuickEntryBar(DocumentSession &session, const IconBundle &icons, 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(m_category);
+    // The category box takes the room the buttons leave, so that long names show.
+    layout->addWidget(m_category, 1);
     layout->addWidget(m_icon);
     layout->addSpacing(20);
     layout->addWidget(m_italic);
     layout->addWidget(m_child);
     layout->addWidget(m_add);
-    layout->addStretch(1);
     connect(m_add, &QToolButton::clicked, this, [this] { addItem(); });
+    // A name longer than the box still shows whole under the finger.
+    connect(m_category, &QComboBox::currentTextChanged, m_category,
+            [this](const QString &text) { m_category->setToolTip(text.isEmpty() ? tr("Category") : text); });
     setScale(1);
     refillCategories();
     showEntry(session.editor().selection());
@@ -95,10 +99,10 @@ int QuickEntryBar::barHeight(int scale)
 
 void QuickEntryBar::setScale(int scale)
 {
-    scale = std::max(scale, 1);
-    m_category->setFixedWidth(100 * scale);
-    m_category->view()->setMinimumWidth(180 * scale);
-    setFixedHeight(barHeight(scale));
+    m_scale = std::max(scale, 1);
+    m_category->setMinimumWidth(100 * m_scale);
+    fitCategoryList();
+    setFixedHeight(barHeight(m_scale));
 }
 
 void QuickEntryBar::showEntry(const TreeNode *entry)
@@ -126,6 +130,19 @@ void QuickEntryBar::refillCategories()
         toStringList(m_categorySource ? m_categorySource() : m_session.document().categories())));
     m_category->setCurrentIndex(-1);
     m_category->setEditText(typed);
+    fitCategoryList();
+}
+
+void QuickEntryBar::fitCategoryList()
+{
+    int widest = 0;
+    const QFontMetrics metrics(m_category->view()->font());
+    for (int row = 0; row < m_category->count(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_category->itemText(row)));
+    // Room for the frame and the scroll bar beside the longest name.
+    const int frame = 2 * m_category->view()->frameWidth() +
+                      m_category->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    m_category->view()->setMinimumWidth(std::max(180 * m_scale, widest + frame));
 }
 
 NoteItem *QuickEntryBar::addItem()

@@ -29,7 +29,8 @@ public:
     QuickEntryBar(DocumentSession &session, const IconBundle &icons, QWidget *parent = nullptr);
 
     /// The screen scale (1, or 2 on a high-resolution screen outside compact mode): the
-    /// category box is 100 pixels wide times the scale, its list 180.
+    /// category box is at least 100 pixels wide times the scale and takes the room the
+    /// buttons leave; its list is at least 180 and as wide as the longest category.
     void setScale(int scale);
     /// The bar's height for a scale: the menu bar's, but never too low to tap.
     static int barHeight(int scale);
@@ -59,7 +60,10 @@ signals:
     void renameRequested(NoteItem *item);
 
 private:
+    void fitCategoryList();
+
     DocumentSession &m_session;
+    int m_scale = 1;
     std::function<std::vector<Text>()> m_categorySource;
     QComboBox *m_category;
     GridPicker *m_icon;

@@ -14,6 +14,7 @@
 #include "device/forms/pressandhold.h"
 #include "device/forms/quickentrybar.h"
 #include "device/forms/smalldialogs.h"
+#include "tests/support/modalanswers.h"
 #include "tests/support/testsupport.h"
 #include "widgets/iconbundle.h"
 #include "widgets/inknoteeditor.h"
@@ -21,6 +22,7 @@
 #include "widgets/linkspane.h"
 #include "widgets/optionaldateedit.h"
 #include "widgets/programcaption.h"
+#include "widgets/qtext.h"
 #endif
 
 #include <QApplication>
@@ -52,24 +54,18 @@ using ItemCheck = std::function<bool(const NoteItem &, const NoteDocument &)>;
 using OptionsEdit = std::function<void(OptionsSheet &)>;
 using SettingsCheck = std::function<bool(const DeviceSettings &)>;
 
-/// Runs work on the next modal dialog of type T once it shows, then gives the event loop back.
+/// Runs work on the next modal dialog of type T once it shows.
 template<typename T> void onModal(std::function<void(T &)> work)
 {
-    QTimer::singleShot(0, [work] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        work(*dialog);
-    });
+    test::whenModal<T>(std::move(work));
 }
 
 /// Accepts the message box that shows next and records its text.
 void answerMessage(QString *text)
 {
-    QTimer::singleShot(0, [text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        *text = box->text();
-        box->accept();
+    test::whenModal<QMessageBox>([text](QMessageBox &box) {
+        *text = box.text();
+        box.accept();
     });
 }
 
@@ -141,12 +137,14 @@ private slots:
     void brokenItemLinksAreDroppedOnOk();
     void plainNotePageStoresTextWithItsZero();
     void richNotePageStoresDrawingsInOneStep();
+    void fieldsAndLinksChangedTogetherAreOneStep();
     void percentControlsFollowStatusAndAuto();
     void holdingALinkOffersItsCommandsWithoutOpeningIt();
 
     void quickEntryAddsOneStepEach_data();
     void quickEntryAddsOneStepEach();
     void quickEntryFollowsTheSelection();
+    void quickEntryShowsLongCategoriesWhole();
 
     void optionsStoreEachOption_data();
     void optionsStoreEachOption();
@@ -331,6 +329,35 @@ void DeviceFormsTest::brokenItemLinksAreDroppedOnOk()
     QVERIFY((garden.links() == std::vector<Text>{shedLink, u"http://example.org"}));
 }
 
+void DeviceFormsTest::fieldsAndLinksChangedTogetherAreOneStep()
+{
+    Screen screen("Shopping\nGarden\nShed");
+    NoteItem &garden = *screen.items[1];
+    const std::vector<Text> linksBefore{u"http://example.org", itemLinkText(0x7fff0001)};
+    garden.links() = linksBefore;
+    screen.session.editor().select(&garden);
+    QString message;
+    // The sheet drops the broken link as it opens; the user renames the item and taps OK.
+    onModal<ItemPropertySheet>([&](ItemPropertySheet &sheet) {
+        answerMessage(&message);
+        QTimer::singleShot(10, &sheet, [&sheet] {
+            sheet.nameBox()->setEditText(QStringLiteral("Yard"));
+            sheet.okButton()->click();
+        });
+    });
+    QVERIFY(screen.forms.itemProperties(ItemPropertySheet::General));
+    QVERIFY(garden.name() == u"Yard");
+    QVERIFY((garden.links() == std::vector<Text>{u"http://example.org"}));
+
+    QCOMPARE(screen.session.history().undoCount(), size_t(1));
+    QVERIFY(screen.session.undo());
+    QVERIFY(garden.name() == u"Garden");
+    QVERIFY(garden.links() == linksBefore);
+    QVERIFY(screen.session.redo());
+    QVERIFY(garden.name() == u"Yard");
+    QVERIFY((garden.links() == std::vector<Text>{u"http://example.org"}));
+}
+
 void DeviceFormsTest::percentControlsFollowStatusAndAuto()
 {
     Screen screen("Shopping\n  Bread");
@@ -472,6 +499,35 @@ void DeviceFormsTest::quickEntryFollowsTheSelection()
     QCOMPARE(bar.iconPicker()->value(), int(kNewItemIcon));
     QVERIFY(!bar.italicButton()->isChecked());
     QVERIFY(bar.childButton()->isChecked() && !bar.childButton()->isEnabled());
+}
+
+// On a handheld-sized screen the category box takes the room the buttons leave: a long
+// category shows whole in the box, its list is wide enough for it, and the tooltip names it.
+void DeviceFormsTest::quickEntryShowsLongCategoriesWhole()
+{
+    const QString longName = QStringLiteral("Household repairs and garden");
+    Screen screen("Shopping\nGarden");
+    screen.items[1]->attributes().category = toText(longName);
+    screen.items[0]->attributes().category = u"Food";
+    QuickEntryBar bar(screen.session, screen.icons);
+    bar.setCategorySource([&] { return std::vector<Text>{u"Food", toText(longName)}; });
+    bar.resize(480, QuickEntryBar::barHeight(1));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.showEntry(screen.items[1]);
+
+    QComboBox &box = *bar.categoryBox();
+    QCOMPARE(box.currentText(), longName);
+    QVERIFY(box.lineEdit()->width() >= box.lineEdit()->fontMetrics().horizontalAdvance(longName));
+    QVERIFY(box.view()->minimumWidth() > box.view()->fontMetrics().horizontalAdvance(longName));
+    QCOMPARE(box.toolTip(), longName);
+    // The buttons keep their size for a finger, all inside the bar.
+    for (QWidget *button :
+         {static_cast<QWidget *>(bar.italicButton()), static_cast<QWidget *>(bar.childButton()),
+          static_cast<QWidget *>(bar.addButton())}) {
+        QVERIFY(button->width() >= kTapHeight && button->height() >= kTapHeight);
+        QVERIFY(bar.rect().contains(button->geometry()));
+    }
 }
 
 void DeviceFormsTest::optionsStoreEachOption_data()

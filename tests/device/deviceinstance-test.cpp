@@ -1,16 +1,13 @@
 // Two real processes of the handheld program: a later start hands its file to the first
 // one, under a name of the handheld's own, so the desktop program is never asked.
+#include "tests/support/secondstart.h"
 #include "widgets/qsettingsstore.h"
 #include "widgets/singleinstance.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lumarind;
@@ -25,44 +22,17 @@ const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
 class DeviceInstanceTest : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    QProcessEnvironment m_env;
+    test::SecondStart m_starts{kProgram, kExample};
     QString m_server;
     QString m_desktopServer;
-
-    QString copyOfExample(const QString &name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile::copy(kExample, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
-    int runSecond(const QStringList &arguments)
-    {
-        QProcess second;
-        second.setProcessEnvironment(m_env);
-        second.setWorkingDirectory(m_dir.path());
-        second.start(kProgram, arguments);
-        if (!second.waitForFinished(20000)) {
-            second.kill();
-            second.waitForFinished();
-            return -1;
-        }
-        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QString config = m_dir.filePath(QStringLiteral("config"));
-        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        QVERIFY(m_starts.isValid());
         m_server = SingleInstance::serverName(QSettingsStore::forDevice()->fileName());
         m_desktopServer = SingleInstance::serverName(QSettingsStore::forDesktop()->fileName());
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_env.insert(QStringLiteral("LUMARIND_DOCUMENTS"), m_dir.path());
+        m_starts.environment().insert(QStringLiteral("LUMARIND_DOCUMENTS"), m_starts.folder());
     }
 
     // The first instance takes the file of a later start (given relative to the later
@@ -75,30 +45,20 @@ private slots:
         QLocalServer desktop;
         QVERIFY(desktop.listen(m_desktopServer));
 
-        const QString first = copyOfExample(QStringLiteral("first.lrx"));
-        const QString second = copyOfExample(QStringLiteral("second.lrx"));
+        const QString first = m_starts.copyOfExample(QStringLiteral("first.lrx"));
+        const QString second = m_starts.copyOfExample(QStringLiteral("second.lrx"));
         QProcess running;
-        running.setProcessEnvironment(m_env);
-        running.start(kProgram, {first});
-        QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QLocalSocket probe;
-                probe.connectToServer(m_server);
-                return probe.waitForConnected(200);
-            }(),
-            20000);
-        QTest::qWait(300);
+        QVERIFY(m_starts.startFirst(running, {first}, m_server));
 
         const QDateTime firstBefore = QFileInfo(first).lastModified();
-        QCOMPARE(runSecond({QStringLiteral("second.lrx")}), 0);
+        QCOMPARE(m_starts.runSecond({QStringLiteral("second.lrx")}), 0);
         QVERIFY(QFileInfo(first).lastModified() > firstBefore);
 
         const QDateTime secondBefore = QFileInfo(second).lastModified();
-        QCOMPARE(runSecond({first}), 0);
+        QCOMPARE(m_starts.runSecond({first}), 0);
         QVERIFY(QFileInfo(second).lastModified() > secondBefore);
 
-        QCOMPARE(runSecond({}), 0);
+        QCOMPARE(m_starts.runSecond({}), 0);
         QCOMPARE(running.state(), QProcess::Running);
         QVERIFY(!desktop.hasPendingConnections());
         running.kill();

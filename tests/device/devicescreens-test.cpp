@@ -10,6 +10,8 @@
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/quickentrybar.h"
 #include "tests/device/scripteddevice.h"
+#include "tests/support/modalanswers.h"
+#include "widgets/exportoptionsdialog.h"
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
@@ -20,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -148,6 +151,53 @@ private slots:
         // The item selected when the file was saved is selected again, its note shown.
         QCOMPARE(p.window->session().editor().selection(), root.childAt(1));
         QCOMPARE(p.screen()->notePane().editor()->toPlainText(), QStringLiteral("wholemeal"));
+    }
+
+    // Export View from the Tools menu: the option form opens on the stored indent, the user
+    // takes tabs and names the file; the file holds the outline indented by tabs, the choice
+    // is stored, and the document stays as it was.
+    void exportViewWritesTheOutlineChosen()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        const QString target = QDir(p.folder).filePath(QStringLiteral("outline.txt"));
+
+        int shownWith = -1;
+        test::whenModal<ExportOptionsDialog>([&](ExportOptionsDialog &form) {
+            shownWith = form.list()->currentIndex();
+            form.list()->setCurrentIndex(1); // a tab
+            test::whenModal<QFileDialog>([&](QFileDialog &files) {
+                auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(target);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            QTest::keyClick(&form, Qt::Key_Return);
+        });
+        QAction *command = p.screen()->action(ExportView);
+        QVERIFY(command && command->isEnabled());
+        command->trigger();
+
+        QCOMPARE(shownWith, 2); // one space, the stored default
+        QCOMPARE(p.settings.expViewSep, uint16_t(1));
+        QVERIFY(p.ui->messages.empty());
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(written.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+
+        const NoteDocument &document = p.window->session().document();
+        QStringList expected{qText(document.root().name())};
+        forEachPreOrder(document.root(), [&](const TreeNode *node) {
+            expected << QString(int(node->depth()), QLatin1Char('\t')) + qText(node->name());
+        });
+        QVERIFY(expected.size() > 3);
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QVERIFY(lines.mid(expected.size()).join(QString()).isEmpty());
+        QVERIFY(!p.window->session().isModified());
     }
 
     // A damaged file and one that went away after the listing: each gives its message, no
@@ -389,6 +439,11 @@ private slots:
         auto *bar = p.screen()->findChild<lumarind::QuickEntryBar *>();
         QVERIFY(bar && bar->isVisibleTo(p.screen()));
         QVERIFY(bar->categoryBox()->findText(QStringLiteral("Garden")) >= 0);
+        // It takes the category of whatever the tree selects.
+        QVERIFY(p.screen()->treeView().select(p.window->session().document().root().childAt(0)));
+        QCOMPARE(bar->categoryBox()->currentText(), QStringLiteral("Getting started"));
+        QVERIFY(p.screen()->treeView().select(trip));
+        QCOMPARE(bar->categoryBox()->currentText(), QStringLiteral("Home"));
         qunsetenv("LUMARIND_CALENDAR");
     }
 

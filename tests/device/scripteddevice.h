@@ -6,6 +6,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/settings/devicesettings.h"
 #include "device/filelistwindow.h"
+#include "tests/support/qtscriptedui.h"
 #include "widgets/qtext.h"
 
 #include <QDir>
@@ -21,58 +22,7 @@ namespace lumarind::test {
 
 inline const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
 
-/// Answers the lifecycle's questions from queues and records the messages shown. A question
-/// without a queued answer fails the running test.
-class ScriptedUi final : public LifecycleUi {
-public:
-    std::deque<bool> yesNo;
-    std::deque<bool> okCancel;
-    std::deque<std::optional<std::string>> savePaths;
-    std::deque<std::optional<NoteKind>> noteKinds;
-    std::vector<Text> messages;
-
-    bool askYesNo(const Text &message, MessageIcon) override
-    {
-        messages.push_back(message);
-        return take(yesNo, false, "Yes/No");
-    }
-    bool askOkCancel(const Text &message, MessageIcon) override
-    {
-        messages.push_back(message);
-        return take(okCancel, false, "OK/Cancel");
-    }
-    void showMessage(const Text &message, MessageIcon) override { messages.push_back(message); }
-    std::optional<std::string> chooseSavePath() override { return take(savePaths, {}, "save dialog"); }
-    std::optional<std::string> chooseOpenPath() override
-    {
-        return fail(std::optional<std::string>(), "open");
-    }
-    std::optional<NoteKind> chooseNoteKind(NoteKind) override
-    {
-        return take<std::optional<NoteKind>>(noteKinds, {}, "note type");
-    }
-    ExternalChangeChoice askExternalChange() override { return ExternalChangeChoice::Overwrite; }
-    std::optional<PasswordEntry> askPassword(const PasswordDialogSetup &) override
-    {
-        return fail(std::optional<PasswordEntry>(), "password");
-    }
-    void setWaitCursor(bool) override {}
-
-private:
-    template<typename T> T fail(T fallback, const char *what)
-    {
-        QTest::qFail(QByteArray("unexpected ").append(what).constData(), __FILE__, __LINE__);
-        return fallback;
-    }
-    template<typename T> T take(std::deque<T> &queue, T fallback, const char *what)
-    {
-        if (queue.empty())
-            return fail(fallback, what);
-        T answer = std::move(queue.front());
-        queue.pop_front();
-        return answer;
-    }
-};
+using ScriptedUi = QtScriptedUi;
 
 /// A program over a documents folder of its own, with the settings in memory.
 struct Program {

@@ -854,6 +854,31 @@ TEST_F(DocumentSessionTest, TransactionIsOneStepHeardOnce)
     session.removeObserver(counter);
 }
 
+// A node changed first in its fields and then in its note and links, in one step: undo
+// brings back every field as it was before the step, not as it was between the changes.
+TEST_F(DocumentSessionTest, LaterAspectsOfANodeKeepItsFirstState)
+{
+    buildOutline("A\nB");
+    NoteItem &a = *item("A");
+    a.links() = {u"http://example.org"};
+    const std::string before = bytes();
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_TRUE(session.rename(a, u"Renamed"));
+        EXPECT_TRUE(session.setPriority(a, 3));
+        EXPECT_TRUE(session.setLinks(a, {}));
+        EXPECT_TRUE(session.setNote(a, {'h', 0, 'i', 0}));
+    }
+    EXPECT_EQ(session.history().undoCount(), 1u);
+    ASSERT_TRUE(session.undo());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(toUtf8(a.name()), "A");
+    ASSERT_TRUE(session.redo());
+    EXPECT_EQ(toUtf8(a.name()), "Renamed");
+    EXPECT_EQ(a.attributes().priority, 3);
+    EXPECT_TRUE(a.links().empty());
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");

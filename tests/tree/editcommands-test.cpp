@@ -1,4 +1,5 @@
 #include "core/model/groupnode.h"
+#include "core/tree/commandnumbers.h"
 #include "core/tree/editcommands.h"
 #include "tests/support/testsupport.h"
 
@@ -159,6 +160,37 @@ TEST(EditCommandsTitle, ApplyAttributesNeedsChildrenAndUpALevelNeedsAGrandparent
     EXPECT_TRUE(EditCommands::isEnabled(EditCommand::ApplyAttributes, onTitle));
     EXPECT_FALSE(EditCommands::isEnabled(EditCommand::UpALevel, {items[0], DefaultView, nullptr, &document}));
     EXPECT_TRUE(EditCommands::isEnabled(EditCommand::UpALevel, {items[1], DefaultView, nullptr, &document}));
+}
+
+// A program's table of command numbers: a run counts up from its first value, a single
+// number keeps its own value, and numbers around a run or outside the table stand for nothing.
+TEST(CommandNumbersTable, RunsCountUpAndSinglesKeepTheirValue)
+{
+    using C = EditCommand;
+    constexpr CommandNumbers table[] = {
+        CommandNumbers::run(100, 119, C::Priority, 1),
+        CommandNumbers::run(200, 205, C::OrderChildrenBy),
+        CommandNumbers::one(7, C::AscendingDescending, 1),
+        CommandNumbers::one(8, C::AscendingDescending, 0),
+        CommandNumbers::one(9, C::Undo),
+    };
+    const struct {
+        int id;
+        std::optional<TreeCommand> expected;
+    } cases[] = {
+        {100, TreeCommand{C::Priority, 1}},
+        {119, TreeCommand{C::Priority, 20}},
+        {99, std::nullopt},
+        {120, std::nullopt},
+        {200, TreeCommand{C::OrderChildrenBy, 0}},
+        {205, TreeCommand{C::OrderChildrenBy, 5}},
+        {7, TreeCommand{C::AscendingDescending, 1}},
+        {8, TreeCommand{C::AscendingDescending, 0}},
+        {9, TreeCommand{C::Undo}},
+        {10, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(treeCommandIn(table, c.id), c.expected) << "command number " << c.id;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/modalanswers.h"
 #include "tests/support/testsupport.h"
 #include "widgets/calendardialogs.h"
 #include "widgets/programcaption.h"
@@ -15,35 +16,8 @@ using namespace lumarind;
 
 namespace {
 
-/// What a message box showed before the test answered it.
-struct SeenBox {
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-};
-
-/// Answers the next message box with answer (NoButton: Enter, the default button).
-void answerNextBox(SeenBox &seen, QMessageBox::StandardButton answer)
-{
-    QTimer::singleShot(0, [&seen, answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            QApplication::closeAllWindows();
-            return;
-        }
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.buttons = box->standardButtons();
-        seen.defaultButton =
-            box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-        if (answer == QMessageBox::NoButton)
-            QTest::keyClick(box, Qt::Key_Return);
-        else
-            box->button(answer)->click();
-    });
-}
+using test::answerNextBox;
+using test::SeenBox;
 
 } // namespace
 

@@ -781,6 +781,46 @@ private slots:
         QCOMPARE(menu.size(), 2);
     }
 
+    // The handheld's rows are as high as its policy asks, so that a finger hits one row: the
+    // whole height of a row is its target, its pictures sit in its middle, the rename box
+    // covers it. The desktop's rows keep the height of their content.
+    void handheldRowsAreTallEnoughForAFinger()
+    {
+        constexpr int kFingerRow = 40;
+        Fixture f("First\n  Child\nSecond\n");
+        const int desktopRow = f.view->rowRect(f.item(u"First")).height();
+        QVERIFY(desktopRow < kFingerRow);
+
+        f.view->setInputPolicy<HandheldTreeInput>(kTestHold, kFingerRow);
+        QApplication::processEvents();
+        NoteItem *second = f.item(u"Second");
+        for (const TreeNode *node :
+             {static_cast<TreeNode *>(f.item(u"First")), static_cast<TreeNode *>(f.item(u"Child")),
+              static_cast<TreeNode *>(second)})
+            QCOMPARE(f.view->rowRect(node).height(), kFingerRow);
+        QCOMPARE(f.view->rowRect(second).top() - f.view->rowRect(f.item(u"First")).top(), 2 * kFingerRow);
+
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        const QPoint box(RowPainter::kIndent, f.view->rowRect(second).top() + (kFingerRow - kSlot) / 2);
+        QVERIFY(sameRegion(f.grab(), box, stateImageOnBase(StateImages::CheckClear, base)));
+
+        // Taps near the bottom edge of a row still hit its name and its status box.
+        const int nearBottom = f.view->rowRect(second).bottom() - 2;
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(120, nearBottom));
+        QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(second));
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(RowPainter::kIndent + 4, nearBottom));
+        QCOMPARE(second->percentComplete(), uint16_t(100));
+
+        f.view->startRename();
+        QVERIFY(f.view->isRenaming());
+        QCOMPARE(f.view->renameEditor()->geometry().height(), kFingerRow);
+        QTest::keyClick(f.view->renameEditor(), Qt::Key_Escape);
+
+        f.view->setInputPolicy<DesktopTreeInput>();
+        QApplication::processEvents();
+        QCOMPARE(f.view->rowRect(second).height(), desktopRow);
+    }
+
     // With "longer tap to edit" on, a tap on the name of the entry that was selected already
     // opens the rename box; the tap that selects it does not, and with the option off a tap
     // is only reported.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tests/support/scriptedlifecycleui.h"
+
+#include <QByteArray>
+#include <QTest>
+
+namespace lumarind::test {
+
+/// The scripted lifecycle answers for Qt Test: an unexpected question fails the running test
+/// function.
+class QtScriptedUi final : public ScriptedLifecycleUi {
+protected:
+    void unexpected(const char *what) override
+    {
+        QTest::qFail(QByteArray("unexpected ").append(what).constData(), __FILE__, __LINE__);
+    }
+};
+
+} // namespace lumarind::test
