@@ -2,8 +2,8 @@
 // painted: without a file (the fixed cost of a start) and for generated outlines of 10 to
 // 1,000,000 items (a third of them with a 1 KB note). Run with QT_QPA_PLATFORM=offscreen.
 // Each run is a fresh process; the time is the wall time until it quits once its event loop
-// goes idle after the first paint of the tree, "cpu_s" the processor time it used (user and system, a figure that a
-// busy machine disturbs less), "maxrss_MiB" the largest resident size of the runs.
+// goes idle after the first paint of the tree, "cpu_s" the processor time it used (user and system, a figure
+// that a busy machine disturbs less), "maxrss_MiB" the largest resident size of the runs.
 #include "bench/support/generateddocument.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/notefile.h"

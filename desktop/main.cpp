@@ -87,8 +87,8 @@ int main(int argc, char *argv[])
         QObject::connect(
             &frame.treeView(), &ItemTreeView::painted, &app,
             [] {
-                QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                                 [] { std::_Exit(0); });
+                QObject::connect(QAbstractEventDispatcher::instance(),
+                                 &QAbstractEventDispatcher::aboutToBlock, [] { std::_Exit(0); });
             },
             Qt::SingleShotConnection);
 

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
-    for (lumarind::MarkdownLevels levels : {lumarind::MarkdownLevels::Lists, lumarind::MarkdownLevels::Headings}) {
+    for (lumarind::MarkdownLevels levels :
+         {lumarind::MarkdownLevels::Lists, lumarind::MarkdownLevels::Headings}) {
         lumarind::NoteDocument markdown;
         if (lumarind::readMarkdown(bytes, levels, markdown))
             checkSaves(markdown);

@@ -49,7 +49,8 @@ public:
 private:
     bool flagsShow(const NoteItem &item) const
     {
-        return !(m_hideCompleted && item.isCompleted()) && (m_hideStatusMask & statusBit(item.statusType())) == 0;
+        return !(m_hideCompleted && item.isCompleted()) &&
+               (m_hideStatusMask & statusBit(item.statusType())) == 0;
     }
 
     static constexpr uint32_t kStatusBits = HideNoStatus | HideCheckBox | HideProgressBar;

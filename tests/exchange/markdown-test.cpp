@@ -185,10 +185,10 @@ std::string deepList(size_t levels)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkdownImportRefuses,
-    testing::Values(BadMarkdown{"NotUtf8", "# T\n\n- fine\n- caf\xE9\n", OutlineImportError::Malformed, 4, 6},
-                    BadMarkdown{"ZeroByte", std::string("- a\r\n- b\0c\n", 11), OutlineImportError::Malformed, 2, 4},
-                    BadMarkdown{"HundredThousandLevels", deepList(100000), OutlineImportError::TooDeep, 3,
-                                0}),
+    testing::Values(
+        BadMarkdown{"NotUtf8", "# T\n\n- fine\n- caf\xE9\n", OutlineImportError::Malformed, 4, 6},
+        BadMarkdown{"ZeroByte", std::string("- a\r\n- b\0c\n", 11), OutlineImportError::Malformed, 2, 4},
+        BadMarkdown{"HundredThousandLevels", deepList(100000), OutlineImportError::TooDeep, 3, 0}),
     [](const testing::TestParamInfo<BadMarkdown> &param) { return std::string(param.param.name); });
 
 } // namespace
