@@ -35,6 +35,8 @@ struct DeviceDisplay {
     int iconSize() const { return 16 * scaleY; }
     /// The least height of a tree row: as high as a bar, so that a finger hits one row.
     int treeRowHeight() const { return barHeight; }
+    /// Menu entries a little taller than a tree row: the longest menu still fits the screen.
+    int menuItemHeight() const { return barHeight + barHeight / 4; }
 };
 
 /// The tree's and the note pane's font: Tahoma (or the system's sans-serif family) at

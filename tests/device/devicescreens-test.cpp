@@ -9,6 +9,7 @@
 #include "device/filelistwindow.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/quickentrybar.h"
+#include "device/touchstyle.h"
 #include "tests/device/scripteddevice.h"
 #include "tests/support/modalanswers.h"
 #include "widgets/exportoptionsdialog.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -474,6 +476,23 @@ private slots:
         QCOMPARE(display.windowSize(QSize(4000, 4000)), window);
         // Never beyond the screen.
         QCOMPARE(display.windowSize(QSize(300, 400)), QSize(300, 400));
+    }
+
+    // Menu entries are tall enough for a finger; separators stay thin.
+    void menusAreTallEnoughForAFinger()
+    {
+        const DeviceDisplay display = DeviceDisplay::from(96, 96, false);
+        TouchStyle style(display.menuItemHeight());
+        QMenu menu;
+        menu.setStyle(&style);
+        QAction *first = menu.addAction(QStringLiteral("Find Item..."));
+        QAction *separator = menu.addSeparator();
+        menu.addAction(QStringLiteral("Options..."));
+        menu.ensurePolished();
+        menu.adjustSize();
+        QVERIFY(display.menuItemHeight() > display.treeRowHeight());
+        QVERIFY(menu.actionGeometry(first).height() >= display.menuItemHeight());
+        QVERIFY(menu.actionGeometry(separator).height() < display.menuItemHeight());
     }
 };
 
