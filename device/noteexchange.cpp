@@ -263,7 +263,8 @@ void NoteExchange::convertNotes()
                              (to == NoteKind::Plain ? tr("Plain Text") : tr("Rich Text"));
     if (!m_ui.askOkCancel(toText(question), MessageIcon::Question))
         return;
-    if (to == NoteKind::Plain && !m_ui.askYesNo(toText(plainConversionQuestion()), MessageIcon::Exclamation))
+    if (to == NoteKind::Plain &&
+        !m_ui.askYesNoDefaultNo(toText(plainConversionQuestion()), MessageIcon::Exclamation))
         return;
     m_ui.setWaitCursor(true);
     const DeviceLifecycle::ConversionRun run =
