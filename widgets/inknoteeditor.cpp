@@ -4,6 +4,7 @@
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
 #include "widgets/inkstrokelayer.h"
+#include "widgets/notepartloader.h"
 #include "widgets/richtextdocument.h"
 #include "widgets/speakertaps.h"
 #include "widgets/voicenotebar.h"
@@ -29,11 +30,6 @@
 namespace lumarind {
 
 namespace {
-
-/// What the first part of a long note holds: a few screens.
-constexpr size_t kFirstPart = 8000;
-/// What each later part holds.
-constexpr size_t kLaterPart = 40000;
 
 std::vector<uint8_t> toBytes(const std::string &s)
 {
@@ -111,9 +107,11 @@ InkNoteEditor::InkNoteEditor(QWidget *parent) : QWidget(parent)
     });
 
     followDocument(*m_text->document());
-    m_loadTimer = new QTimer(this);
-    m_loadTimer->setInterval(0);
-    connect(m_loadTimer, &QTimer::timeout, this, &InkNoteEditor::loadNextPart);
+    m_loader = new NotePartLoader(this);
+    connect(m_loader, &NotePartLoader::finished, this, [this] {
+        m_text->document()->setUndoRedoEnabled(true);
+        m_text->setReadOnly(m_damaged);
+    });
     applyZoomAndWrap();
 }
 
@@ -133,8 +131,7 @@ void InkNoteEditor::startLoading(RichText text)
     auto *document = new QTextDocument(this);
     document->setDefaultFont(m_text->document()->defaultFont());
     document->setUndoRedoEnabled(false);
-    const size_t first = RichTextDocument::partEnd(text, 0, kFirstPart);
-    RichTextDocument::loadPart(text, 0, first, *document);
+    m_loader->start(std::move(text), *document);
     QTextDocument *old = m_text->document();
     old->documentLayout()->setPaintDevice(nullptr);
     // The text edit deletes its own first document itself; the later ones are ours.
@@ -143,40 +140,21 @@ void InkNoteEditor::startLoading(RichText text)
     followDocument(*document);
     if (ours)
         delete old;
-    if (first < text.paragraphs().size()) {
-        m_pending = std::make_unique<RichText>(std::move(text));
-        m_pendingNext = first;
-        m_loadTimer->start();
-    }
 }
 
-void InkNoteEditor::loadNextPart()
+bool InkNoteEditor::isLoading() const
 {
-    if (!m_pending)
-        return;
-    QTextDocument &document = *m_text->document();
-    const size_t end = RichTextDocument::partEnd(*m_pending, m_pendingNext, kLaterPart);
-    RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
-    m_pendingNext = end;
-    if (end >= m_pending->paragraphs().size()) {
-        cancelLoading();
-        document.setUndoRedoEnabled(true);
-        m_text->setReadOnly(m_damaged);
-    }
-    document.setModified(false);
+    return m_loader->isLoading();
 }
 
 void InkNoteEditor::finishLoading()
 {
-    while (m_pending)
-        loadNextPart();
+    m_loader->finish();
 }
 
 void InkNoteEditor::cancelLoading()
 {
-    m_loadTimer->stop();
-    m_pending.reset();
-    m_pendingNext = 0;
+    m_loader->cancel();
 }
 
 InkNoteEditor::~InkNoteEditor()
@@ -206,9 +184,9 @@ Status<ConversionError> InkNoteEditor::load(const std::vector<uint8_t> &note)
         }
     }
     QTextDocument &document = *m_text->document();
-    if (!m_pending)
+    if (!m_loader->isLoading())
         document.setUndoRedoEnabled(true);
-    m_text->setReadOnly(m_damaged || m_pending);
+    m_text->setReadOnly(m_damaged || m_loader->isLoading());
     m_text->setPlaceholderText(m_damaged ? tr("This note cannot be read. It is kept unchanged in the item.")
                                          : QString());
     m_text->moveCursor(QTextCursor::Start);

@@ -18,6 +18,8 @@ class QTimer;
 
 namespace lumarind {
 
+class NotePartLoader;
+
 class InkStrokeLayer;
 class SpeakerTaps;
 class VoiceNoteBar;
@@ -89,7 +91,7 @@ public:
 
     /// A long note shows its first part at once and the rest a part at a time while the
     /// program is idle, read-only until all is there. True while parts are still to come.
-    bool isLoading() const { return m_pending != nullptr; }
+    bool isLoading() const;
     /// Loads what is still to come of the note now.
     void finishLoading();
 
@@ -113,7 +115,6 @@ private:
     void applyZoomAndWrap();
     void followDocument(QTextDocument &document);
     void startLoading(RichText text);
-    void loadNextPart();
     void cancelLoading();
     QPointF toNote(QPointF viewportPoint) const;
     QPointF fromNote(QPointF notePoint) const;
@@ -126,9 +127,7 @@ private:
     SpeakerTaps *m_taps = nullptr;
     std::unique_ptr<ZoomDevice> m_zoomDevice;
     std::vector<uint8_t> m_loaded;
-    QTimer *m_loadTimer = nullptr;
-    std::unique_ptr<RichText> m_pending; ///< the note being loaded a part at a time
-    size_t m_pendingNext = 0;            ///< its next paragraph
+    NotePartLoader *m_loader = nullptr; ///< a long note comes in parts
     View m_view = View::Typing;
     int m_zoom = kTypingZoom;
     bool m_wrap = false;

@@ -5,6 +5,7 @@
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
 #include "widgets/notefinddialog.h"
+#include "widgets/notepartloader.h"
 #include "widgets/qtext.h"
 #include "widgets/richtextdocument.h"
 
@@ -232,9 +233,11 @@ NotePane::NotePane(QWidget *parent) : QWidget(parent), m_editor(new NoteEditor(*
     m_highlighter = new UrlHighlighter(static_cast<QObject *>(this));
     m_highlighter->setDocument(m_editor->document());
     followPalette();
-    m_loadTimer = new QTimer(this);
-    m_loadTimer->setInterval(0);
-    connect(m_loadTimer, &QTimer::timeout, this, &NotePane::loadNextPart);
+    m_loader = new NotePartLoader(this);
+    connect(m_loader, &NotePartLoader::finished, this, [this] {
+        m_editor->document()->setUndoRedoEnabled(true);
+        m_editor->setReadOnly(m_damaged);
+    });
     m_openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &NotePane::followNeighbouringFormat);
     createActions();
@@ -329,20 +332,13 @@ void NotePane::loadText(const std::vector<uint8_t> &note, bool *damaged)
             *damaged = true;
         }
     }
-    if (!m_pending)
+    if (!m_loader->isLoading())
         m_editor->document()->setUndoRedoEnabled(true);
     m_editor->setCurrentCharFormat(QTextCharFormat());
     m_editor->moveCursor(QTextCursor::Start);
 }
 
-namespace {
-
-/// What the first part of a long note holds: a few screens.
-constexpr size_t kFirstPart = 8000;
-/// What each later part holds.
-constexpr size_t kLaterPart = 40000;
-
-} // namespace
+namespace {} // namespace
 
 void NotePane::startLoading(RichText text)
 {
@@ -350,43 +346,23 @@ void NotePane::startLoading(RichText text)
     auto *document = new QTextDocument(this);
     document->setDefaultFont(m_editor->document()->defaultFont());
     document->setUndoRedoEnabled(false);
-    const size_t first = RichTextDocument::partEnd(text, 0, kFirstPart);
-    RichTextDocument::loadPart(text, 0, first, *document);
+    m_loader->start(std::move(text), *document);
     swapDocument(document);
-    if (first < text.paragraphs().size()) {
-        m_pending = std::make_unique<RichText>(std::move(text));
-        m_pendingNext = first;
-        m_loadTimer->start();
-    }
 }
 
-void NotePane::loadNextPart()
+bool NotePane::isLoading() const
 {
-    if (!m_pending)
-        return;
-    QTextDocument &document = *m_editor->document();
-    const size_t end = RichTextDocument::partEnd(*m_pending, m_pendingNext, kLaterPart);
-    RichTextDocument::loadPart(*m_pending, m_pendingNext, end, document);
-    m_pendingNext = end;
-    if (end >= m_pending->paragraphs().size()) {
-        cancelLoading();
-        document.setUndoRedoEnabled(true);
-        m_editor->setReadOnly(m_damaged);
-    }
-    document.setModified(false);
+    return m_loader->isLoading();
 }
 
 void NotePane::finishLoading()
 {
-    while (m_pending)
-        loadNextPart();
+    m_loader->finish();
 }
 
 void NotePane::cancelLoading()
 {
-    m_loadTimer->stop();
-    m_pending.reset();
-    m_pendingNext = 0;
+    m_loader->cancel();
 }
 
 void NotePane::swapDocument(QTextDocument *document)
@@ -413,7 +389,7 @@ void NotePane::followNeighbouringFormat()
 void NotePane::showDamaged(bool damaged)
 {
     m_damaged = damaged;
-    m_editor->setReadOnly(damaged || m_pending);
+    m_editor->setReadOnly(damaged || m_loader->isLoading());
     m_editor->setPlaceholderText(damaged ? tr("This note cannot be read. It is kept unchanged in the item.")
                                          : QString());
 }
@@ -450,7 +426,7 @@ bool NotePane::replaceNote(const std::vector<uint8_t> &note)
 
 bool NotePane::isModified() const
 {
-    return !m_damaged && !m_pending && m_editor->document()->isModified();
+    return !m_damaged && !m_loader->isLoading() && m_editor->document()->isModified();
 }
 
 Result<std::vector<uint8_t>, ConversionError> NotePane::noteBytes()

@@ -23,6 +23,8 @@ class QTextEdit;
 
 namespace lumarind {
 
+class NotePartLoader;
+
 class NoteEditor;
 class NoteFindDialog;
 
@@ -90,7 +92,7 @@ public:
     /// A long rich note shows its first part at once and the rest a part at a time while
     /// the program is idle; the editor stays read-only until all is there. True while parts
     /// are still to come.
-    bool isLoading() const { return m_pending != nullptr; }
+    bool isLoading() const;
     /// Loads what is still to come of the note now.
     void finishLoading();
 
@@ -122,7 +124,6 @@ private:
     QAction *addCommand(Command command, const QString &text, const QKeySequence &key = {});
     void loadText(const std::vector<uint8_t> &note, bool *damaged);
     void startLoading(RichText text);
-    void loadNextPart();
     void cancelLoading();
     void swapDocument(QTextDocument *document);
     void followNeighbouringFormat();
@@ -139,9 +140,7 @@ private:
 
     NoteEditor *m_editor = nullptr;
     QSyntaxHighlighter *m_highlighter = nullptr;
-    QTimer *m_loadTimer = nullptr;
-    std::unique_ptr<RichText> m_pending; ///< the note being loaded a part at a time
-    size_t m_pendingNext = 0;            ///< its next paragraph
+    NotePartLoader *m_loader = nullptr; ///< a long note comes in parts
     NoteKind m_kind = NoteKind::Rich;
     QFont m_defaultFont;
     bool m_clearAllBold = false;
