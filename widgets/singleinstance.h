@@ -2,15 +2,19 @@
 
 #include "core/lifecycle/handoff.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <sys/types.h>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace lumarind {
 
 /// The rule that only one instance of a program runs per user (option Inst1). The first instance
-/// listens on a local socket; a later one hands it its command line and ends.
+/// listens on a Unix-domain socket in the temporary folder (mode 0600, where Qt's local sockets
+/// of the same name live too); a later one hands it its command line and ends. Plain POSIX
+/// sockets under a QSocketNotifier: the start needs no network library.
 ///
 /// Wire form: a 32-bit little-endian byte count, then the HandOff bytes. The first
 /// instance answers with the 32-bit number 1 once it has dealt with the message, or 0 when
@@ -42,8 +46,16 @@ signals:
     void handedOff(const lumarind::HandOff &handOff);
 
 private:
+    class Peer;
     void accept();
-    QLocalServer *m_server = nullptr;
+    void answer(Peer *peer);
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    /// The socket file and its identity, so that only our own file is removed at the end.
+    QByteArray m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    int m_peers = 0;
     QString m_error;
 };
 

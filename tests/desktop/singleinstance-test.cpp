@@ -129,6 +129,59 @@ private slots:
         QVERIFY(running.waitForNewConnection(1000));
     }
 
+    // The listener answers only a whole, valid message and reads no more than a hand-off may
+    // hold: a too-long announcement or a hang-up drops the peer without handing anything off.
+    void listenerBoundsWhatAPeerSends_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("handOffs");
+        QTest::addColumn<bool>("hangUp");
+        const HandOff valid{u"notes.lrx", QDir::currentPath().toStdString()};
+        const std::string bytes = valid.toBytes();
+        const QByteArray whole =
+            number(quint32(bytes.size())) + QByteArray(bytes.data(), qsizetype(bytes.size()));
+        QTest::newRow("whole hand-off") << whole << number(1) << 1 << false;
+        QTest::newRow("garbage of a fitting length")
+            << number(5) + QByteArray("abcde") << number(0) << 0 << false;
+        QTest::newRow("more than a hand-off may hold")
+            << number(quint32(HandOff::kMaxBytes + 1)) + QByteArray(4096, 'x') << QByteArray() << 0 << false;
+        QTest::newRow("hangs up halfway") << whole.left(whole.size() / 2) << QByteArray() << 0 << true;
+    }
+    void listenerBoundsWhatAPeerSends()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, handOffs);
+        QFETCH(bool, hangUp);
+        const QString name = uniqueServerName();
+        const QString file = QDir(QDir::tempPath()).filePath(name);
+        int received = 0;
+        {
+            SingleInstance instance;
+            QVERIFY(instance.listen(name));
+            QCOMPARE(QFileInfo(file).permissions() &
+                         ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                     QFile::Permissions());
+            connect(&instance, &SingleInstance::handedOff, this, [&received] { ++received; });
+            QLocalSocket peer;
+            peer.connectToServer(name);
+            QVERIFY(peer.waitForConnected(1000));
+            peer.write(message);
+            QVERIFY(peer.waitForBytesWritten(1000));
+            if (hangUp)
+                peer.disconnectFromServer();
+            QByteArray got;
+            QTRY_VERIFY_WITH_TIMEOUT((got += peer.readAll(), got.size() >= answer.size()) &&
+                                         (!answer.isEmpty() || peer.state() != QLocalSocket::ConnectedState),
+                                     5000);
+            QCOMPARE(got, answer);
+            QCOMPARE(received, handOffs);
+        }
+        // The instance removes its socket file when it ends.
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_starts.isValid());
