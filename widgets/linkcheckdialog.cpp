@@ -10,8 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lumarind {
 
@@ -91,7 +93,7 @@ void LinkCheckDialog::showReport(LinkReport report)
         rows.append(row);
     }
     m_list->addTopLevelItems(rows);
-    m_list->resizeColumnToContents(0);
+    fitColumns();
     if (!rows.isEmpty())
         m_list->setCurrentItem(rows.first());
     m_summary->setText(m_report.broken.empty()
@@ -99,6 +101,27 @@ void LinkCheckDialog::showReport(LinkReport report)
                            : tr("%1 of %n link(s) are broken:", nullptr, int(m_report.linksChecked))
                                  .arg(m_report.broken.size()));
     m_remove->setEnabled(!m_report.broken.empty());
+}
+
+void LinkCheckDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Before the first show the list has no width of its own yet.
+    if (!event->spontaneous())
+        fitColumns();
+}
+
+void LinkCheckDialog::fitColumns()
+{
+    const int width = m_list->viewport()->width();
+    const auto needed = [this](int column) {
+        m_list->resizeColumnToContents(column);
+        return m_list->columnWidth(column);
+    };
+    const int item = std::min(needed(0), width / 4);
+    const int problem = std::min(needed(2), width / 4);
+    m_list->setColumnWidth(0, item);
+    m_list->setColumnWidth(1, width - item - problem);
 }
 
 size_t LinkCheckDialog::removeBrokenLinks()

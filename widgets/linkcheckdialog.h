@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -37,9 +38,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void activate(QTreeWidgetItem *row);
+    /// Gives the links most of the width: the item and the problem take what they need up to a
+    /// quarter each, the link the rest. Every border stays for the user to drag.
+    void fitColumns();
 
     DocumentSession &m_session;
     Text m_partnerFolder;

@@ -5,6 +5,7 @@
 #include "widgets/linkspane.h"
 #endif
 
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ private slots:
     void listsTheBrokenLinksAndRemovesThemAsOneUndoableStep();
     void activatingARowNamesTheItemAndItsLink();
     void theLinksPaneSelectsALinkPastHiddenItemLinks();
+    void theLinkColumnTakesMostOfTheWidth();
 };
 
 namespace {
@@ -116,3 +118,27 @@ void LinkCheckDialogTest::theLinksPaneSelectsALinkPastHiddenItemLinks()
 
 QTEST_MAIN(LinkCheckDialogTest)
 #include "linkcheckdialog-test.moc"
+
+// Long item paths must not push the links out of sight: the item column takes at most a
+// quarter, the link column at least half, and each border can still be dragged.
+void LinkCheckDialogTest::theLinkColumnTakesMostOfTheWidth()
+{
+    test::TempDir folder;
+    DocumentSession session;
+    session.beginReplace();
+    const std::vector<NoteItem *> items =
+        test::buildOutline(session.document(), "Top\n  " + std::string(200, 'n'));
+    session.endReplace();
+    items[1]->links() = {u"a/very/long/folder/name/that/goes/on/and/on/and/on/to/a/file/that/is/gone.txt"};
+    LinkCheckDialog dialog(session, fromUtf8(folder.path()));
+    QVERIFY(dialog.check());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget *list = dialog.list();
+    const int width = list->viewport()->width();
+    QVERIFY(list->columnWidth(0) <= width / 4);
+    QVERIFY(list->columnWidth(1) >= width / 2);
+    QVERIFY(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) <= width + 1);
+    for (int column = 0; column < 2; ++column)
+        QCOMPARE(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
+}
