@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
@@ -99,12 +100,20 @@ NotePage::NotePage(NoteKind kind, const std::vector<uint8_t> &note, QWidget *par
 
 NotePage::~NotePage() = default;
 
-QToolButton *NotePage::toolButton(const QString &text)
+QToolButton *NotePage::toolButton(const QString &text, const char *icon, QStyle::StandardPixmap fallback)
 {
     auto *button = new QToolButton(m_tools);
     button->setText(text);
     button->setAccessibleName(text);
-    button->setMinimumSize(kTapHeight * 2, kTapHeight);
+    if (icon) {
+        // A picture button, square, with its name as the tooltip: the row holds six of them.
+        button->setIcon(QIcon::fromTheme(QLatin1String(icon), style()->standardIcon(fallback)));
+        button->setIconSize(QSize(kTapHeight * 3 / 5, kTapHeight * 3 / 5));
+        button->setToolTip(text);
+        button->setMinimumSize(kTapHeight, kTapHeight);
+    } else {
+        button->setMinimumSize(kTapHeight * 2, kTapHeight);
+    }
     static_cast<QHBoxLayout *>(m_tools->layout())->addWidget(button);
     return button;
 }
@@ -137,20 +146,18 @@ void NotePage::buildRich(const std::vector<uint8_t> &note)
     toolButton(tr("View"))->setMenu(m_view);
     buildToolsMenu();
 
-    m_draw = toolButton(tr("Draw"));
+    m_draw = toolButton(tr("Draw"), "input-tablet", QStyle::SP_DialogResetButton);
     m_draw->setCheckable(true);
-    m_draw->setToolTip(tr("Draw"));
     connect(m_draw, &QToolButton::toggled, this, [this](bool on) {
         m_ink->setView(on ? InkNoteEditor::View::Drawing : InkNoteEditor::View::Typing);
     });
     connect(m_ink, &InkNoteEditor::viewChanged, this,
             [this](InkNoteEditor::View view) { m_draw->setChecked(view == InkNoteEditor::View::Drawing); });
-    m_recording = toolButton(tr("Recording Toolbar"));
+    m_recording = toolButton(tr("Recording Toolbar"), "audio-input-microphone", QStyle::SP_MediaVolume);
     m_recording->setCheckable(true);
-    m_recording->setToolTip(tr("Recording Toolbar"));
     connect(m_recording, &QToolButton::toggled, m_ink, &InkNoteEditor::setVoiceBarVisible);
-    m_word = toolButton(tr("Edit In Word"));
-    m_word->setToolTip(tr("Edit In Word"));
+    static_cast<QHBoxLayout *>(m_tools->layout())->addSpacing(kTapHeight / 4); // the separator
+    m_word = toolButton(tr("Edit In Word"), "x-office-document", QStyle::SP_FileIcon);
     m_word->setAccessibleName(tr("Edit In Word Processor"));
     m_word->hide();
     connect(m_word, &QToolButton::clicked, this, &NotePage::editInWordProcessor);

@@ -4,6 +4,7 @@
 #include "core/richnote/richnoteconverter.h"
 #include "device/forms/notepageport.h"
 
+#include <QStyle>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -76,7 +77,9 @@ private:
     void buildEditMenu();
     void buildToolsMenu();
     void updateViewMenu();
-    QToolButton *toolButton(const QString &text);
+    /// A button of the row under the note: a menu's name, or a picture with a tooltip.
+    QToolButton *toolButton(const QString &text, const char *icon = nullptr,
+                            QStyle::StandardPixmap fallback = QStyle::SP_CustomBase);
     /// The note as it stands; the note the page opened with when the editor cannot give one.
     std::vector<uint8_t> currentNote();
     void replaceNote(const std::vector<uint8_t> &note);
