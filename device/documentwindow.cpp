@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
@@ -153,6 +154,7 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_forms = std::make_unique<DeviceForms>(m_session, m_settings, this);
     m_exchange = std::make_unique<DeviceExchange>(this, m_session, m_settings, m_ui, *m_forms);
     m_noteExchange = std::make_unique<NoteExchange>(m_session, m_lifecycle, m_ui, this);
+    m_forms->setNotePort(m_noteExchange.get());
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
     layout->addWidget(createMenuBar());
     createItemMenu();
@@ -616,6 +618,26 @@ void DocumentWindow::addVoiceToNotePane()
     if (auto *box = qobject_cast<QBoxLayout *>(m_notes->layout()))
         box->insertWidget(0, m_voiceBar);
     new SpeakerTaps(*m_notes->editor());
+    // The device's record button, while this screen is the active one (not under a sheet).
+    auto *record = new QShortcut(QKeySequence(VoiceNoteBar::kRecordKey), this);
+    record->setContext(Qt::WindowShortcut);
+    connect(record, &QShortcut::activated, this, &DocumentWindow::recordButtonPressed);
+}
+
+void DocumentWindow::recordButtonPressed()
+{
+    // Voice goes only into a rich note the screen shows.
+    const NoteDocument &document = m_session.document();
+    if (document.noteKind() != NoteKind::Rich || !document.display().noteWindow)
+        return;
+    if (m_voiceBar->isRecording()) {
+        m_voiceBar->stopRecording();
+        return;
+    }
+    // The bar shows either way: it holds the recording's state or why there is none.
+    m_actions.value(RecordingToolbar)->setChecked(true);
+    updateCommandStates();
+    (void)m_voiceBar->startRecording();
 }
 
 void DocumentWindow::createNoteActions(QMenu &tools)

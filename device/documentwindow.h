@@ -103,6 +103,11 @@ public:
     void focusTree();
     /// Shows the item menu at a global position for the selected entry.
     void showItemMenu(const QPoint &globalPos);
+    /// The device's record button: in a shown rich note, starts a voice note with the
+    /// recording bar shown (which says why when there is no microphone), or ends the one
+    /// under way.
+    void recordButtonPressed();
+    VoiceNoteBar &voiceBar() { return *m_voiceBar; }
 
 signals:
     /// OK in the title row: the document is to be closed.

@@ -150,39 +150,40 @@ bool NoteExchange::exportTo(std::span<const uint8_t> note, NoteKind kind, const 
     return true;
 }
 
-std::optional<std::vector<uint8_t>> NoteExchange::editInWordProcessor(std::span<const uint8_t> note)
+WordHandOver NoteExchange::editInWordProcessor(std::span<const uint8_t> note, QWidget *)
 {
+    using Outcome = WordHandOver::Outcome;
     const auto rtf = RichNoteConverter::toRtf(note);
     if (!rtf) {
         tell(tr("The note cannot be read, so it cannot be edited in the word processor."));
-        return std::nullopt;
+        return {};
     }
     // A file of its own for each hand-over, removed when it is over.
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("lrdXXXXXX.rtf")));
     if (!file.open() || file.write(rtf->data(), qint64(rtf->size())) != qint64(rtf->size()) ||
         !file.flush()) {
         tell(tr("Unable to write file %1.").arg(QDir::toNativeSeparators(file.fileName())));
-        return std::nullopt;
+        return {};
     }
     const QString path = file.fileName();
     file.close();
     if (!m_wordProcessor->open(path)) {
         tell(tr("The word processor could not be started for %1.").arg(QDir::toNativeSeparators(path)));
-        return std::nullopt;
+        return {};
     }
     if (!m_ui.askOkCancel(toText(tr("When finished editing and saving the note in the word processor, tap OK "
                                     "to update Lumarind.")),
                           MessageIcon::Exclamation))
-        return std::nullopt;
+        return {Outcome::Kept, {}};
     // The word processor may have saved under the same name as a new file: read it by name.
     const Result<std::string, FileError> edited = readWholeFile(path.toStdString());
     auto back = edited ? RichNoteConverter::fromRtf(*edited)
                        : Result<std::vector<uint8_t>, ConversionError>::failure(ConversionError::NotRtf);
     if (!back) {
         tell(qText(SingleNoteFile::loadFailedMessage()));
-        return std::nullopt;
+        return {Outcome::Kept, {}};
     }
-    return std::move(*back);
+    return {Outcome::Edited, std::move(*back)};
 }
 
 bool NoteExchange::replaceNote(NoteItem &item, std::vector<uint8_t> note)
@@ -192,12 +193,19 @@ bool NoteExchange::replaceNote(NoteItem &item, std::vector<uint8_t> note)
     return m_session.setNote(item, std::move(note));
 }
 
+std::optional<std::vector<uint8_t>> NoteExchange::importNote(NoteKind kind, QWidget *owner)
+{
+    const FileDialogSetup setup{tr("Import"), importFilters(kind), {}, {}};
+    const std::optional<ChosenFile> chosen = runFileDialog(owner, setup, FileDialogMode::Open);
+    if (!chosen)
+        return std::nullopt;
+    return importFrom(QString::fromStdString(chosen->path), chosen->filter, kind);
+}
+
 void NoteExchange::importNote(NoteItem &item)
 {
-    const NoteKind kind = m_session.document().noteKind();
-    const FileDialogSetup setup{tr("Import"), importFilters(kind), {}, {}};
-    if (const std::optional<ChosenFile> chosen = runFileDialog(m_window, setup, FileDialogMode::Open))
-        importNoteFrom(item, QString::fromStdString(chosen->path), chosen->filter);
+    if (std::optional<std::vector<uint8_t>> note = importNote(m_session.document().noteKind(), m_window))
+        replaceNote(item, std::move(*note));
 }
 
 bool NoteExchange::importNoteFrom(NoteItem &item, const QString &path, int filter)
@@ -206,23 +214,27 @@ bool NoteExchange::importNoteFrom(NoteItem &item, const QString &path, int filte
     return note && replaceNote(item, std::move(*note));
 }
 
-void NoteExchange::exportNote(const NoteItem &item)
+void NoteExchange::exportNote(std::span<const uint8_t> note, NoteKind kind, QWidget *owner)
 {
-    const NoteKind kind = m_session.document().noteKind();
     const FileDialogSetup setup{tr("Export"),
                                 exportFilters(kind),
                                 kind == NoteKind::Rich ? QStringLiteral("psw") : QStringLiteral("txt"),
                                 {}};
-    if (const std::optional<ChosenFile> chosen = runFileDialog(m_window, setup, FileDialogMode::Save))
-        exportTo(item.note(), kind, QString::fromStdString(chosen->path), chosen->filter);
+    if (const std::optional<ChosenFile> chosen = runFileDialog(owner, setup, FileDialogMode::Save))
+        exportTo(note, kind, QString::fromStdString(chosen->path), chosen->filter);
+}
+
+void NoteExchange::exportNote(const NoteItem &item)
+{
+    exportNote(item.note(), m_session.document().noteKind(), m_window);
 }
 
 bool NoteExchange::editNoteInWordProcessor(NoteItem &item)
 {
     if (m_session.document().noteKind() != NoteKind::Rich)
         return false;
-    std::optional<std::vector<uint8_t>> note = editInWordProcessor(item.note());
-    return note && replaceNote(item, std::move(*note));
+    WordHandOver handOver = editInWordProcessor(item.note());
+    return handOver.outcome == WordHandOver::Outcome::Edited && replaceNote(item, std::move(handOver.note));
 }
 
 QString NoteExchange::plainConversionQuestion() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/notedocument.h"
+#include "device/forms/notepageport.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -39,16 +40,16 @@ public:
 /// the hand-over of a rich note to the word processor, and Convert Notes of the open file.
 ///
 /// The note flows take and give note bytes, so that every place a note is edited can use
-/// them; the item commands store their result through the session, as one undoable step.
-/// A file that cannot be read, or a note that cannot be converted, is told and changes
-/// nothing.
-class NoteExchange {
+/// them (the item sheet's Note page through its port); the item commands store their result
+/// through the session, as one undoable step. A file that cannot be read, or a note that
+/// cannot be converted, is told and changes nothing.
+class NoteExchange final : public NotePagePort {
     Q_DECLARE_TR_FUNCTIONS(NoteExchange)
 
 public:
     /// Everything given outlives this object.
     NoteExchange(DocumentSession &session, DeviceLifecycle &lifecycle, LifecycleUi &ui, QWidget *window);
-    ~NoteExchange();
+    ~NoteExchange() override;
 
     /// Replaces the word processor (tests put a script in its place).
     void setWordProcessor(std::unique_ptr<WordProcessor> wordProcessor);
@@ -64,9 +65,16 @@ public:
     /// false (after telling the user) when the note or the file fails.
     bool exportTo(std::span<const uint8_t> note, NoteKind kind, const QString &path, int filter);
     /// The hand-over: the rich note as RTF in a temporary file, opened in the word processor;
-    /// when the user says OK, the file read back. nullopt when the user cancelled or anything
-    /// failed (told); the temporary file is removed either way.
-    std::optional<std::vector<uint8_t>> editInWordProcessor(std::span<const uint8_t> note);
+    /// when the user says OK, the file read back. The temporary file is removed either way.
+    WordHandOver editInWordProcessor(std::span<const uint8_t> note)
+    {
+        return editInWordProcessor(note, m_window);
+    }
+
+    // NotePagePort: the same flows for the item sheet's Note page, its dialogs over owner.
+    std::optional<std::vector<uint8_t>> importNote(NoteKind kind, QWidget *owner) override;
+    void exportNote(std::span<const uint8_t> note, NoteKind kind, QWidget *owner) override;
+    WordHandOver editInWordProcessor(std::span<const uint8_t> note, QWidget *owner) override;
 
     // The commands on an item of the open document.
     /// Import...: a file chosen in the open dialog replaces the item's note.

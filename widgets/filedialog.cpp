@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QScreen>
 #include <algorithm>
 
 namespace lumarind {
@@ -85,6 +87,9 @@ std::optional<ChosenFile> runFileDialog(QWidget *parent, const FileDialogSetup &
     dialog.setDefaultSuffix(setup.suffix);
     if (!setup.folder.isEmpty())
         dialog.setDirectory(setup.folder);
+    // Never wider or taller than the screen, so that its buttons stay in reach on a small one.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.setMaximumSize(screen->availableGeometry().size());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ChosenFile{dialog.selectedFiles().constFirst().toStdString(),

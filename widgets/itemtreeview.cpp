@@ -118,9 +118,11 @@ void ItemTreeView::syncOptions()
 
 void ItemTreeView::inputPolicyChanged()
 {
-    if (m_input->rowHeight() == m_painter.minimumRowHeight())
+    if (m_input->rowHeight() == m_painter.minimumRowHeight() &&
+        m_input->targetWidth() == m_painter.minimumTargetWidth())
         return;
     m_painter.setMinimumRowHeight(m_input->rowHeight());
+    m_painter.setMinimumTargetWidth(m_input->targetWidth());
     // Every measured height may have changed.
     m_heights.clear();
     refresh();

@@ -87,19 +87,19 @@ RowParts RowPainter::layout(const TreeNode &node, const QRect &row, bool flat) c
         if (flat) {
             // The flat layout keeps the first slot empty so that items line up with their
             // headings' names.
-            slot(parts.indent, kIndent);
+            slot(parts.indent, expandWidth());
         } else {
             slot(parts.indent, int(std::max<uint32_t>(node.depth(), 1) - 1) * kIndent);
-            slot(parts.expand, kIndent);
+            slot(parts.expand, expandWidth());
         }
         if (item->statusType() != StatusNone)
-            slot(parts.status, kIconSize);
+            slot(parts.status, statusWidth());
         if (item->attributes().showIcon)
             slot(parts.icon, kIconSize + 1);
     } else {
         if (node.kind() == NodeKind::GroupNode) {
             slot(parts.indent, int(std::max<uint32_t>(node.depth(), 1) - 1) * kIndent);
-            slot(parts.expand, kIndent);
+            slot(parts.expand, expandWidth());
         }
         slot(parts.icon, kIconSize);
     }
@@ -231,9 +231,13 @@ void RowPainter::paint(QPainter &painter, const TreeNode &node, const QString &t
     // them in its middle, beside the text.
     const bool tallOneLine = m_minimumRow > kIconSize + 1 && row.height() == m_singleLine;
     const int pictureDrop = tallOneLine ? (row.height() - kIconSize) / 2 : 0;
+    // A slot widened for a finger has its picture in its middle.
+    const auto pictureLeft = [](const QRect &slot) {
+        return slot.left() + std::max(0, slot.width() - kIconSize) / 2;
+    };
     const auto picture = [&](const QRect &slot, const QPixmap &pixmap) {
         if (!slot.isEmpty() && !pixmap.isNull())
-            painter.drawPixmap(QPoint(slot.left(), slot.top() + pictureDrop), pixmap);
+            painter.drawPixmap(QPoint(pictureLeft(slot), slot.top() + pictureDrop), pixmap);
     };
     const bool oneLine = row.height() == kIconSize + 1 || tallOneLine;
     const int textFlags = Qt::TextWordWrap | (oneLine ? Qt::AlignVCenter : Qt::AlignTop) | Qt::AlignLeft;
@@ -255,7 +259,10 @@ void RowPainter::paint(QPainter &painter, const TreeNode &node, const QString &t
             if (std::optional<int> image = statusImage(*item))
                 picture(parts.status, images.image(*image));
             else if (item->statusType() == StatusProgressBar)
-                paintProgress(painter, *item, parts.status.translated(0, pictureDrop), palette);
+                paintProgress(
+                    painter, *item,
+                    parts.status.translated(pictureLeft(parts.status) - parts.status.left(), pictureDrop),
+                    palette);
         }
         if (!parts.icon.isEmpty())
             picture(parts.icon, itemPicture(*item));

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -76,6 +77,10 @@ public:
     /// for rows a finger can hit; the pictures of a one-line row then sit in its middle.
     void setMinimumRowHeight(int height);
     int minimumRowHeight() const { return m_minimumRow; }
+    /// The least width of the expand button and the status glyph (0: as wide as their
+    /// pictures). A program for fingers widens them; their pictures sit in the middle.
+    void setMinimumTargetWidth(int width) { m_minimumTarget = std::max(width, 0); }
+    int minimumTargetWidth() const { return m_minimumTarget; }
     /// The one-line row height: the small icon or the text line, plus 1 pixel, and at least
     /// the minimum row height.
     int singleLineHeight() const { return m_singleLine; }
@@ -104,6 +109,8 @@ public:
 
 private:
     const QFont &fontOf(const TreeNode &node) const;
+    int expandWidth() const { return std::max(kIndent, m_minimumTarget); }
+    int statusWidth() const { return std::max(kIconSize, m_minimumTarget); }
     void paintProgress(QPainter &painter, const NoteItem &item, const QRect &slot,
                        const QPalette &palette) const;
 
@@ -113,6 +120,7 @@ private:
     QFont m_italicStruck;
     int m_singleLine = kIconSize + 1;
     int m_minimumRow = 0;
+    int m_minimumTarget = 0;
     int m_dueWidth = 0;
     RowOptions m_options;
     const IconBundle *m_icons = nullptr; // Not owned.

@@ -43,6 +43,9 @@ public:
     /// The least height of a row, so that a row is a target for what presses it (0: rows as
     /// high as their content).
     virtual int rowHeight() const { return 0; }
+    /// The least width of the expand button and the status glyph, so that what presses them
+    /// hits them (0: as wide as their pictures).
+    virtual int targetWidth() const { return 0; }
 
 protected:
     explicit TreeInputPolicy(ItemTreeView &view) : m_view(view) {}
@@ -120,6 +123,8 @@ public:
     bool key(const QKeyEvent &event) override;
     void forget(const TreeNode &node) override;
     int rowHeight() const override { return m_rowHeight; }
+    /// A finger's width: the buttons of a row are as wide as the row is high.
+    int targetWidth() const override { return m_rowHeight; }
 
 private:
     void resetPress();

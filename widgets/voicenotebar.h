@@ -18,6 +18,9 @@ namespace lumarind {
 class VoiceNoteBar final : public QWidget {
     Q_OBJECT
 public:
+    /// The device's record button: the keyboard's record key stands in for it.
+    static constexpr Qt::Key kRecordKey = Qt::Key_MediaRecord;
+
     /// editor is the note's text (not owned, outlives the bar).
     VoiceNoteBar(QTextEdit &editor, QWidget *parent);
 

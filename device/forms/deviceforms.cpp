@@ -61,7 +61,8 @@ bool DeviceForms::runSheet(NoteItem &item, std::unique_ptr<NoteItem> owned, Inse
 {
     const bool isNew = owned != nullptr;
     const ItemHandle handle = item.handle();
-    const ItemPropertySheet::Setup setup{&item, isNew, level, m_linkBase, m_extraCategories};
+    const ItemPropertySheet::Setup setup{
+        &item, isNew, level, m_linkBase, m_extraCategories, m_notePort, m_settings.wordDirect};
     ItemPropertySheet sheet(m_session.document(), icons(), setup, page, m_parent);
     if (sheet.exec() != QDialog::Accepted)
         return false;

@@ -17,6 +17,7 @@ namespace lumarind {
 class DocumentSession;
 struct DeviceSettings;
 class IconBundle;
+class NotePagePort;
 
 /// The handheld's item pages and dialogs over the document screen's session: each runs on
 /// the tree's selection, and what its OK chose goes to the session as one step to undo.
@@ -34,6 +35,8 @@ public:
     void setLinkBase(Text folder) { m_linkBase = std::move(folder); }
     /// Categories the category lists offer beside the document's.
     void setExtraCategories(std::vector<Text> categories) { m_extraCategories = std::move(categories); }
+    /// The note files and word processor the item sheet's Note page offers (not owned).
+    void setNotePort(NotePagePort *port) { m_notePort = port; }
 
     /// The item sheet on the selected item, open at page (0 General, 1 Details, 2 Links).
     bool itemProperties(int page);
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<IconBundle> m_noIcons;
     Text m_linkBase;
     std::vector<Text> m_extraCategories;
+    NotePagePort *m_notePort = nullptr; // Not owned.
 };
 
 } // namespace lumarind

@@ -52,6 +52,9 @@ ItemPropertySheet::ItemPropertySheet(const NoteDocument &document, const IconBun
     m_pages->addTab(scrollable(makeDetailsPage()), tr("Details"));
     m_pages->addTab(makeLinksPage(document, icons), tr("Links"));
     m_notePage = new NotePage(document.noteKind(), setup.item->note(), this);
+    m_notePage->setPort(setup.notePort);
+    m_notePage->setWordDirect(setup.wordDirect);
+    connect(m_notePage, &NotePage::closeRequested, this, &ItemPropertySheet::accept);
     m_pages->addTab(m_notePage, tr("Note"));
     m_pages->setCurrentIndex(std::clamp(page, 0, m_pages->count() - 1));
     body()->addWidget(m_pages);

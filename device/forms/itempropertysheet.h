@@ -18,6 +18,7 @@ class GridPicker;
 class IconBundle;
 class LinksPane;
 class NotePage;
+class NotePagePort;
 class OptionalDateEdit;
 
 /// The item's pages: General (name, level, attributes, status), Details (style, task date
@@ -40,6 +41,10 @@ public:
         Text linkBase;
         /// Categories offered beside the document's (the calendar's, when the options ask).
         std::vector<Text> extraCategories;
+        /// The program's note files and word processor for the Note page (none: not offered).
+        NotePagePort *notePort = nullptr;
+        /// A rich note goes straight to the word processor, and the sheet closes after.
+        bool wordDirect = false;
     };
 
     /// Opens on page. Item links whose targets left the document are dropped at once, with

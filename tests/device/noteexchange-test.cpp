@@ -1,6 +1,7 @@
 // The handheld's note commands on real screens: the hand-over to a word processor (a script
-// that edits the RTF in place), note import of good and unreadable files, and Convert Notes
-// with its all-or-nothing rule and its return to the file list.
+// that edits the RTF in place), note import of good and unreadable files, Convert Notes
+// with its all-or-nothing rule and its return to the file list, the same flows from the
+// item sheet's Note page, and the device's record button.
 #include "core/richnote/inknotestream.h"
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/noteplaintext.h"
@@ -9,10 +10,21 @@
 #include "core/session/documentsession.h"
 #include "device/devicecommands.h"
 #include "device/documentwindow.h"
+#include "device/forms/itempropertysheet.h"
+#include "device/forms/notepage.h"
 #include "device/noteexchange.h"
 #include "tests/device/scripteddevice.h"
+#include "tests/support/modalanswers.h"
+#include "widgets/inknoteeditor.h"
+#include "widgets/voicenotebar.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextEdit>
+#include <QToolButton>
 
 using namespace lumarind;
 using namespace lumarind::devcmd;
@@ -83,6 +95,43 @@ QString writeScript(const QTemporaryDir &dir, const QByteArray &body)
 }
 
 const Text kLoadFailed = SingleNoteFile::loadFailedMessage();
+
+/// Chooses path in the next file dialog, as a user typing the name and pressing Enter.
+void chooseFile(const QString &path)
+{
+    test::whenModal<QFileDialog>([path](QFileDialog &files) {
+        auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+QAction *toolsEntry(NotePage &page, const char *name)
+{
+    return page.toolsMenu()->findChild<QAction *>(QLatin1String(name));
+}
+
+/// Opens the item sheet on the Note page of the selected item (Edit Note) and runs work on
+/// the page while the sheet shows; work closes the sheet.
+void onNotePage(DocumentWindow &screen, std::function<void(ItemPropertySheet &, NotePage &)> work)
+{
+    test::whenModal<ItemPropertySheet>([work](ItemPropertySheet &sheet) {
+        QCOMPARE(sheet.pages()->currentIndex(), int(ItemPropertySheet::Note));
+        work(sheet, *sheet.notePage());
+        // A check that failed half-way leaves the sheet open: close it, so the test ends.
+        if (sheet.isVisible())
+            sheet.reject();
+    });
+    screen.runCommand(EditNote);
+}
+
+QString noteText(const std::vector<uint8_t> &note, NoteKind kind)
+{
+    NoteItem holder;
+    holder.setNote(note);
+    return qText(notePlainText(holder, kind));
+}
 
 } // namespace
 
@@ -314,6 +363,254 @@ private slots:
             QVERIFY(itemAt(p, 1).note() == NoteConversion::plainNoteBytes(u"Only text"));
         }
         QVERIFY(itemAt(p, 2).note().empty());
+    }
+
+    // Import... of the Note page's Tools menu puts the file's note in the page; OK stores it
+    // as one step to undo. A file that cannot be read is told and leaves the page's note and
+    // the item as they were.
+    void notePageImportReplacesThePageNoteOrLeavesIt_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text"); // empty: the note stays
+        const std::vector<uint8_t> stream = richNote(u"From a stream");
+        const QByteArray streamFile(reinterpret_cast<const char *>(stream.data()), qsizetype(stream.size()));
+        const auto rich = int(NoteKind::Rich);
+        const auto plain = int(NoteKind::Plain);
+        QTest::newRow("rich: ink note file") << rich << streamFile << "From a stream";
+        QTest::newRow("rich: damaged stream") << rich << streamFile.left(streamFile.size() - 5) << "";
+        QTest::newRow("plain: Unicode text") << plain << QByteArray("\xFF\xFEh\0i\0", 6) << "hi";
+        QTest::newRow("plain: only the byte-order mark") << plain << QByteArray("\xFF\xFE") << "";
+    }
+    void notePageImportReplacesThePageNoteOrLeavesIt()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        Program p;
+        p.start();
+        const auto noteKind = NoteKind(kind);
+        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
+        NoteItem &item = itemAt(p, 0);
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> original =
+            noteKind == NoteKind::Rich ? richNote(u"Kept") : NoteConversion::plainNoteBytes(u"Kept");
+        QVERIFY(session.setNote(item, original));
+        session.editor().select(&item);
+        const size_t steps = session.history().undoCount();
+        const QString path = p.dir.filePath(QStringLiteral("note.file"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+        out.close();
+
+        bool pageKept = false;
+        onNotePage(screen, [&](ItemPropertySheet &sheet, NotePage &page) {
+            QAction *import = toolsEntry(page, "import");
+            QVERIFY(import);
+            chooseFile(path);
+            import->trigger();
+            auto bytes = page.noteBytes();
+            pageKept = !page.isModified() && bytes && *bytes == original;
+            sheet.accept();
+        });
+
+        if (text.isEmpty()) {
+            QVERIFY(pageKept);
+            QCOMPARE(p.ui->messages, std::vector<Text>{kLoadFailed});
+            QVERIFY(item.note() == original);
+            QCOMPARE(session.history().undoCount(), steps);
+            return;
+        }
+        QVERIFY(p.ui->messages.empty());
+        QCOMPARE(noteText(item.note(), noteKind), text);
+        if (noteKind == NoteKind::Rich) // the file's stream as it was, drawing and voice too
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char *>(item.note().data()), qsizetype(item.note().size())),
+                file);
+        QCOMPARE(session.history().undoCount(), steps + 1);
+        QVERIFY(session.undo());
+        QVERIFY(item.note() == original);
+    }
+
+    // Export... writes the note as the page holds it, typing not yet stored included; the
+    // item keeps its note when the sheet is cancelled.
+    void notePageExportWritesThePageNote_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("rich") << int(NoteKind::Rich);
+        QTest::newRow("plain") << int(NoteKind::Plain);
+    }
+    void notePageExportWritesThePageNote()
+    {
+        QFETCH(int, kind);
+        Program p;
+        p.start();
+        const auto noteKind = NoteKind(kind);
+        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
+        NoteItem &item = itemAt(p, 0);
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> original =
+            noteKind == NoteKind::Rich ? richNote(u"Stored") : NoteConversion::plainNoteBytes(u"Stored");
+        QVERIFY(session.setNote(item, original));
+        session.editor().select(&item);
+        // A .psw (ink note stream) for rich notes, Unicode text for plain ones.
+        const QString path = p.dir.filePath(noteKind == NoteKind::Rich ? QStringLiteral("out.psw")
+                                                                       : QStringLiteral("out.txt"));
+        const int filter = noteKind == NoteKind::Rich ? 0 : 1;
+
+        onNotePage(screen, [&](ItemPropertySheet &sheet, NotePage &page) {
+            QWidget *editor = page.inkEditor() ? static_cast<QWidget *>(page.inkEditor()->typingView())
+                                               : static_cast<QWidget *>(page.plainEditor());
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral(" and typed"));
+            test::whenModal<QFileDialog>([&](QFileDialog &files) {
+                files.selectNameFilter(files.nameFilters().at(filter));
+                auto *name = files.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(path);
+                QTest::keyClick(name, Qt::Key_Return);
+            });
+            toolsEntry(page, "export")->trigger();
+            sheet.reject();
+        });
+
+        QVERIFY(p.ui->messages.empty());
+        QVERIFY(item.note() == original);
+        const std::optional<std::vector<uint8_t>> written =
+            screen.noteExchange().importFrom(path, filter, noteKind);
+        QVERIFY(written);
+        QCOMPARE(noteText(*written, noteKind).trimmed(), QStringLiteral("Stored and typed"));
+        if (noteKind == NoteKind::Rich) {
+            QVERIFY(inkOf(*written).drawings == inkOf(original).drawings);
+            QVERIFY(inkOf(*written).voiceClips == inkOf(original).voiceClips);
+        }
+    }
+
+    // Edit In Word on the Note page: a script edits the RTF, OK brings the text back into the
+    // page (the drawing and the voice clip kept) and the sheet's OK stores it as one step.
+    // With "WordDirect" the page goes to the word processor as soon as it opens and the
+    // sheet closes when the user is done there: Cancel leaves the note as it was.
+    void notePageEditInWordProcessor_data()
+    {
+        QTest::addColumn<bool>("wordDirect");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("expectedText");
+        QTest::newRow("button, OK") << false << true << "Hello there";
+        QTest::newRow("button, Cancel") << false << false << "Hello world";
+        QTest::newRow("straight in, OK") << true << true << "Hello there";
+        QTest::newRow("straight in, Cancel") << true << false << "Hello world";
+    }
+    void notePageEditInWordProcessor()
+    {
+        QFETCH(bool, wordDirect);
+        QFETCH(bool, ok);
+        QFETCH(QString, expectedText);
+        Program p;
+        p.start();
+        DocumentWindow &screen = openNew(p, NoteKind::Rich, {QStringLiteral("A")});
+        NoteItem &item = itemAt(p, 0);
+        DocumentSession &session = p.window->session();
+        const std::vector<uint8_t> original = richNote(u"Hello world");
+        QVERIFY(session.setNote(item, original));
+        session.editor().select(&item);
+        const size_t steps = session.history().undoCount();
+        QStringList opened;
+        screen.noteExchange().setWordProcessor(std::make_unique<ScriptWordProcessor>(
+            writeScript(p.dir, "sed -i 's/world/there/' \"$1\""), &opened));
+        p.ui->okCancel.push_back(ok);
+        p.settings.wordDirect = wordDirect;
+
+        if (wordDirect) {
+            // The sheet closes by itself; should it not, the test closes it and fails.
+            bool leftOpen = false;
+            QTimer::singleShot(5000, &screen, [&leftOpen] {
+                if (auto *sheet = qobject_cast<ItemPropertySheet *>(QApplication::activeModalWidget())) {
+                    leftOpen = true;
+                    sheet->reject();
+                }
+            });
+            screen.runCommand(EditNote);
+            QVERIFY(!leftOpen);
+        } else {
+            onNotePage(screen, [&](ItemPropertySheet &sheet, NotePage &page) {
+                QVERIFY(page.wordProcessorButton()->isVisible());
+                QTest::mouseClick(page.wordProcessorButton(), Qt::LeftButton);
+                QVERIFY(sheet.isVisible());
+                QCOMPARE(page.isModified(), ok);
+                sheet.accept();
+            });
+        }
+
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!QFileInfo::exists(opened.front()));
+        QCOMPARE(qText(RichNoteConverter::toPlainText(item.note()).value()), expectedText);
+        QVERIFY(inkOf(item.note()).drawings == inkOf(original).drawings);
+        QVERIFY(inkOf(item.note()).voiceClips == inkOf(original).voiceClips);
+        QCOMPARE(session.history().undoCount(), steps + (ok ? 1 : 0));
+        if (!ok)
+            QVERIFY(item.note() == original);
+    }
+
+    // The device's record button starts a voice note only where a rich note shows: in the
+    // note pane while the note window is on, and on the item sheet's Note page. The recording
+    // bar shows with the recording under way, or with why there is none (no microphone).
+    void recordButtonStartsAVoiceNote_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("noteWindow");
+        QTest::addColumn<bool>("inSheet");
+        QTest::addColumn<bool>("records");
+        const auto rich = int(NoteKind::Rich);
+        QTest::newRow("note pane") << rich << true << false << true;
+        QTest::newRow("note pane hidden") << rich << false << false << false;
+        QTest::newRow("plain note pane") << int(NoteKind::Plain) << true << false << false;
+        QTest::newRow("Note page") << rich << true << true << true;
+    }
+    void recordButtonStartsAVoiceNote()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, noteWindow);
+        QFETCH(bool, inSheet);
+        QFETCH(bool, records);
+        Program p;
+        p.start();
+        DocumentWindow &screen = openNew(p, NoteKind(kind), {QStringLiteral("A")});
+        p.window->session().editor().select(&itemAt(p, 0));
+        if (!noteWindow)
+            screen.runCommand(NoteWindow);
+        QCOMPARE(p.window->session().document().display().noteWindow, noteWindow);
+        QVERIFY(QTest::qWaitForWindowActive(screen.window()));
+        // What the recording bar shows after the button, and whether it records.
+        const auto check = [&](bool barShown, bool recording, const QString &said) {
+            QCOMPARE(barShown, records);
+            if (!records)
+                return;
+            if (VoiceRecorder::hasMicrophone())
+                QVERIFY(recording);
+            else
+                QCOMPARE(said,
+                         QStringLiteral("No microphone is connected, so no voice note can be recorded."));
+        };
+
+        if (inSheet) {
+            onNotePage(screen, [&](ItemPropertySheet &sheet, NotePage &page) {
+                sheet.activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&sheet));
+                QVERIFY(!page.inkEditor()->isVoiceBarVisible());
+                QTest::keyClick(page.inkEditor()->typingView(), VoiceNoteBar::kRecordKey);
+                check(page.inkEditor()->isVoiceBarVisible(), page.inkEditor()->isRecording(),
+                      page.inkEditor()->voiceMessage());
+                QVERIFY(page.recordingButton()->isChecked());
+                page.inkEditor()->stopRecording();
+                sheet.reject();
+            });
+            return;
+        }
+        QVERIFY(screen.voiceBar().isHidden());
+        QTest::keyClick(screen.window(), VoiceNoteBar::kRecordKey);
+        check(!screen.voiceBar().isHidden(), screen.voiceBar().isRecording(), screen.voiceBar().message());
+        screen.voiceBar().stopRecording();
     }
 };
 

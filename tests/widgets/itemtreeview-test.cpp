@@ -497,7 +497,9 @@ private slots:
         f.document.display().hideCompleted = true;
         f.refresh();
         QSignalSpy edited(f.view.get(), &ItemTreeView::documentEdited);
-        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(task, RowPainter::kIndent + 4));
+        // The check box comes after an expand button as wide as a finger.
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {},
+                          f.inRow(task, HandheldTreeInput::kBaseRowHeight + 4));
         QCOMPARE(task->percentComplete(), uint16_t(100));
         QVERIFY(f.document.isModified());
         QCOMPARE(edited.size(), 1);
@@ -719,7 +721,9 @@ private slots:
         QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(parent, 2));
         QVERIFY(!parent->isExpanded());
         QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(parent));
-        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(task, RowPainter::kIndent + 4));
+        // The check box comes after an expand button as wide as a finger.
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {},
+                          f.inRow(task, HandheldTreeInput::kBaseRowHeight + 4));
         QCOMPARE(task->percentComplete(), uint16_t(100));
         QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(task));
         QCOMPARE(tapped.size(), 0);
@@ -801,14 +805,16 @@ private slots:
         QCOMPARE(f.view->rowRect(second).top() - f.view->rowRect(f.item(u"First")).top(), 2 * kFingerRow);
 
         const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
-        const QPoint box(RowPainter::kIndent, f.view->rowRect(second).top() + (kFingerRow - kSlot) / 2);
+        // The check box sits in the middle of its finger-wide slot, after the expand button's.
+        const QPoint box(kFingerRow + (kFingerRow - kSlot) / 2,
+                         f.view->rowRect(second).top() + (kFingerRow - kSlot) / 2);
         QVERIFY(sameRegion(f.grab(), box, stateImageOnBase(StateImages::CheckClear, base)));
 
         // Taps near the bottom edge of a row still hit its name and its status box.
         const int nearBottom = f.view->rowRect(second).bottom() - 2;
         QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(120, nearBottom));
         QCOMPARE(f.editor.selection(), static_cast<TreeNode *>(second));
-        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(RowPainter::kIndent + 4, nearBottom));
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(kFingerRow + 4, nearBottom));
         QCOMPARE(second->percentComplete(), uint16_t(100));
 
         f.view->startRename();
@@ -819,6 +825,59 @@ private slots:
         f.view->setInputPolicy<DesktopTreeInput>();
         QApplication::processEvents();
         QCOMPARE(f.view->rowRect(second).height(), desktopRow);
+    }
+
+    // The handheld's expand buttons and check boxes are a finger wide, its rows a finger
+    // high: a tap near the far edge of either still opens or ticks; the desktop's parts keep
+    // the width of their pictures, on the same rows.
+    void handheldButtonsAreAFingerWide()
+    {
+        constexpr int kFinger = 40;
+        Fixture f("Parent\n  Child\n    Leaf\nTask\n");
+        NoteItem *parent = f.item(u"Parent");
+        NoteItem *child = f.item(u"Child");
+        struct Case {
+            NoteItem *row;
+            int x;
+            RowZone handheld, desktop;
+        };
+        const int second = RowPainter::kIndent; // where a second-level row's expand button starts
+        const Case cases[] = {
+            {parent, 2, RowZone::Expand, RowZone::Expand},
+            {parent, kFinger - 2, RowZone::Expand, RowZone::Icon},
+            {parent, kFinger + 2, RowZone::Status, RowZone::Icon},
+            {parent, 2 * kFinger - 2, RowZone::Status, RowZone::Name},
+            {child, second + kFinger - 2, RowZone::Expand, RowZone::Icon},
+            {child, second + 2 * kFinger - 2, RowZone::Status, RowZone::Name},
+        };
+        const auto zonesAre = [&](bool handheld) {
+            for (const Case &c : cases)
+                if (f.view->zoneAt(f.inRow(c.row, c.x)) != (handheld ? c.handheld : c.desktop))
+                    return QString::number(c.x);
+            return QString();
+        };
+        QCOMPARE(zonesAre(false), QString());
+        f.view->setInputPolicy<HandheldTreeInput>(kTestHold, kFinger);
+        QApplication::processEvents();
+        QCOMPARE(zonesAre(true), QString());
+
+        // The pictures are drawn in the middle of the wider slots.
+        const QColor base = f.view->palette().color(QPalette::Active, QPalette::Base);
+        const int drop = (kFinger - kSlot) / 2;
+        const QRect row = f.view->rowRect(f.item(u"Task"));
+        QVERIFY(sameRegion(f.grab(), QPoint(kFinger + drop, row.top() + drop),
+                           stateImageOnBase(StateImages::CheckClear, base)));
+
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(child, second + kFinger - 2));
+        QVERIFY(!child->isExpanded());
+        NoteItem *task = f.item(u"Task");
+        const int taskBottom = f.view->rowRect(task).bottom(); // moved up: the leaf is hidden
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, QPoint(2 * kFinger - 2, taskBottom - 2));
+        QCOMPARE(task->percentComplete(), uint16_t(100));
+
+        f.view->setInputPolicy<DesktopTreeInput>();
+        QApplication::processEvents();
+        QCOMPARE(zonesAre(false), QString());
     }
 
     // With "longer tap to edit" on, a tap on the name of the entry that was selected already
@@ -854,7 +913,8 @@ private slots:
         QCOMPARE(second->name(), Text(u"Renamed"));
 
         // A tap on the status box of the selected item changes the status, not the name.
-        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.inRow(second, RowPainter::kIndent + 4));
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {},
+                          f.inRow(second, HandheldTreeInput::kBaseRowHeight + 4));
         QVERIFY(!f.view->isRenaming());
         QCOMPARE(second->percentComplete(), uint16_t(100));
     }
