@@ -12,6 +12,7 @@
 #include "device/devicecommands.h"
 #include "device/deviceexchange.h"
 #include "device/forms/deviceforms.h"
+#include "device/forms/formframe.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
 #include "device/noteexchange.h"
@@ -154,6 +155,8 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_exchange = std::make_unique<DeviceExchange>(this, m_session, m_settings, m_ui, *m_forms);
     m_noteExchange = std::make_unique<NoteExchange>(m_session, m_lifecycle, m_ui, this);
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
+    m_find->setDialogFitter([](QWidget &dialog) { makeTappable(&dialog); });
+    m_find->setResultsPresenter([this] { m_forms->findResults(); });
     layout->addWidget(createMenuBar());
     createItemMenu();
 

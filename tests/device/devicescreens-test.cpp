@@ -7,17 +7,22 @@
 #include "device/devicecommands.h"
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
+#include "device/forms/formframe.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/quickentrybar.h"
 #include "device/touchstyle.h"
 #include "tests/device/scripteddevice.h"
 #include "tests/support/modalanswers.h"
 #include "widgets/exportoptionsdialog.h"
+#include "widgets/finddialog.h"
+#include "widgets/findresultswindow.h"
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -200,6 +205,69 @@ private slots:
         QCOMPARE(lines.mid(0, expected.size()), expected);
         QVERIFY(lines.mid(expected.size()).join(QString()).isEmpty());
         QVERIFY(!p.window->session().isModified());
+    }
+
+    // Find Item on the handheld: the Find dialog's controls take a finger, and the results
+    // come as a form whose tapped row selects its item and closes the form; Find Result
+    // shows the same form again.
+    void findUsesTheHandheldForms()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        const NoteDocument &document = p.window->session().document();
+        const NoteItem *wanted = asItem(document.root().childAt(document.root().childCount() - 1));
+        QVERIFY(wanted && wanted != p.window->session().editor().selection());
+
+        QStringList small;
+        QString listed;
+        test::whenModal<FindDialog>([&](FindDialog &dialog) {
+            for (QWidget *control : dialog.findChildren<QWidget *>())
+                if ((qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control) ||
+                     qobject_cast<QLineEdit *>(control)) &&
+                    control->isVisible() && !qobject_cast<QComboBox *>(control->parentWidget()) &&
+                    !qobject_cast<QAbstractSpinBox *>(control->parentWidget()) &&
+                    control->height() < kTapHeight)
+                    small << control->accessibleName() + control->objectName();
+            dialog.nameEdit()->setText(qText(wanted->name()));
+            test::whenModal<FormFrame>([&](FormFrame &form) {
+                auto *results = form.findChild<FindResultsWindow *>();
+                QVERIFY(results && results->list()->count() >= 1);
+                QVERIFY(!results->isWindow() && results->isVisible());
+                listed = results->list()->item(0)->text();
+                QListWidget *list = results->list();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(0)).center());
+            });
+            QTest::keyClick(dialog.nameEdit(), Qt::Key_Return);
+        });
+        p.screen()->action(FindItem)->trigger();
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+        QCOMPARE(listed, qText(wanted->name()));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(p.window->session().editor().selection(), wanted);
+        QVERIFY(p.ui->messages.empty());
+
+        // Escape closes the form, never only the list inside it.
+        bool shownAgain = false;
+        bool leftOpen = false;
+        test::whenModal<FormFrame>([&](FormFrame &form) {
+            auto *results = form.findChild<FindResultsWindow *>();
+            shownAgain = results != nullptr;
+            if (results)
+                QTest::keyClick(results->list(), Qt::Key_Escape);
+            QTimer::singleShot(0, &form, [&form, &leftOpen] {
+                if (form.isVisible()) {
+                    leftOpen = true;
+                    form.reject();
+                }
+            });
+        });
+        p.screen()->action(FindResults)->trigger();
+        QVERIFY(shownAgain);
+        QVERIFY(!leftOpen);
     }
 
     // A damaged file and one that went away after the listing: each gives its message, no
