@@ -5,6 +5,7 @@
 #include "device/devicecommands.h"
 #include "device/devicedialogs.h"
 #include "device/documentwindow.h"
+#include "device/forms/formframe.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/filedialog.h"
 #include "widgets/itemtreeview.h"
@@ -37,6 +38,12 @@ namespace lumarind {
 using namespace devcmd;
 
 namespace {
+
+/// The About box with buttons a finger can hit.
+void showAbout(QWidget *parent)
+{
+    showAboutDialog(parent, [](QWidget &box) { makeTappable(&box); });
+}
 
 constexpr int kPathRole = Qt::UserRole;
 
@@ -334,7 +341,7 @@ void FileListWindow::runCommand(int id)
         importText();
         return;
     case About:
-        showAboutDialog(this);
+        showAbout(this);
         return;
     case Quit:
         close();
@@ -365,7 +372,7 @@ void FileListWindow::showDocumentScreen()
     m_document->setItemIcons(m_icons);
     connect(m_document, &DocumentWindow::okRequested, this, [this] { m_lifecycle.closeWithOk(); });
     connect(m_document, &DocumentWindow::quitRequested, this, &QWidget::close);
-    connect(m_document, &DocumentWindow::aboutRequested, this, [this] { showAboutDialog(this); });
+    connect(m_document, &DocumentWindow::aboutRequested, this, [this] { showAbout(this); });
     m_stack->addWidget(m_document);
     m_stack->setCurrentWidget(m_document);
     m_document->focusTree();

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -268,6 +269,28 @@ private slots:
         p.screen()->action(FindResults)->trigger();
         QVERIFY(shownAgain);
         QVERIFY(!leftOpen);
+    }
+
+    // The About box of the handheld: its button takes a finger, and it does not speak of
+    // the handheld as of another program.
+    void aboutBoxFitsTheHandheld()
+    {
+        Program p;
+        p.start();
+        int buttonHeight = 0;
+        QStringList texts;
+        test::whenModal<QDialog>([&](QDialog &box) {
+            for (QAbstractButton *button : box.findChildren<QAbstractButton *>())
+                buttonHeight = button->height();
+            for (QLabel *label : box.findChildren<QLabel *>())
+                texts << label->text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        p.window->action(About)->trigger();
+        QVERIFY(buttonHeight >= kTapHeight);
+        QVERIFY(texts.size() >= 3);
+        QVERIFY2(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("with the handheld program")),
+                 qPrintable(texts.join(QLatin1Char(' '))));
     }
 
     // A damaged file and one that went away after the listing: each gives its message, no
