@@ -72,6 +72,7 @@ FileListWindow::FileListWindow(DeviceSettings &settings, SettingsStore &store, Q
     m_listPage = createListPage();
     m_stack->addWidget(m_listPage);
     setCentralWidget(m_stack);
+    m_list->setFocus();
     // A sync tool that adds, replaces or removes files is followed without Refresh; a burst of
     // changes is listed once.
     m_refreshSoon.setSingleShot(true);
@@ -136,6 +137,8 @@ QWidget *FileListWindow::createListPage()
                 openFile(item->data(kPathRole).toString());
     });
     layout->addWidget(m_list, 1);
+    // The list, not the OK above it, takes the keys when the program starts.
+    QWidget::setTabOrder(m_list, ok);
     m_empty = new QLabel(page);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);

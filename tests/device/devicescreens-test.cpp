@@ -271,6 +271,23 @@ private slots:
         QVERIFY(!leftOpen);
     }
 
+    // With keys alone: the list has the focus at start, Enter opens the selected file, and
+    // back on the list after OK the focus is there again.
+    void keysAloneOpenTheSelectedFile()
+    {
+        Program p;
+        p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp({});
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        QVERIFY(!p.screen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(&p.window->fileList()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(p.screen());
+        QTRY_VERIFY(p.screen()->treeView().isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == &p.screen()->treeView());
+    }
+
     // The About box of the handheld: its button takes a finger, and it does not speak of
     // the handheld as of another program.
     void aboutBoxFitsTheHandheld()
