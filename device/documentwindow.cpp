@@ -191,9 +191,9 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     });
 
     applySettings();
-    // The document's view as the file has it, with its current item selected.
+    // The document's view as the file has it, with its current item selected; it is
+    // scrolled into sight once the screen shows (see showEvent).
     m_tree->refresh();
-    m_tree->ensureVisible(m_session.editor().selection());
     layOut();
     selectionChanged();
 }
@@ -498,6 +498,18 @@ void DocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_currentRevealed)
+        return;
+    m_currentRevealed = true;
+    // Only now has the tree its height; revealed before, the current item went to the top
+    // even when it was in sight, and the list title above it out of sight.
+    layOut();
+    m_tree->ensureVisible(m_session.editor().selection());
 }
 
 void DocumentWindow::layOut()

@@ -286,6 +286,10 @@ private slots:
         QVERIFY(p.screen());
         QTRY_VERIFY(p.screen()->treeView().isAncestorOf(QApplication::focusWidget()) ||
                     QApplication::focusWidget() == &p.screen()->treeView());
+        // The file's current item is near the top: the list title above it stays in sight.
+        ItemTreeView &tree = p.screen()->treeView();
+        QCOMPARE(tree.nodeAt(QPoint(tree.viewport()->width() / 2, 2)),
+                 static_cast<const TreeNode *>(&p.window->session().document().root()));
     }
 
     // The About box of the handheld: its button takes a finger, and it does not speak of
