@@ -590,11 +590,12 @@ private slots:
         QCOMPARE(display.windowSize(QSize(300, 400)), QSize(300, 400));
     }
 
-    // Menu entries are tall enough for a finger; separators stay thin.
-    void menusAreTallEnoughForAFinger()
+    // Menu entries and push buttons (those of message boxes too) are tall enough for a
+    // finger; separators stay thin.
+    void menusAndButtonsAreTallEnoughForAFinger()
     {
         const DeviceDisplay display = DeviceDisplay::from(96, 96, false);
-        TouchStyle style(display.menuItemHeight());
+        TouchStyle style(display.menuItemHeight(), kTapHeight);
         QMenu menu;
         menu.setStyle(&style);
         QAction *first = menu.addAction(QStringLiteral("Find Item..."));
@@ -605,6 +606,14 @@ private slots:
         QVERIFY(display.menuItemHeight() > display.treeRowHeight());
         QVERIFY(menu.actionGeometry(first).height() >= display.menuItemHeight());
         QVERIFY(menu.actionGeometry(separator).height() < display.menuItemHeight());
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Lumarind"), QStringLiteral("No match."),
+                        QMessageBox::Ok);
+        for (QWidget *widget : box.findChildren<QWidget *>())
+            widget->setStyle(&style);
+        box.setStyle(&style);
+        box.show();
+        QVERIFY(box.button(QMessageBox::Ok)->height() >= kTapHeight);
     }
 };
 
