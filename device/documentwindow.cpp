@@ -418,6 +418,7 @@ QWidget *DocumentWindow::createMenuBar()
     move->setObjectName(QStringLiteral("moveButton"));
     move->setIcon(themed("view-sort", QStyle::SP_ArrowUp));
     move->setToolTip(tr("Move"));
+    move->setAccessibleName(tr("Move"));
     m_actions.insert(MoveMenu, moves->menuAction());
 
     button(m_actions.value(EditItem), {});

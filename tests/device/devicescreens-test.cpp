@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -290,6 +291,29 @@ private slots:
         ItemTreeView &tree = p.screen()->treeView();
         QCOMPARE(tree.nodeAt(QPoint(tree.viewport()->width() / 2, 2)),
                  static_cast<const TreeNode *>(&p.window->session().document().root()));
+    }
+
+    // Every button of both screens tells a screen reader what it does, icon-only or not.
+    void buttonsHaveAccessibleNames()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        QStringList unnamed;
+        const auto check = [&](QWidget &screen) {
+            for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                if (!button->isVisibleTo(&screen))
+                    continue;
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+                if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << button->objectName() + QLatin1Char('/') + button->toolTip();
+            }
+        };
+        check(*p.window);
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        check(*p.screen());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     }
 
     // The About box of the handheld: its button takes a finger, and it does not speak of
