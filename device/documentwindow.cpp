@@ -12,6 +12,7 @@
 #include "device/devicecommands.h"
 #include "device/deviceexchange.h"
 #include "device/forms/deviceforms.h"
+#include "device/forms/formframe.h"
 #include "device/forms/optionssheet.h"
 #include "device/forms/quickentrybar.h"
 #include "device/noteexchange.h"
@@ -156,6 +157,8 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     m_noteExchange = std::make_unique<NoteExchange>(m_session, m_lifecycle, m_ui, this);
     m_forms->setNotePort(m_noteExchange.get());
     m_find = std::make_unique<FindController>(m_session, *m_findOptions, m_ui, *m_tree, this);
+    m_find->setDialogFitter([](QWidget &dialog) { makeTappable(&dialog); });
+    m_find->setResultsPresenter([this] { m_forms->findResults(); });
     layout->addWidget(createMenuBar());
     createItemMenu();
 
@@ -190,9 +193,9 @@ DocumentWindow::DocumentWindow(DocumentSession &session, DeviceLifecycle &lifecy
     });
 
     applySettings();
-    // The document's view as the file has it, with its current item selected.
+    // The document's view as the file has it, with its current item selected; it is
+    // scrolled into sight once the screen shows (see showEvent).
     m_tree->refresh();
-    m_tree->ensureVisible(m_session.editor().selection());
     layOut();
     selectionChanged();
 }
@@ -417,6 +420,7 @@ QWidget *DocumentWindow::createMenuBar()
     move->setObjectName(QStringLiteral("moveButton"));
     move->setIcon(themed("view-sort", QStyle::SP_ArrowUp));
     move->setToolTip(tr("Move"));
+    move->setAccessibleName(tr("Move"));
     m_actions.insert(MoveMenu, moves->menuAction());
 
     button(m_actions.value(EditItem), {});
@@ -497,6 +501,18 @@ void DocumentWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
+}
+
+void DocumentWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_currentRevealed)
+        return;
+    m_currentRevealed = true;
+    // Only now has the tree its height; revealed before, the current item went to the top
+    // even when it was in sight, and the list title above it out of sight.
+    layOut();
+    m_tree->ensureVisible(m_session.editor().selection());
 }
 
 void DocumentWindow::layOut()

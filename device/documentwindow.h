@@ -118,6 +118,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void showItemProperties(int page);
@@ -178,6 +179,7 @@ private:
     QWidget *m_menuBar = nullptr;
     QLabel *m_title = nullptr;
     QMenu *m_itemMenu = nullptr;
+    bool m_currentRevealed = false;
     QToolButton *m_editNote = nullptr;
     QToolButton *m_recordingButton = nullptr;
     QIcon m_noteIcon;

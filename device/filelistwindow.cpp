@@ -5,6 +5,7 @@
 #include "device/devicecommands.h"
 #include "device/devicedialogs.h"
 #include "device/documentwindow.h"
+#include "device/forms/formframe.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/filedialog.h"
 #include "widgets/itemtreeview.h"
@@ -38,6 +39,12 @@ using namespace devcmd;
 
 namespace {
 
+/// The About box with buttons a finger can hit.
+void showAbout(QWidget *parent)
+{
+    showAboutDialog(parent, [](QWidget &box) { makeTappable(&box); });
+}
+
 constexpr int kPathRole = Qt::UserRole;
 
 /// "12 KB, 14/12/2026 09:30": what the list tells of a file besides its name.
@@ -65,6 +72,7 @@ FileListWindow::FileListWindow(DeviceSettings &settings, SettingsStore &store, Q
     m_listPage = createListPage();
     m_stack->addWidget(m_listPage);
     setCentralWidget(m_stack);
+    m_list->setFocus();
     // A sync tool that adds, replaces or removes files is followed without Refresh; a burst of
     // changes is listed once.
     m_refreshSoon.setSingleShot(true);
@@ -129,6 +137,8 @@ QWidget *FileListWindow::createListPage()
                 openFile(item->data(kPathRole).toString());
     });
     layout->addWidget(m_list, 1);
+    // The list, not the OK above it, takes the keys when the program starts.
+    QWidget::setTabOrder(m_list, ok);
     m_empty = new QLabel(page);
     m_empty->setWordWrap(true);
     m_empty->setAlignment(Qt::AlignCenter);
@@ -334,7 +344,7 @@ void FileListWindow::runCommand(int id)
         importText();
         return;
     case About:
-        showAboutDialog(this);
+        showAbout(this);
         return;
     case Quit:
         close();
@@ -365,7 +375,7 @@ void FileListWindow::showDocumentScreen()
     m_document->setItemIcons(m_icons);
     connect(m_document, &DocumentWindow::okRequested, this, [this] { m_lifecycle.closeWithOk(); });
     connect(m_document, &DocumentWindow::quitRequested, this, &QWidget::close);
-    connect(m_document, &DocumentWindow::aboutRequested, this, [this] { showAboutDialog(this); });
+    connect(m_document, &DocumentWindow::aboutRequested, this, [this] { showAbout(this); });
     m_stack->addWidget(m_document);
     m_stack->setCurrentWidget(m_document);
     m_document->focusTree();

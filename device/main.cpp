@@ -4,6 +4,7 @@
 #include "device/devicedisplay.h"
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
+#include "device/forms/formframe.h"
 #include "device/touchstyle.h"
 #include "widgets/applicationicon.h"
 #include "widgets/iconbundle.h"
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
     const QScreen *screen = QGuiApplication::primaryScreen();
     const DeviceDisplay display =
         DeviceDisplay::from(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY(), settings.dispMode);
-    QApplication::setStyle(new TouchStyle(display.menuItemHeight()));
+    QApplication::setStyle(new TouchStyle(display.menuItemHeight(), kTapHeight));
 
     // 3. The item icons beside the program.
     QString iconError;

@@ -4,7 +4,9 @@
 
 namespace lumarind {
 
-TouchStyle::TouchStyle(int menuItemHeight) : m_menuItemHeight(menuItemHeight) {}
+TouchStyle::TouchStyle(int menuItemHeight, int buttonHeight)
+    : m_menuItemHeight(menuItemHeight), m_buttonHeight(buttonHeight)
+{}
 
 QSize TouchStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                                    const QWidget *widget) const
@@ -14,6 +16,8 @@ QSize TouchStyle::sizeFromContents(ContentsType type, const QStyleOption *option
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
         if (item && item->menuItemType != QStyleOptionMenuItem::Separator)
             result.setHeight(std::max(result.height(), m_menuItemHeight));
+    } else if (type == CT_PushButton) {
+        result.setHeight(std::max(result.height(), m_buttonHeight));
     }
     return result;
 }

@@ -11,7 +11,7 @@
 
 namespace lumarind {
 
-void showAboutDialog(QWidget *parent)
+void showAboutDialog(QWidget *parent, const std::function<void(QWidget &)> &fit)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("aboutDialog"));
@@ -32,8 +32,8 @@ void showAboutDialog(QWidget *parent)
     versionLabel->setObjectName(QStringLiteral("version"));
     versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *description = new QLabel(QObject::tr("A hierarchical note organiser: keep an outline of items with "
-                                               "attributes, notes and links in note files shared with "
-                                               "the handheld program."));
+                                               "attributes, notes and links in note files that the "
+                                               "desktop and the handheld programs share."));
     description->setWordWrap(true);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
@@ -47,6 +47,8 @@ void showAboutDialog(QWidget *parent)
     layout->addWidget(buttons, 3, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     description->setMinimumWidth(320);
+    if (fit)
+        fit(dialog);
     dialog.exec();
 }
 

@@ -51,6 +51,8 @@ void FindController::findItem()
                               ? FindForm::fromCriteria(*editor.lastCriteria(), categories, caseOption)
                               : FindForm::cleared(caseOption);
     FindDialog dialog(categories, form, caseOption, m_frame);
+    if (m_fitDialog)
+        m_fitDialog(dialog);
     m_dialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_dialog = nullptr;
@@ -77,6 +79,10 @@ void FindController::search(const FindForm &form)
 
 void FindController::showResults()
 {
+    if (m_presentResults) {
+        m_presentResults();
+        return;
+    }
     if (m_window) {
         m_window->show();
         m_window->raise();
@@ -88,6 +94,10 @@ void FindController::showResults()
 
 void FindController::openWindow()
 {
+    if (m_presentResults) {
+        m_presentResults();
+        return;
+    }
     if (m_window)
         m_window->close();
     m_window = new FindResultsWindow(m_frame);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +33,14 @@ public:
     ~FindController() override;
 
     void setIcons(const IconBundle *icons) { m_icons = icons; }
+    /// How a program other than the desktop shows the search: fitDialog adjusts the Find
+    /// dialog before it opens (the handheld makes its controls big enough for a finger), and
+    /// presentResults replaces the modeless results window (the handheld shows a modal list).
+    void setDialogFitter(std::function<void(QWidget &)> fitDialog) { m_fitDialog = std::move(fitDialog); }
+    void setResultsPresenter(std::function<void()> presentResults)
+    {
+        m_presentResults = std::move(presentResults);
+    }
 
     /// Find Item: closes the results window, asks for the criteria, searches on OK.
     void findItem();
@@ -67,6 +76,8 @@ private:
     const IconBundle *m_icons = nullptr;
     QPointer<FindResultsWindow> m_window;
     QPointer<FindDialog> m_dialog;
+    std::function<void(QWidget &)> m_fitDialog;
+    std::function<void()> m_presentResults;
 };
 
 } // namespace lumarind

@@ -36,7 +36,8 @@ FindResultsWindow::FindResultsWindow(QWidget *parent)
     connect(m_list, &QListWidget::itemClicked, this, &FindResultsWindow::choose);
     connect(m_list, &QListWidget::itemActivated, this, &FindResultsWindow::choose);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    // Placed inside a program's form, Escape closes that form, not only the list in it.
+    connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
     resize(320, 240);
 }
 

@@ -13,7 +13,8 @@ class NoteItem;
 
 /// "Find Results...": a modeless window listing found items by icon and name, underlined
 /// like links. A click (or Enter) on a row asks for its item; whoever shows the window
-/// checks that the item still exists before using it. Escape or the close box destroy it.
+/// checks that the item still exists before using it. Escape or the close box destroy it; inside another
+/// window, Escape closes that window.
 class FindResultsWindow : public QWidget {
     Q_OBJECT
 public:

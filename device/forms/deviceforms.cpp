@@ -1,9 +1,7 @@
 #include "device/forms/deviceforms.h"
 
-#include "core/platform/locale.h"
 #include "core/session/documentsession.h"
 #include "core/settings/devicesettings.h"
-#include "core/tree/itemfinder.h"
 #include "device/forms/formframe.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/notepage.h"
@@ -11,7 +9,6 @@
 #include "widgets/applyattributesdialog.h"
 #include "widgets/exportitemsdialog.h"
 #include "widgets/exportoptionsdialog.h"
-#include "widgets/finddialog.h"
 #include "widgets/findresultswindow.h"
 #include "widgets/iconbundle.h"
 #include "widgets/iconpicker.h"
@@ -19,9 +16,7 @@
 #include "widgets/qtext.h"
 #include "widgets/selectitemdialog.h"
 
-#include <QApplication>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace lumarind {
@@ -134,38 +129,11 @@ bool DeviceForms::applyAttributes()
     return changed;
 }
 
-bool DeviceForms::find()
-{
-    const NoteDocument &document = m_session.document();
-    const bool ignoreCase = !m_settings.caseSensitiveFind();
-    const std::optional<FindCriteria> &last = m_session.editor().lastCriteria();
-    const FindForm start = last ? FindForm::fromCriteria(*last, document.categories(), ignoreCase)
-                                : FindForm::cleared(ignoreCase);
-    FindDialog dialog(document.categories(), start, ignoreCase, m_parent);
-    makeTappable(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<Text> unsearchable;
-    const size_t found =
-        m_session.editor().find(dialog.form().criteria(Locale::current()), [&](const NoteItem &item) {
-            unsearchable.push_back(unsearchableNoteMessage(item));
-        });
-    QApplication::restoreOverrideCursor();
-    for (const Text &message : unsearchable)
-        QMessageBox::warning(m_parent, programCaption(), qText(message));
-    if (found == 0) {
-        QMessageBox::information(m_parent, programCaption(), tr("No item matched the search criteria."));
-        return false;
-    }
-    findResults();
-    return true;
-}
-
 void DeviceForms::findResults()
 {
     FormFrame form(programCaption(), FormFrame::Cancel::None, m_parent);
     auto *results = new FindResultsWindow(&form);
+    results->setWindowFlag(Qt::Window, false); // a part of the form, not a window of its own
     results->list()->setAccessibleName(tr("Search Results"));
     results->setResults(m_session.editor().findResults(), &icons());
     form.body()->addWidget(results);

@@ -48,8 +48,6 @@ public:
     /// "Apply Attributes...": to the direct children of the selection.
     bool applyAttributes();
 
-    /// "Find...": the criteria, the search, then the message or the result list.
-    bool find();
     /// "Find Result...": the last results; a tapped row selects its item.
     void findResults();
 

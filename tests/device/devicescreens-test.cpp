@@ -7,23 +7,30 @@
 #include "device/devicecommands.h"
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
+#include "device/forms/formframe.h"
 #include "device/forms/itempropertysheet.h"
 #include "device/forms/quickentrybar.h"
 #include "device/touchstyle.h"
 #include "tests/device/scripteddevice.h"
 #include "tests/support/modalanswers.h"
 #include "widgets/exportoptionsdialog.h"
+#include "widgets/finddialog.h"
+#include "widgets/findresultswindow.h"
 #include "widgets/iconbundle.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
 #include "widgets/qtext.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -200,6 +207,135 @@ private slots:
         QCOMPARE(lines.mid(0, expected.size()), expected);
         QVERIFY(lines.mid(expected.size()).join(QString()).isEmpty());
         QVERIFY(!p.window->session().isModified());
+    }
+
+    // Find Item on the handheld: the Find dialog's controls take a finger, and the results
+    // come as a form whose tapped row selects its item and closes the form; Find Result
+    // shows the same form again.
+    void findUsesTheHandheldForms()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        const NoteDocument &document = p.window->session().document();
+        const NoteItem *wanted = asItem(document.root().childAt(document.root().childCount() - 1));
+        QVERIFY(wanted && wanted != p.window->session().editor().selection());
+
+        QStringList small;
+        QString listed;
+        test::whenModal<FindDialog>([&](FindDialog &dialog) {
+            for (QWidget *control : dialog.findChildren<QWidget *>())
+                if ((qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control) ||
+                     qobject_cast<QLineEdit *>(control)) &&
+                    control->isVisible() && !qobject_cast<QComboBox *>(control->parentWidget()) &&
+                    !qobject_cast<QAbstractSpinBox *>(control->parentWidget()) &&
+                    control->height() < kTapHeight)
+                    small << control->accessibleName() + control->objectName();
+            dialog.nameEdit()->setText(qText(wanted->name()));
+            test::whenModal<FormFrame>([&](FormFrame &form) {
+                auto *results = form.findChild<FindResultsWindow *>();
+                QVERIFY(results && results->list()->count() >= 1);
+                QVERIFY(!results->isWindow() && results->isVisible());
+                listed = results->list()->item(0)->text();
+                QListWidget *list = results->list();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(0)).center());
+            });
+            QTest::keyClick(dialog.nameEdit(), Qt::Key_Return);
+        });
+        p.screen()->action(FindItem)->trigger();
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
+        QCOMPARE(listed, qText(wanted->name()));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(p.window->session().editor().selection(), wanted);
+        QVERIFY(p.ui->messages.empty());
+
+        // Escape closes the form, never only the list inside it.
+        bool shownAgain = false;
+        bool leftOpen = false;
+        test::whenModal<FormFrame>([&](FormFrame &form) {
+            auto *results = form.findChild<FindResultsWindow *>();
+            shownAgain = results != nullptr;
+            if (results)
+                QTest::keyClick(results->list(), Qt::Key_Escape);
+            QTimer::singleShot(0, &form, [&form, &leftOpen] {
+                if (form.isVisible()) {
+                    leftOpen = true;
+                    form.reject();
+                }
+            });
+        });
+        p.screen()->action(FindResults)->trigger();
+        QVERIFY(shownAgain);
+        QVERIFY(!leftOpen);
+    }
+
+    // With keys alone: the list has the focus at start, Enter opens the selected file, and
+    // back on the list after OK the focus is there again.
+    void keysAloneOpenTheSelectedFile()
+    {
+        Program p;
+        p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        p.window->startUp({});
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()));
+        QVERIFY(!p.screen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(&p.window->fileList()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(p.screen());
+        QTRY_VERIFY(p.screen()->treeView().isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == &p.screen()->treeView());
+        // The file's current item is near the top: the list title above it stays in sight.
+        ItemTreeView &tree = p.screen()->treeView();
+        QCOMPARE(tree.nodeAt(QPoint(tree.viewport()->width() / 2, 2)),
+                 static_cast<const TreeNode *>(&p.window->session().document().root()));
+    }
+
+    // Every button of both screens tells a screen reader what it does, icon-only or not.
+    void buttonsHaveAccessibleNames()
+    {
+        Program p;
+        const QString source = p.addFile(QStringLiteral("a.lrx"));
+        p.start();
+        QStringList unnamed;
+        const auto check = [&](QWidget &screen) {
+            for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                if (!button->isVisibleTo(&screen))
+                    continue;
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+                if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << button->objectName() + QLatin1Char('/') + button->toolTip();
+            }
+        };
+        check(*p.window);
+        p.window->startUp(source.toStdString());
+        QVERIFY(p.screen());
+        check(*p.screen());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    // The About box of the handheld: its button takes a finger, and it does not speak of
+    // the handheld as of another program.
+    void aboutBoxFitsTheHandheld()
+    {
+        Program p;
+        p.start();
+        int buttonHeight = 0;
+        QStringList texts;
+        test::whenModal<QDialog>([&](QDialog &box) {
+            for (QAbstractButton *button : box.findChildren<QAbstractButton *>())
+                buttonHeight = button->height();
+            for (QLabel *label : box.findChildren<QLabel *>())
+                texts << label->text();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        p.window->action(About)->trigger();
+        QVERIFY(buttonHeight >= kTapHeight);
+        QVERIFY(texts.size() >= 3);
+        QVERIFY2(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("with the handheld program")),
+                 qPrintable(texts.join(QLatin1Char(' '))));
     }
 
     // A damaged file and one that went away after the listing: each gives its message, no
@@ -478,11 +614,12 @@ private slots:
         QCOMPARE(display.windowSize(QSize(300, 400)), QSize(300, 400));
     }
 
-    // Menu entries are tall enough for a finger; separators stay thin.
-    void menusAreTallEnoughForAFinger()
+    // Menu entries and push buttons (those of message boxes too) are tall enough for a
+    // finger; separators stay thin.
+    void menusAndButtonsAreTallEnoughForAFinger()
     {
         const DeviceDisplay display = DeviceDisplay::from(96, 96, false);
-        TouchStyle style(display.menuItemHeight());
+        TouchStyle style(display.menuItemHeight(), kTapHeight);
         QMenu menu;
         menu.setStyle(&style);
         QAction *first = menu.addAction(QStringLiteral("Find Item..."));
@@ -493,6 +630,14 @@ private slots:
         QVERIFY(display.menuItemHeight() > display.treeRowHeight());
         QVERIFY(menu.actionGeometry(first).height() >= display.menuItemHeight());
         QVERIFY(menu.actionGeometry(separator).height() < display.menuItemHeight());
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Lumarind"), QStringLiteral("No match."),
+                        QMessageBox::Ok);
+        for (QWidget *widget : box.findChildren<QWidget *>())
+            widget->setStyle(&style);
+        box.setStyle(&style);
+        box.show();
+        QVERIFY(box.button(QMessageBox::Ok)->height() >= kTapHeight);
     }
 };
 
