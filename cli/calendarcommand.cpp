@@ -1,7 +1,7 @@
 // lumarind calendar task|appointment: an item, or each of its direct children, as a calendar
 // task or appointment in the calendar folder.
 #include "cli/commandsupport.h"
-#include "core/calendar/calendarfolder.h"
+#include "core/calendar/calendartexts.h"
 #include "core/model/itemnumbers.h"
 
 #include <cstdio>
@@ -93,7 +93,7 @@ int runCalendar(Arguments &args)
     }
     if (!outcome.failures.empty()) {
         printError(fillIn(kCalendarNotWritten, {folder.path()}));
-        printMessage(toUtf8(calendarFailureMessage(outcome.failures, kind)));
+        printMessage(toUtf8(calendartexts::describe(outcome.failures, kind)));
         return kExitFailure;
     }
     return 0;

@@ -94,9 +94,10 @@ constexpr CommandHelp kCommandHelp[] = {
      "list matching items (id, tab, name) in tree order under the file's filters; CRITERIA: --name T, "
      "--priority N, --category C, --before|--on|--after YYYY-MM-DD, --phrase T, --completed yes|no, "
      "--colour N, --ignore-case"},
-    {"links", "links check FILE.lrx [--json] [--check-urls]",
+    {"links", "links check FILE.lrx [--json] [--check-urls [--url-timeout SECONDS]]",
      "list the broken links (item path, link, problem): missing files, missing items, malformed URLs; "
-     "--check-urls also asks each web server (HEAD)"},
+     "--check-urls also asks each web server (HEAD), waiting --url-timeout seconds (1-60, default 5) for "
+     "each"},
 };
 
 // build
@@ -213,7 +214,7 @@ constexpr std::string_view kCalendarNotWritten = "cannot write into the calendar
 
 // links
 constexpr std::string_view kLinksUsage =
-    "links check FILE.lrx [--json] [--check-urls] [--partner-folder DIR]";
+    "links check FILE.lrx [--json] [--check-urls] [--url-timeout SECONDS] [--partner-folder DIR]";
 constexpr std::string_view kMissingLinksAction = "missing action (check)";
 constexpr std::string_view kUnknownLinksAction = "unknown action '%s' (check)";
 

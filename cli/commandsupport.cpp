@@ -230,8 +230,60 @@ int saveFailed(const FileError &error)
     return kExitFailure;
 }
 
-Result<std::vector<std::string>, std::string>
-splitArguments(Arguments &args, std::span<const OptionRule> rules, size_t maxOperands)
+std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max)
+{
+    uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+OptionRule flagOption(std::string_view name, bool &set)
+{
+    return {name,
+            {},
+            false,
+            [&set](const std::string &, std::optional<std::string>) -> std::optional<std::string> {
+                set = true;
+                return std::nullopt;
+            }};
+}
+
+OptionRule valueOption(std::string_view name, std::optional<std::string> &into)
+{
+    return {
+        name,
+        {},
+        true,
+        [&into](const std::string &spelling, std::optional<std::string> value) -> std::optional<std::string> {
+            if (!value || value->empty())
+                return clitexts::fillIn(clitexts::kNeedsValue, {spelling});
+            into = std::move(value);
+            return std::nullopt;
+        }};
+}
+
+OptionRule numberOption(std::string_view name, uint32_t min, uint32_t max, std::optional<uint32_t> &into)
+{
+    return {name,
+            {},
+            true,
+            [&into, min, max](const std::string &spelling,
+                              std::optional<std::string> value) -> std::optional<std::string> {
+                if (!value)
+                    return clitexts::fillIn(clitexts::kNeedsValue, {spelling});
+                into = parseNumber(*value, min, max);
+                if (!into)
+                    return clitexts::fillIn(clitexts::kNumberRange,
+                                            {spelling, std::to_string(min), std::to_string(max)});
+                return std::nullopt;
+            }};
+}
+
+Result<std::vector<std::string>, std::string> splitArguments(Arguments &args,
+                                                             std::span<const OptionRule> rules,
+                                                             size_t maxOperands, UnknownOptionWording unknown)
 {
     std::vector<std::string> operands;
     while (std::optional<std::string> arg = args.next()) {
@@ -243,7 +295,7 @@ splitArguments(Arguments &args, std::span<const OptionRule> rules, size_t maxOpe
             if (std::optional<std::string> refused = rule->take(*arg, std::move(value)))
                 return Failure(std::move(*refused));
         } else if (arg->size() > 1 && (*arg)[0] == '-') {
-            return Failure(clitexts::fillIn(clitexts::kUnknownOption, {*arg}));
+            return Failure(clitexts::fillIn(unknown.pattern, {*arg, unknown.subject}));
         } else if (operands.size() == maxOperands) {
             return Failure(std::string(clitexts::kTooManyArguments));
         } else {

@@ -100,11 +100,29 @@ struct OptionRule {
     std::function<std::optional<std::string>(const std::string &spelling, std::optional<std::string> value)>
         take;
 };
+/// A flag: taking it makes set true.
+OptionRule flagOption(std::string_view name, bool &set);
+/// An option whose value is a text that is not empty ("NAME needs a value" otherwise).
+OptionRule valueOption(std::string_view name, std::optional<std::string> &into);
+/// An option whose value is a whole number from min to max ("NAME needs a value", "NAME
+/// takes a number from MIN to MAX" otherwise).
+OptionRule numberOption(std::string_view name, uint32_t min, uint32_t max, std::optional<uint32_t> &into);
+/// A whole decimal number from min to max, all of text; nullopt otherwise.
+std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max);
+
+/// How a command words an option that no rule knows: the pattern's first "%s" is the option,
+/// its second (if any) is subject ("unknown option '%s' for import %s", "markdown").
+struct UnknownOptionWording {
+    std::string_view pattern = clitexts::kUnknownOption;
+    std::string_view subject;
+};
 /// Goes through the remaining arguments in order: options by their rules, every other
 /// argument (and "-" alone) an operand. Stops at the first fault with its usage message: an
 /// option its rule refuses, an unknown option, or an operand beyond maxOperands.
-Result<std::vector<std::string>, std::string>
-splitArguments(Arguments &args, std::span<const OptionRule> rules, size_t maxOperands = SIZE_MAX);
+Result<std::vector<std::string>, std::string> splitArguments(Arguments &args,
+                                                             std::span<const OptionRule> rules,
+                                                             size_t maxOperands = SIZE_MAX,
+                                                             UnknownOptionWording unknown = {});
 
 /// "-o FILE" or "--output FILE", given once, with a file name.
 struct OutputOption {

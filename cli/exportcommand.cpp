@@ -9,7 +9,6 @@
 #include "core/model/itemnumbers.h"
 #include "core/tree/groupedview.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,15 +44,6 @@ struct ExportOptions {
     bool deleteAfter = false;
     bool helpShown = false;
 };
-
-std::optional<uint32_t> parseNumber(const std::string &text, uint32_t min, uint32_t max)
-{
-    uint32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return std::nullopt;
-    return value;
-}
 
 int usage(const std::string &message)
 {

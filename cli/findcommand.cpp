@@ -3,7 +3,6 @@
 #include "core/model/itemnumbers.h"
 #include "core/tree/itemfinder.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -15,16 +14,6 @@ namespace {
 using namespace clitexts;
 
 constexpr std::string_view kCommand = "find";
-
-std::optional<unsigned> parseNumber(const std::string &text, unsigned low, unsigned high)
-{
-    unsigned value = 0;
-    const char *end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || text.empty() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 // A calendar date written YYYY-MM-DD.
 std::optional<CalendarTime> parseDate(const std::string &text)

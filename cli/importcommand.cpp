@@ -7,7 +7,6 @@
 #include "core/model/itemnumbers.h"
 #include "core/platform/filesystem.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -51,31 +50,34 @@ private:
     std::string m_path;
 };
 
-int importText(const std::vector<std::string> &rest)
+// The operands after the options of one kind of import (rules), or the exit status of a usage
+// error, which is printed.
+Result<std::vector<std::string>, int> importOperands(Arguments &args, std::span<const OptionRule> rules,
+                                                     std::string_view kindName)
 {
-    std::vector<std::string> operands;
-    std::optional<std::string> output;
-    std::optional<NoteKind> kind;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string &arg = rest[i];
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= rest.size() || rest[i + 1].empty() || output)
-                return usage(output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {arg}));
-            output = rest[++i];
-        } else if (arg == "--plain" || arg == "--rich") {
-            const NoteKind chosen = arg == "--plain" ? NoteKind::Plain : NoteKind::Rich;
-            if (kind && *kind != chosen)
-                return usage(std::string(kPlainOrRich));
-            kind = chosen;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(fillIn(kUnknownImportOption, {arg, "text"}));
-        } else {
-            operands.push_back(arg);
-        }
-    }
-    if (operands.size() != 1)
-        return usage(std::string(operands.empty() ? kMissingFileName : kTooManyArguments));
-    const std::string &input = operands[0];
+    Result<std::vector<std::string>, std::string> operands =
+        splitArguments(args, rules, SIZE_MAX, {kUnknownImportOption, kindName});
+    if (!operands)
+        return Failure(usage(operands.error()));
+    return std::move(*operands);
+}
+
+int importText(Arguments &args)
+{
+    OutputOption outputOption;
+    bool plain = false, rich = false;
+    const OptionRule rules[] = {outputOption.rule(), flagOption("--plain", plain),
+                                flagOption("--rich", rich)};
+    Result<std::vector<std::string>, int> operands = importOperands(args, rules, "text");
+    if (!operands)
+        return operands.error();
+    if (plain && rich)
+        return usage(std::string(kPlainOrRich));
+    const NoteKind kind = rich ? NoteKind::Rich : NoteKind::Plain;
+    if (operands->size() != 1)
+        return usage(std::string(operands->empty() ? kMissingFileName : kTooManyArguments));
+    const std::string &input = operands->front();
+    const std::optional<std::string> &output = outputOption.path;
     // Without -o the note file is named after the text file; an existing file of that name is
     // not replaced unless asked for with -o.
     const std::string target = output.value_or(importedNoteFilePath(input));
@@ -85,9 +87,7 @@ int importText(const std::vector<std::string> &rest)
         return failWithPrefix(fillIn(kTargetExists, {target}));
 
     NoteDocument document;
-    if (const TextImportStatus imported =
-            importTextAsNewFile(input, kind.value_or(NoteKind::Plain), document);
-        !imported) {
+    if (const TextImportStatus imported = importTextAsNewFile(input, kind, document); !imported) {
         if (imported.error() == TextImportError::ReadFailed && !fileExists(input))
             return fail(loadFailureMessage(ReadError::NotFound, input),
                         static_cast<int>(ReadError::NotFound));
@@ -103,27 +103,22 @@ int importText(const std::vector<std::string> &rest)
 
 // An OPML or Markdown file into a new note file, as a text import does; a file that does not
 // import writes nothing and says where it stopped.
-int importOutline(const std::vector<std::string> &rest, std::string_view kindName, OutlineFormat format)
+int importOutline(Arguments &args, std::string_view kindName, OutlineFormat format)
 {
-    std::vector<std::string> operands;
-    std::optional<std::string> output;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string &arg = rest[i];
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= rest.size() || rest[i + 1].empty() || output)
-                return usage(output ? std::string(kOneOutputOnly) : fillIn(kNeedsFileName, {arg}));
-            output = rest[++i];
-        } else if (arg == "--headings" && format != OutlineFormat::Opml) {
-            format = OutlineFormat::MarkdownHeadings;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(fillIn(kUnknownImportOption, {arg, kindName}));
-        } else {
-            operands.push_back(arg);
-        }
-    }
-    if (operands.size() != 1)
-        return usage(std::string(operands.empty() ? kMissingFileName : kTooManyArguments));
-    const std::string &input = operands[0];
+    OutputOption outputOption;
+    bool headings = false;
+    const OptionRule rules[] = {outputOption.rule(), flagOption("--headings", headings)};
+    // OPML has no headings to choose.
+    Result<std::vector<std::string>, int> operands =
+        importOperands(args, std::span(rules).first(format == OutlineFormat::Opml ? 1 : 2), kindName);
+    if (!operands)
+        return operands.error();
+    if (headings)
+        format = OutlineFormat::MarkdownHeadings;
+    if (operands->size() != 1)
+        return usage(std::string(operands->empty() ? kMissingFileName : kTooManyArguments));
+    const std::string &input = operands->front();
+    const std::optional<std::string> &output = outputOption.path;
     const std::string target = output.value_or(importedNoteFilePath(input));
     if (sameFile(input, target))
         return usage(std::string(kTextIsNoteFile));
@@ -147,25 +142,23 @@ int importOutline(const std::vector<std::string> &rest, std::string_view kindNam
     return 0;
 }
 
-int importNoteFileCommand(const std::vector<std::string> &rest, PasswordOption &password)
+int importNoteFileCommand(Arguments &args, PasswordOption &password)
 {
-    std::vector<std::string> operands;
     std::optional<uint32_t> under;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        const std::string &arg = rest[i];
-        if (arg == "--under") {
-            uint32_t id = 0;
-            const std::string value = i + 1 < rest.size() ? rest[++i] : std::string();
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), id);
-            if (value.empty() || error != std::errc() || end != value.data() + value.size())
-                return usage(std::string(kUnderTakesId));
-            under = id;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage(fillIn(kUnknownImportOption, {arg, "lrx"}));
-        } else {
-            operands.push_back(arg);
-        }
-    }
+    const OptionRule rules[] = {
+        {"--under",
+         {},
+         true,
+         [&](const std::string &, std::optional<std::string> value) -> std::optional<std::string> {
+             under = value ? parseNumber(*value, 0, UINT32_MAX) : std::nullopt;
+             if (!under)
+                 return std::string(kUnderTakesId);
+             return std::nullopt;
+         }}};
+    Result<std::vector<std::string>, int> found = importOperands(args, rules, "lrx");
+    if (!found)
+        return found.error();
+    const std::vector<std::string> &operands = *found;
     if (operands.size() != 2)
         return usage(std::string(operands.size() < 2 ? kMissingFileName : kTooManyArguments));
 
@@ -235,13 +228,13 @@ int runImport(Arguments &args)
         return 0;
     }
     if (*kind == "text")
-        return importText(args.rest());
+        return importText(args);
     if (*kind == "lrx")
-        return importNoteFileCommand(args.rest(), password);
+        return importNoteFileCommand(args, password);
     if (*kind == "opml")
-        return importOutline(args.rest(), *kind, OutlineFormat::Opml);
+        return importOutline(args, *kind, OutlineFormat::Opml);
     if (*kind == "markdown")
-        return importOutline(args.rest(), *kind, OutlineFormat::Markdown);
+        return importOutline(args, *kind, OutlineFormat::Markdown);
     return usage(fillIn(kUnknownImportKind, {*kind}));
 }
 

@@ -23,22 +23,21 @@ int usage(std::string_view message)
 struct LinksCommandLine {
     std::vector<std::string> operands;
     std::optional<std::string> partnerFolder;
+    std::optional<uint32_t> urlTimeout; // seconds
     bool json = false;
     bool checkUrls = false;
 };
 
+/// What each web server gets to answer, in seconds, unless --url-timeout says otherwise.
+constexpr uint32_t kDefaultUrlTimeout = 5;
+constexpr uint32_t kMinUrlTimeout = 1, kMaxUrlTimeout = 60;
+
 std::optional<LinksCommandLine> parse(Arguments &args)
 {
     LinksCommandLine line;
-    auto flag = [](bool &set) {
-        return [&set](const std::string &, std::optional<std::string>) -> std::optional<std::string> {
-            set = true;
-            return std::nullopt;
-        };
-    };
     const OptionRule rules[] = {
-        {"--json", {}, false, flag(line.json)},
-        {"--check-urls", {}, false, flag(line.checkUrls)},
+        flagOption("--json", line.json),
+        flagOption("--check-urls", line.checkUrls),
         {"--partner-folder",
          {},
          true,
@@ -48,6 +47,7 @@ std::optional<LinksCommandLine> parse(Arguments &args)
              line.partnerFolder = std::move(value);
              return std::nullopt;
          }},
+        numberOption("--url-timeout", kMinUrlTimeout, kMaxUrlTimeout, line.urlTimeout),
     };
     Result<std::vector<std::string>, std::string> operands = splitArguments(args, rules);
     if (!operands) {
@@ -162,7 +162,7 @@ int runLinks(Arguments &args)
     options.partnerFolder = partnerFolder(*line);
     std::optional<HttpUrlProbe> probe;
     if (line->checkUrls)
-        options.urlProbe = &probe.emplace();
+        options.urlProbe = &probe.emplace(long(line->urlTimeout.value_or(kDefaultUrlTimeout)) * 1000);
     const LinkReport report = checkLinks(document, options);
 
     std::unordered_map<const NoteItem *, size_t> ids;

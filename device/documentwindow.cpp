@@ -537,8 +537,8 @@ void DocumentWindow::layOut()
 void DocumentWindow::moveSplitter(int percent)
 {
     m_settings.splitPct = DeviceSettings::clampSplit(percent);
-    if (!m_settings.save(m_store))
-        m_ui.showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+    if (const SettingsStatus saved = m_settings.save(m_store); !saved)
+        m_ui.showMessage(settingstexts::translated(settingstexts::describe(saved.error())),
                          MessageIcon::Exclamation);
     layOut();
 }
@@ -953,8 +953,8 @@ void DocumentWindow::toggleQuickEntry()
 {
     const bool on = !m_settings.hasFlag(DeviceSettings::FlagQuickEntryBar);
     m_settings.setFlag(DeviceSettings::FlagQuickEntryBar, on);
-    if (!m_settings.save(m_store))
-        m_ui.showMessage(settingstexts::translated(settingstexts::kSettingsNotSaved),
+    if (const SettingsStatus saved = m_settings.save(m_store); !saved)
+        m_ui.showMessage(settingstexts::translated(settingstexts::describe(saved.error())),
                          MessageIcon::Exclamation);
     if (m_quickEntry) {
         m_quickEntry->refillCategories();

@@ -1,5 +1,6 @@
 #include "device/filelistwindow.h"
 
+#include "core/exchange/exchangetexts.h"
 #include "core/exchange/textimport.h"
 #include "core/settings/settingstexts.h"
 #include "device/devicecommands.h"
@@ -318,15 +319,9 @@ void FileListWindow::importText()
         m_ui->setWaitCursor(true);
         const TextImportStatus status = m_session.importTextAsNewFile(chosen->path, *kind);
         m_ui->setWaitCursor(false);
-        if (!status) {
-            const bool format = status.error() == TextImportError::FormatError;
-            m_ui->showMessage(
-                toText(format
-                           ? tr("The format of the import text file is invalid. Please correct the file and "
-                                "try again.")
-                           : tr("Unable to load file. Please try again with a smaller file.")),
-                MessageIcon::Stop);
-        }
+        if (!status)
+            m_ui->showMessage(exchangetexts::translated(exchangetexts::describe(status.error())),
+                              MessageIcon::Stop);
         return bool(status);
     });
 }

@@ -26,7 +26,7 @@ CalendarOutcome CalendarConnection::create(const NoteItem &selected, NoteKind no
             ports.display(path);
     });
     if (!outcome.failures.empty())
-        ports.showFailure(calendarFailureMessage(outcome.failures, kind));
+        ports.showFailure(calendartexts::describe(outcome.failures, kind));
     return outcome;
 }
 

@@ -1,6 +1,5 @@
 #include "core/calendar/calendarfolder.h"
 
-#include "core/calendar/calendartexts.h"
 #include "core/platform/filesystem.h"
 #include "core/settings/settingsvalues.h"
 
@@ -165,20 +164,6 @@ std::vector<Text> mergeCategories(const std::vector<Text> &documentCategories,
             merged.push_back(category);
     }
     return merged;
-}
-
-Text calendarFailureMessage(std::span<const CalendarFailure> failures, CalendarEntryKind kind)
-{
-    Text names;
-    for (const CalendarFailure &failure : failures) {
-        if (!names.empty())
-            names += u'\n';
-        names += failure.item->name();
-    }
-    const std::string_view pattern = kind == CalendarEntryKind::Task ? calendartexts::kTasksNotCreated
-                                                                     : calendartexts::kAppointmentsNotCreated;
-    return fillIn(translatedPattern(calendartexts::kContext, pattern, calendartexts::kValueMarker),
-                  calendartexts::kValueMarker, names);
 }
 
 } // namespace lumarind

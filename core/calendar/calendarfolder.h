@@ -85,7 +85,4 @@ std::vector<const NoteItem *> calendarTargets(const NoteItem &item, bool eachChi
 std::vector<Text> mergeCategories(const std::vector<Text> &documentCategories,
                                   const std::vector<Text> &calendarCategories, const Locale &locale);
 
-/// The message that names the items of failures, for the kind of entry.
-Text calendarFailureMessage(std::span<const CalendarFailure> failures, CalendarEntryKind kind);
-
 } // namespace lumarind

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/calendar/calendarfolder.h"
 #include "core/platform/translation.h"
+
+#include <span>
 
 namespace lumarind::calendartexts {
 
@@ -33,5 +36,23 @@ inline Text translated(std::string_view source)
 {
     return lumarind::translated(kContext, source);
 }
+
+/// The message of an entry that could not be written, for the kind of entry; "%s" stands for
+/// the names of the items. An unusable folder and a failed write read alike: either way the
+/// user learns which items got no entry.
+constexpr std::string_view describe(CalendarError error, CalendarEntryKind kind)
+{
+    switch (error) {
+    case CalendarError::FolderUnusable:
+    case CalendarError::WriteFailed:
+        break;
+    }
+    return kind == CalendarEntryKind::Task ? kTasksNotCreated : kAppointmentsNotCreated;
+}
+
+/// The one message of the failures of a Create Task or Create Appointment, through the
+/// program's translation: describe() of the first failure with the names of all the items
+/// that got no entry, one per line.
+Text describe(std::span<const CalendarFailure> failures, CalendarEntryKind kind);
 
 } // namespace lumarind::calendartexts

@@ -251,28 +251,28 @@ void DocumentSession::choosePercent(NoteItem &item, uint16_t percent)
 bool DocumentSession::setIcon(TreeNode &node, uint16_t icon)
 {
     Transaction edit(*this);
-    edit.touchNodeAlone(node);
+    edit.touchAspects(node, AspectFixedAttributes);
     return AttributeCommands::setIcon(node, icon);
 }
 
 bool DocumentSession::setColour(TreeNode &node, uint16_t colour)
 {
     Transaction edit(*this);
-    edit.touchNodeAlone(node);
+    edit.touchAspects(node, AspectFixedAttributes);
     return AttributeCommands::setColour(node, colour);
 }
 
 bool DocumentSession::toggleShowIcon(TreeNode &node)
 {
     Transaction edit(*this);
-    edit.touchNodeAlone(node);
+    edit.touchAspects(node, AspectFixedAttributes);
     return AttributeCommands::toggleShowIcon(node);
 }
 
 bool DocumentSession::toggleItalic(TreeNode &node)
 {
     Transaction edit(*this);
-    edit.touchNodeAlone(node);
+    edit.touchAspects(node, AspectFixedAttributes);
     return AttributeCommands::toggleItalic(node);
 }
 

@@ -79,6 +79,9 @@ public:
         {
             m_session.m_step->touchNodeAlone(node, extra);
         }
+        /// Only the given aspects of a node (NodeAspect bits) are about to change, and nothing
+        /// in its ancestors follows: the narrowest record, for a change of one field.
+        void touchAspects(TreeNode &node, uint32_t aspects) { m_session.m_step->touchAspects(node, aspects); }
         TreeEditorCommands &editor() { return m_session.m_editor; }
         NoteDocument &document() { return m_session.m_document; }
         /// Ends the edit now rather than at the end of the scope (nothing when it joined an

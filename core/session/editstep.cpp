@@ -15,7 +15,7 @@ constexpr int Before = 0, After = 1;
 
 // What a node's own change may reach unless the command names more: everything but the
 // note and the links, which are copied only when asked for.
-constexpr uint32_t kPlainAspects = AspectName | AspectAttributes | AspectExpanded;
+constexpr uint32_t kPlainAspects = AspectName | AspectAttributes | AspectFixedAttributes | AspectExpanded;
 
 size_t textBytes(const Text &text)
 {
@@ -155,23 +155,35 @@ void EditStep::touchNodeAlone(TreeNode &node, uint32_t extra)
 
 void EditStep::touchAspects(TreeNode &node, uint32_t aspects)
 {
-    if (NodeRecord *record = m_nodes.find(&node)) {
-        // Only what was not recorded yet: the rest may have changed since.
-        const uint32_t missing = aspects & ~record->captured;
-        if (missing) {
-            capture(record->states[Before], node, missing);
-            record->captured |= missing;
-        }
-    } else {
-        NodeRecord &added = m_nodes.add(&node);
-        added.captured = aspects;
+    // The attributes as a whole include their fixed part, which is recorded apart.
+    if (aspects & AspectAttributes)
+        aspects |= AspectFixedAttributes;
+    NodeRecord *record = m_nodes.find(&node);
+    if (!record) {
+        record = &m_nodes.add(&node);
+        record->captured = 0;
         // A spare record lets go of the note and links it held before.
-        for (Aspects &state : added.states) {
+        for (Aspects &state : record->states) {
             state.note.clear();
             state.links.clear();
         }
-        capture(added.states[Before], node, aspects);
     }
+    // Only what was not recorded yet: the rest may have changed since.
+    const uint32_t missing = aspects & ~record->captured;
+    if (!missing)
+        return;
+    Aspects &before = record->states[Before];
+    capture(before, node, missing);
+    record->captured |= missing;
+    // A change below the node may have moved its progress or expanded flag since its
+    // progress record was made: that record holds the state before the step.
+    if ((missing & (AspectFixedAttributes | AspectExpanded)) && !m_progress.empty())
+        if (const ProgressRecord *progress = m_progress.find(&node)) {
+            if (missing & AspectFixedAttributes)
+                before.fixed.percentComplete = progress->percent[Before];
+            if (missing & AspectExpanded)
+                before.expanded = progress->expanded[Before];
+        }
 }
 
 void EditStep::keep(std::unique_ptr<TreeNode> removed)
@@ -196,11 +208,15 @@ bool EditStep::finish(TreeNode *selection)
         record.percent[After] = item ? item->attributes().percentComplete : 0;
         record.expanded[After] = record.node->expandedFlag();
     }
-    // A node recorded in full needs no progress record besides.
+    // A node whose record holds its progress and expanded flag needs no progress record
+    // besides; one recorded for its name alone (a rename) still does.
+    constexpr uint32_t kProgressAspects = AspectFixedAttributes | AspectExpanded;
     m_progress.eraseIf([&](const ProgressRecord &record) {
-        return (record.percent[Before] == record.percent[After] &&
-                record.expanded[Before] == record.expanded[After]) ||
-               m_nodes.find(record.node);
+        if (record.percent[Before] == record.percent[After] &&
+            record.expanded[Before] == record.expanded[After])
+            return true;
+        const NodeRecord *full = m_nodes.find(record.node);
+        return full && (full->captured & kProgressAspects) == kProgressAspects;
     });
     m_nodes.eraseIf([](const NodeRecord &record) {
         return difference(record.states[Before], record.states[After], record.captured) == 0;
@@ -217,6 +233,50 @@ bool EditStep::finish(TreeNode *selection)
     return !isEmpty() || !m_detached.empty();
 }
 
+namespace {
+
+// Hands each item attribute of fixed size to take with its place in a record, so that taking
+// and giving back name the same fields.
+template<typename Attributes, typename Fixed, typename Take>
+void pairFixedFields(Attributes &attributes, Fixed &fixed, Take take)
+{
+    take(fixed.durationUnit, attributes.durationUnit);
+    take(fixed.colour, attributes.colour);
+    take(fixed.percentComplete, attributes.percentComplete);
+    take(fixed.statusType, attributes.statusType);
+    take(fixed.priority, attributes.priority);
+    take(fixed.showIcon, attributes.showIcon);
+    take(fixed.autoUpdate, attributes.autoUpdate);
+    take(fixed.italic, attributes.italic);
+}
+
+} // namespace
+
+EditStep::FixedAttributes EditStep::fixedOf(const TreeNode &node)
+{
+    // A new attribute of ItemAttributes is recorded by one of the two parts (the five
+    // numbers and three flags fill the last 16 bytes).
+    static_assert(sizeof(ItemAttributes) ==
+                      2 * sizeof(Text) + 2 * sizeof(CalendarTime) + 8 * sizeof(uint16_t),
+                  "record the new attribute in FixedAttributes or beside the texts and dates");
+    FixedAttributes fixed{
+        .icon = node.icon(), .childOrderKey = node.childOrderKey(), .ascending = node.ascending()};
+    if (const NoteItem *item = asItem(&node))
+        pairFixedFields(item->attributes(), fixed,
+                        [](auto &recorded, const auto &value) { recorded = value; });
+    return fixed;
+}
+
+void EditStep::setFixed(TreeNode &node, const FixedAttributes &fixed)
+{
+    node.setIcon(fixed.icon);
+    node.setChildOrderKey(fixed.childOrderKey);
+    node.setAscending(fixed.ascending);
+    if (NoteItem *item = asItem(&node))
+        pairFixedFields(item->attributes(), fixed,
+                        [](const auto &recorded, auto &value) { value = recorded; });
+}
+
 void EditStep::capture(Aspects &a, const TreeNode &node, uint32_t aspects)
 {
     // Assigned member by member, so that the buffers of a record used before are reused.
@@ -227,14 +287,15 @@ void EditStep::capture(Aspects &a, const TreeNode &node, uint32_t aspects)
         a.expanded = node.expandedFlag();
     if (aspects & AspectName)
         a.name = node.name();
+    if (aspects & AspectFixedAttributes)
+        a.fixed = fixedOf(node);
     if (aspects & AspectAttributes) {
-        a.icon = node.icon();
-        a.childOrderKey = node.childOrderKey();
-        a.ascending = node.ascending();
-        if (item)
-            a.attributes = item->attributes();
-        else
-            a.attributes = ItemAttributes{};
+        static const ItemAttributes none;
+        const ItemAttributes &attributes = item ? item->attributes() : none;
+        a.durationText = attributes.durationText;
+        a.category = attributes.category;
+        a.created = attributes.created;
+        a.dueDate = attributes.dueDate;
     }
     if (aspects & AspectNote) {
         if (item)
@@ -257,14 +318,16 @@ void EditStep::restore(TreeNode &node, const Aspects &state, uint32_t captured) 
     NoteItem *item = asItem(&node);
     if (captured & AspectName)
         node.setName(state.name);
-    if (captured & AspectAttributes) {
-        node.setIcon(state.icon);
-        node.setChildOrderKey(state.childOrderKey);
-        node.setAscending(state.ascending);
-        if (item)
-            item->attributes() = state.attributes;
-    }
+    if (captured & AspectFixedAttributes)
+        setFixed(node, state.fixed);
     if (item) {
+        if (captured & AspectAttributes) {
+            ItemAttributes &attributes = item->attributes();
+            attributes.durationText = state.durationText;
+            attributes.category = state.category;
+            attributes.created = state.created;
+            attributes.dueDate = state.dueDate;
+        }
         if (captured & AspectNote) {
             if (state.note.empty())
                 item->clearNote();
@@ -281,8 +344,10 @@ uint32_t EditStep::difference(const Aspects &a, const Aspects &b, uint32_t captu
     uint32_t bits = 0;
     if ((captured & AspectName) && a.name != b.name)
         bits |= AspectName;
-    if ((captured & AspectAttributes) && (a.attributes != b.attributes || a.icon != b.icon ||
-                                          a.childOrderKey != b.childOrderKey || a.ascending != b.ascending))
+    if ((captured & AspectFixedAttributes) && a.fixed != b.fixed)
+        bits |= AspectFixedAttributes;
+    if ((captured & AspectAttributes) && (a.durationText != b.durationText || a.category != b.category ||
+                                          a.created != b.created || a.dueDate != b.dueDate))
         bits |= AspectAttributes;
     if ((captured & AspectNote) && a.note != b.note)
         bits |= AspectNote;
@@ -291,6 +356,12 @@ uint32_t EditStep::difference(const Aspects &a, const Aspects &b, uint32_t captu
     if ((captured & AspectExpanded) && a.expanded != b.expanded)
         bits |= AspectExpanded;
     return bits;
+}
+
+uint32_t EditStep::reported(uint32_t bits)
+{
+    // Observers know the attributes as one aspect.
+    return bits & AspectFixedAttributes ? (bits & ~uint32_t(AspectFixedAttributes)) | AspectAttributes : bits;
 }
 
 EditStep::DocumentState EditStep::captureDocument() const
@@ -426,7 +497,7 @@ DocumentChange EditStep::change(bool toAfter, ChangeBuffers &buffers) const
     for (const NodeRecord &record : m_nodes.all()) {
         const uint32_t bits = difference(record.states[Before], record.states[After], record.captured);
         if (bits && isInTree(*record.node))
-            buffers.nodes.push_back({record.node, bits});
+            buffers.nodes.push_back({record.node, reported(bits)});
     }
     DocumentChange change{buffers.children, buffers.nodes, std::nullopt};
     if (m_state[Before].noteKind != m_state[After].noteKind)
@@ -460,8 +531,7 @@ size_t EditStep::estimateBytes() const
         bytes += (list.states[Before].capacity() + list.states[After].capacity()) * sizeof(TreeNode *);
     for (const NodeRecord &record : m_nodes.all())
         for (const Aspects &a : record.states) {
-            bytes +=
-                textBytes(a.name) + textBytes(a.attributes.category) + textBytes(a.attributes.durationText);
+            bytes += textBytes(a.name) + textBytes(a.category) + textBytes(a.durationText);
             bytes += a.note.capacity();
             bytes += a.links.capacity() * sizeof(Text);
             for (const Text &link : a.links)

@@ -75,15 +75,32 @@ public:
     }
 
 private:
-    struct Aspects {
-        Text name;
-        ItemAttributes attributes;
-        std::vector<uint8_t> note;
-        std::vector<Text> links;
+    // The attributes of fixed size (AspectFixedAttributes), the node's and the item's.
+    struct FixedAttributes {
         uint16_t icon = 0;
         uint16_t childOrderKey = 0;
-        bool expanded = false;
+        uint16_t durationUnit = 0;
+        uint16_t colour = 0;
+        uint16_t percentComplete = 0;
+        uint16_t statusType = 0;
+        uint16_t priority = 0;
         bool ascending = true;
+        bool showIcon = true;
+        bool autoUpdate = false;
+        bool italic = false;
+        bool operator==(const FixedAttributes &) const = default;
+    };
+    struct Aspects {
+        Text name;
+        // AspectAttributes without the fixed part: the texts and dates of an item.
+        Text durationText;
+        Text category;
+        CalendarTime created;
+        CalendarTime dueDate;
+        FixedAttributes fixed;
+        bool expanded = false;
+        std::vector<uint8_t> note;
+        std::vector<Text> links;
     };
     struct NodeRecord {
         TreeNode *node;
@@ -142,10 +159,15 @@ private:
     };
 
     void clearRecords();
+    static FixedAttributes fixedOf(const TreeNode &node);
+    static void setFixed(TreeNode &node, const FixedAttributes &fixed);
     static void capture(Aspects &into, const TreeNode &node, uint32_t aspects);
     void restore(TreeNode &node, const Aspects &state, uint32_t captured) const;
-    /// The recorded aspects in which a and b differ.
+    /// The recorded aspects in which a and b differ (AspectFixedAttributes as it was recorded:
+    /// see reported()).
     static uint32_t difference(const Aspects &a, const Aspects &b, uint32_t captured);
+    /// Aspect bits as observers know them.
+    static uint32_t reported(uint32_t bits);
     DocumentState captureDocument() const;
     void restructure(int target, TreeEditorCommands *editor);
     void restoreAspects(int target);

@@ -11,6 +11,11 @@ enum NodeAspect : uint32_t {
     AspectNote = 4,
     AspectLinks = 8,
     AspectExpanded = 16,
+    /// Part of AspectAttributes: those of fixed size alone (icon, priority, colour, progress,
+    /// status type, style, duration unit, child order key and direction). A command that
+    /// changes only these names them so, and a history then records no more; observers hear
+    /// AspectAttributes.
+    AspectFixedAttributes = 32,
 };
 
 } // namespace lumarind

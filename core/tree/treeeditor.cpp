@@ -659,7 +659,7 @@ bool TreeEditor::setPriority(NoteItem &item, uint16_t priority)
     // while a grouped view is shown.
     TreeNode *parent = item.parent();
     const bool resort = parent && parent->childOrderKey() == OrderByPriority;
-    touchAspects(item, AspectAttributes);
+    touchAspects(item, AspectFixedAttributes);
     if (resort)
         touchChildren(*parent);
     item.attributes().priority = priority;

@@ -375,6 +375,53 @@ TEST(Arguments, CodePageOptionChoosesTheAnsiCodePage)
     CodePage::setAnsiOverride("");
 }
 
+// The option table every command parses with: each fault stops at its first argument with its
+// usage message, and what was taken before it stays taken.
+TEST(OptionTable, FaultsAndWhatIsTaken)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string fault; // empty: accepted
+        std::vector<std::string> operands;
+    };
+    const Case cases[] = {
+        {{"a.lrx", "--flag", "-", "--number", "60", "--text", "x"}, "", {"a.lrx", "-"}},
+        {{"--text"}, "--text needs a value", {}},
+        {{"--text", ""}, "--text needs a value", {}},
+        {{"--number"}, "--number needs a value", {}},
+        {{"--number", "0"}, "--number takes a number from 1 to 60", {}},
+        {{"--number", "61"}, "--number takes a number from 1 to 60", {}},
+        {{"--number", "5s"}, "--number takes a number from 1 to 60", {}},
+        {{"--number", "-5"}, "--number takes a number from 1 to 60", {}},
+        {{"a.lrx", "--flga"}, "unknown option '--flga' for the test", {}},
+        {{"-o"}, "-o needs a file name", {}},
+        {{"-o", "x", "--output", "y"}, "only one output file can be given", {}},
+        {{"a", "b", "c"}, "too many arguments", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        bool flag = false;
+        std::optional<uint32_t> number;
+        std::optional<std::string> text;
+        OutputOption output;
+        const OptionRule rules[] = {flagOption("--flag", flag), numberOption("--number", 1, 60, number),
+                                    valueOption("--text", text), output.rule()};
+        Arguments args(c.args);
+        const Result<std::vector<std::string>, std::string> operands =
+            splitArguments(args, rules, 2, {"unknown option '%s' for %s", "the test"});
+        if (c.fault.empty()) {
+            ASSERT_TRUE(operands) << operands.error();
+            EXPECT_EQ(*operands, c.operands);
+            EXPECT_TRUE(flag);
+            EXPECT_EQ(number, 60u);
+            EXPECT_EQ(text, "x");
+        } else {
+            ASSERT_FALSE(operands);
+            EXPECT_EQ(operands.error(), c.fault);
+        }
+    }
+}
+
 int spawnProgram(std::vector<std::string> args)
 {
     args.insert(args.begin(), LUMARIND_CLI_PATH);

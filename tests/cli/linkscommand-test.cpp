@@ -84,6 +84,14 @@ TEST_F(LinksCommandTest, UsageAndLoadErrors)
     EXPECT_EQ(links({path, "--bogus"}).status, cli::kExitUsage);
     EXPECT_EQ(links({path, "--partner-folder"}).status, cli::kExitUsage);
     EXPECT_EQ(links({dir.file("none.lrx")}).status, 4);
+    // The wait for each web server is bounded both ways.
+    for (const char *seconds : {"0", "61", "ten"}) {
+        const test::Outcome refused = links({path, "--check-urls", "--url-timeout", seconds});
+        EXPECT_EQ(refused.status, cli::kExitUsage);
+        EXPECT_NE(refused.err.find("--url-timeout takes a number from 1 to 60"), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_EQ(links({path, "--url-timeout", "60"}).status, 0);
 }
 
 } // namespace

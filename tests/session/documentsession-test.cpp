@@ -879,6 +879,82 @@ TEST_F(DocumentSessionTest, LaterAspectsOfANodeKeepItsFirstState)
     EXPECT_TRUE(a.links().empty());
 }
 
+// A priority, a colour and a style record only the attributes of fixed size; the whole
+// attributes named later in the same step keep those first values, and observers hear every
+// one of these changes as the attributes.
+TEST_F(DocumentSessionTest, FixedAttributesRecordedAloneThenWhole)
+{
+    buildOutline("A\nB");
+    NoteItem &a = *item("A");
+    a.attributes().category = u"Home";
+    a.attributes().priority = 12;
+    const std::string before = bytes();
+    struct Heard : DocumentObserver {
+        std::vector<uint32_t> aspects;
+        void documentChanged(const DocumentChange &change) override
+        {
+            for (const NodeChange &node : change.nodes)
+                aspects.push_back(node.aspects);
+        }
+    } heard;
+    session.addObserver(heard);
+    EXPECT_TRUE(session.setPriority(a, 3));
+    EXPECT_TRUE(session.setColour(a, 5));
+    EXPECT_EQ(heard.aspects, (std::vector<uint32_t>{AspectAttributes, AspectAttributes}));
+    {
+        DocumentSession::Transaction edit(session);
+        EXPECT_TRUE(session.toggleItalic(a));
+        EXPECT_TRUE(session.setPriority(a, 4));
+        edit.touchNode(a);
+        a.attributes().category = u"Garden";
+        a.attributes().priority = 7;
+        a.attributes().dueDate = CalendarTime::fromDate(2026, 3, 4);
+    }
+    EXPECT_EQ(heard.aspects.back(), uint32_t(AspectAttributes));
+    while (session.undo()) {
+    }
+    EXPECT_EQ(bytes(), before);
+    while (session.redo()) {
+    }
+    const ItemAttributes &now = a.attributes();
+    EXPECT_EQ(now.priority, 7);
+    EXPECT_EQ(now.colour, 5);
+    EXPECT_TRUE(now.italic);
+    EXPECT_EQ(toUtf8(now.category), "Garden");
+    EXPECT_EQ(now.dueDate, CalendarTime::fromDate(2026, 3, 4));
+    session.removeObserver(heard);
+}
+
+// A parent's progress follows a child's check box; the parent renamed, then given a priority
+// within the same step: undo brings back its progress as it was before the step, whether its
+// record holds only the name or was made after the progress moved.
+TEST_F(DocumentSessionTest, ProgressBelowARecordedParentComesBack)
+{
+    buildOutline("P\n  C1\n  C2");
+    NoteItem &p = *item("P");
+    p.attributes().autoUpdate = true;
+    p.attributes().percentComplete = 0;
+    const std::string before = bytes();
+    for (const bool thenPriority : {false, true}) {
+        SCOPED_TRACE(thenPriority ? "name and priority" : "name only");
+        {
+            DocumentSession::Transaction edit(session);
+            EXPECT_TRUE(session.rename(p, u"Renamed"));
+            EXPECT_EQ(session.statusClick(*item("C1")), NoteItem::StatusClick::Toggled);
+            if (thenPriority) {
+                EXPECT_TRUE(session.setPriority(p, 3));
+            }
+        }
+        EXPECT_EQ(p.attributes().percentComplete, 50);
+        ASSERT_TRUE(session.undo());
+        EXPECT_EQ(p.attributes().percentComplete, 0);
+        EXPECT_EQ(bytes(), before);
+        ASSERT_TRUE(session.redo());
+        EXPECT_EQ(p.attributes().percentComplete, 50);
+        ASSERT_TRUE(session.undo());
+    }
+}
+
 TEST_F(DocumentSessionTest, HistoryKeepsAtMostItsDepth)
 {
     buildOutline("A");
