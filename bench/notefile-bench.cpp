@@ -65,8 +65,31 @@ void BM_ReadDocument(benchmark::State &state)
     std::remove(path.c_str());
 }
 
+// Freeing a loaded document (closing it, or loading another over it).
+void BM_FreeDocument(benchmark::State &state)
+{
+    const std::string path = tempPath("free");
+    {
+        auto document = bench::generateDocument({static_cast<size_t>(state.range(0)), state.range(1) != 0});
+        if (!writeDocument(*document, path))
+            state.SkipWithError("write failed");
+    }
+    NoteDocument document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!readDocument(path, document))
+            state.SkipWithError("read failed");
+        state.ResumeTiming();
+        document.clear();
+    }
+    state.counters["items/s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 // Arguments: item count, with notes (1) or without (0).
 BENCHMARK(BM_WriteDocument)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocument)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeDocument)->ArgsProduct({{100000, 1000000}, {1}})->Unit(benchmark::kMillisecond);

@@ -86,7 +86,7 @@ size_t documentBytes(const TreeNode &root)
 {
     size_t bytes = 0;
     forEachPreOrder(root, [&](TreeNode *node) {
-        bytes += sizeof(NoteItem) + node->name().capacity() * sizeof(char16_t);
+        bytes += sizeof(NoteItem) + node->name().size() * sizeof(char16_t);
         if (const NoteItem *item = asItem(node))
             bytes += item->note().capacity() + item->links().size() * sizeof(Text);
     });

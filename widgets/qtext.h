@@ -7,9 +7,9 @@
 namespace lumarind {
 
 /// The document's UTF-16 text as a Qt string, and back.
-inline QString qText(const Text &text)
+inline QString qText(TextView text)
 {
-    return QString::fromStdU16String(text);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 inline Text toText(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/textpool.h"
 #include "core/platform/calendartime.h"
 #include "core/platform/text.h"
 
@@ -40,8 +41,11 @@ public:
 
     uint16_t icon() const { return m_icon; }
     void setIcon(uint16_t icon) { m_icon = icon; }
-    const Text &name() const { return m_name; }
-    void setName(Text name) { m_name = std::move(name); }
+    /// The name; valid until the node is renamed or destroyed (copy it to keep it longer).
+    PooledView name() const { return m_name.view(); }
+    void setName(TextView name) { m_name = PooledText(name); }
+    /// Takes a name a reader placed in its pool.
+    void setName(PooledText name) { m_name = std::move(name); }
 
     TreeNode *parent() const { return m_parent; }
     void setParent(TreeNode *parent) { m_parent = parent; }
@@ -123,7 +127,7 @@ protected:
 private:
     // Large members first and the small ones last, so that a derived class can place its
     // first small members in the tail padding: a loaded item stays small.
-    Text m_name;
+    PooledText m_name;
     std::vector<std::unique_ptr<TreeNode>> m_children; // Owned.
     TreeNode *m_parent = nullptr;                      // Not owned.
     GroupNode *m_viewGroup = nullptr;                  // Not owned.

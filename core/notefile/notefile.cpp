@@ -1,5 +1,6 @@
 #include "core/notefile/notefile.h"
 
+#include "core/model/textpool.h"
 #include "core/model/treewalk.h"
 #include "core/notefile/recordtable.h"
 #include "core/platform/bytereader.h"
@@ -229,6 +230,7 @@ struct ParsedFile {
     std::unique_ptr<ListTitle> title = std::make_unique<ListTitle>();
     TreeNode *current = nullptr;
     NoteDocument categories; // collects the category names in order of first appearance
+    TextPool names;          // the item names, packed into a few blocks
     bool is410 = false;
 };
 
@@ -317,10 +319,10 @@ CalendarTime readTime(ByteReader &in)
     return t;
 }
 
-void readBase(ByteReader &in, TreeNode &node, uint32_t version, bool keepDepth)
+void readBase(ByteReader &in, TreeNode &node, uint32_t version, bool keepDepth, TextPool &names)
 {
     node.setIcon(in.u16());
-    node.setName(in.string());
+    node.setName(names.addLittleEndian(in.stringBytes()));
     uint32_t depth = in.u32();
     if (keepDepth)
         node.setDepth(depth);
@@ -406,7 +408,7 @@ Status<ReadError> parse5x(RecordWindow &window, uint32_t version, ParsedFile &ou
         out.viewOrderKey = in.u16();
         out.hideStatusMask = in.u32();
         currentRecord = in.u32();
-        readBase(in, *out.title, version, true);
+        readBase(in, *out.title, version, true, out.names);
         return in.ok();
     });
     if (!header)
@@ -425,7 +427,7 @@ Status<ReadError> parse5x(RecordWindow &window, uint32_t version, ParsedFile &ou
             recordId = in.u32();
             owned = NoteItem::forReading();
             NoteItem &item = *owned;
-            readBase(in, item, version, false);
+            readBase(in, item, version, false, out.names);
             ItemAttributes &a = item.attributes();
             a.durationText = in.string();
             a.colour = in.u16();
@@ -507,7 +509,7 @@ Status<ReadError> parse410(RecordWindow &window, ParsedFile &out, const Text &li
         old = in.u32();
         out.viewMode = static_cast<uint16_t>(in.u32());
         out.viewOrderKey = static_cast<uint16_t>(in.u32());
-        out.title->setName(fixedText(in, 96));
+        out.title->setName(out.names.add(fixedText(in, 96)));
         return in.ok();
     });
     if (!header)
@@ -538,7 +540,7 @@ Status<ReadError> parse410(RecordWindow &window, ParsedFile &out, const Text &li
             owned = NoteItem::forReading();
             NoteItem &item = *owned;
             ItemAttributes &a = item.attributes();
-            item.setName(fixedText(r, 96));
+            item.setName(out.names.add(fixedText(r, 96)));
             item.setIcon(static_cast<uint16_t>(r.u16() + 796));
             a.priority = static_cast<uint16_t>(r.u16() + 1);
             a.category = fixedText(r, 64);

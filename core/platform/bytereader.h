@@ -73,6 +73,16 @@ public:
     /// A u32 count then that many units. A count larger than what is left fails without
     /// allocating.
     Text string() { return units(u32()); }
+    /// The same text as its UTF-16LE bytes, without a copy.
+    std::string_view stringBytes()
+    {
+        const uint32_t n = u32();
+        if (n > remaining() / 2) {
+            m_failed = true;
+            return {};
+        }
+        return bytes(size_t(n) * 2);
+    }
 
 private:
     bool need(size_t n)

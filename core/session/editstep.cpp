@@ -541,7 +541,7 @@ size_t EditStep::estimateBytes() const
         bytes += sizeof(Text) + textBytes(category);
     for (const auto &root : m_detached) {
         auto count = [&](const TreeNode *node) {
-            bytes += sizeof(NoteItem) + textBytes(node->name());
+            bytes += sizeof(NoteItem) + node->name().size() * sizeof(char16_t);
             if (const NoteItem *item = asItem(node))
                 bytes += item->note().capacity() + item->links().size() * sizeof(Text);
         };

@@ -68,7 +68,7 @@ Text RowText::nameWithStatistics(const TreeNode &node, bool showStatistics, bool
 {
     if (!showStatistics)
         return node.name();
-    return node.name() + statistics(node, flatLayout);
+    return Text(node.name()) + statistics(node, flatLayout);
 }
 
 } // namespace lumarind

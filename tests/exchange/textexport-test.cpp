@@ -96,7 +96,7 @@ TEST(TextExport, SeparatorsAndEmptyNames)
     NoteDocument doc;
     doc.root().setName(u"T");
     auto items = test::buildOutline(doc, "A\n  B");
-    items[1]->setName({});
+    items[1]->setName(Text());
     const char *separators[] = {":", "\\", "/", ",", "|", "-"};
     for (uint32_t i = 0; i < 6; ++i) {
         MemorySink out;

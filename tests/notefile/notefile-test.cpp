@@ -525,3 +525,30 @@ TEST(NoteFile, DeepChainReadsAndWrites)
     EXPECT_EQ(back.currentItem()->depth(), 100000u);
     EXPECT_EQ(serializeDocument(back), bytes);
 }
+
+// A reader packs the names it reads side by side into shared blocks. Items taken out of the
+// document, and clones of them, keep their names after the document is gone and read back
+// the same when written from another document.
+TEST(NoteFile, LoadedNamesLiveOnWhereverTheirItemsGo)
+{
+    NoteDocument source;
+    test::buildOutline(source,
+                       "Garden house plans\n  Invoice for the roof\n  Letter\nTrip to the coast\n  Budget");
+    auto loaded = std::make_unique<NoteDocument>();
+    ASSERT_TRUE(readDocumentFromBytes(serializeDocument(source), *loaded));
+    const TreeNode &first = *loaded->root().childAt(0);
+    const TextView second = first.childAt(0)->name();
+    EXPECT_EQ(first.name().data() + first.name().size(), second.data()) << "names share a block";
+
+    NoteDocument target;
+    std::unique_ptr<TreeNode> taken = loaded->root().removeChild(loaded->root().childAt(1));
+    std::unique_ptr<TreeNode> copy = first.childAt(1)->clone();
+    loaded.reset();
+    target.root().insertChild(std::move(taken));
+    target.root().childAt(0)->insertChild(std::move(copy));
+    target.root().setName(u"Other");
+
+    NoteDocument back;
+    ASSERT_TRUE(readDocumentFromBytes(serializeDocument(target), back));
+    EXPECT_EQ(test::outlineOf(back.root()), "Trip to the coast\n  Budget\n  Letter\n");
+}
