@@ -6,7 +6,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "desktop/exchangedialogs.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "widgets/commandids.h"
 #include "widgets/exportitemsdialog.h"
 #include "widgets/exportoptionsdialog.h"
@@ -34,8 +34,6 @@ using lumarind::test::ScriptedUi;
 
 namespace {
 
-const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
-
 QByteArray contentsOf(const std::string &path)
 {
     QFile file(QString::fromStdString(path));
@@ -43,25 +41,15 @@ QByteArray contentsOf(const std::string &path)
 }
 
 /// A frame over a copy of the example file, with scripted answers to every dialog.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
-    ScriptedUi *ui = nullptr;
+struct Fixture : lumarind::test::DesktopFixture {
     ScriptedExchangeUi *dialogs = nullptr;
-    std::unique_ptr<MainFrame> frame;
 
     explicit Fixture(const std::string &file)
     {
-        settings.load(store);
-        auto scripted = std::make_unique<ScriptedUi>();
-        ui = scripted.get();
-        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
-        auto exchange = std::make_unique<ScriptedExchangeUi>();
-        dialogs = exchange.get();
-        frame->exchange().setUi(std::move(exchange));
+        makeFrame();
+        dialogs = exchange;
         frame->startUp(file);
     }
-    NoteDocument &document() { return frame->document(); }
     std::string outline() const
     {
         std::string out;
@@ -98,12 +86,7 @@ private:
     }
     std::string copyOfExample(const char *name)
     {
-        const QString target = m_dir.filePath(QString::fromLatin1(name));
-        QFile::remove(target);
-        if (!QFile::copy(kExample, target))
-            qFatal("cannot copy the example note file");
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target.toStdString();
+        return test::copyOfExample(m_dir, QString::fromLatin1(name)).toStdString();
     }
 
 private slots:

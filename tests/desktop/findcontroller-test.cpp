@@ -4,7 +4,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/richnoteconverter.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "tests/support/testsupport.h"
 #include "widgets/colourcombobox.h"
 #include "widgets/commandids.h"
@@ -34,19 +34,12 @@ using lumarind::test::ScriptedUi;
 namespace {
 
 /// The main frame over a small outline whose items differ in every criterion.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
-    ScriptedUi *ui = nullptr;
-    std::unique_ptr<MainFrame> frame;
+struct Fixture : lumarind::test::DesktopFixture {
     std::vector<NoteItem *> items;
 
     Fixture()
     {
-        settings.load(store);
-        auto scripted = std::make_unique<ScriptedUi>();
-        ui = scripted.get();
-        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
+        makeFrame();
         DocumentSession &session = frame->session();
         session.beginReplace();
         NoteDocument &document = session.document();

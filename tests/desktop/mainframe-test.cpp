@@ -7,7 +7,7 @@
 #include "desktop/commandstate.h"
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/notepane.h"
 #include "widgets/treeinput.h"
@@ -38,7 +38,7 @@ using lumarind::test::ScriptedUi;
 
 namespace {
 
-const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
+const QString kExample = lumarind::test::exampleFile();
 
 QString titleOf(const MainFrame &frame)
 {
@@ -52,21 +52,7 @@ QByteArray contentsOf(const QString &path)
 }
 
 /// A frame with scripted answers, its settings and an in-memory store.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
-    ScriptedUi *ui = nullptr;
-    std::unique_ptr<MainFrame> frame;
-
-    void start(const std::string &commandLine = {})
-    {
-        settings.load(store);
-        auto scripted = std::make_unique<ScriptedUi>();
-        ui = scripted.get();
-        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
-        frame->startUp(commandLine);
-    }
-};
+using Fixture = lumarind::test::DesktopFixture;
 
 } // namespace
 
@@ -74,15 +60,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QString copyOfExample(const QString &name)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile::remove(path);
-        if (!QFile::copy(kExample, path))
-            qFatal("cannot copy the example note file");
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
+    QString copyOfExample(const QString &name) { return test::copyOfExample(m_dir, name); }
 
 private slots:
     void startUp_data()

@@ -4,7 +4,7 @@
 #include "core/richnote/inknotestream.h"
 #include "core/richnote/richnoteconverter.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "widgets/commandids.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/linkspane.h"
@@ -34,12 +34,10 @@ QString plainTextOf(const NoteItem &item)
 
 /// A frame over an untitled document with three items: the first has a rich note with a
 /// drawing, the second links to the first and to a deleted item.
-struct Fixture {
+struct Fixture : test::DesktopFixture {
     Fixture()
     {
-        settings.load(store);
-        frame = std::make_unique<MainFrame>(settings, store, std::make_unique<test::ScriptedUi>());
-        frame->startUp({});
+        start();
         frame->noteController().setErrorReporter([this](const QString &text) { errors.push_back(text); });
         DocumentSession &session = frame->session();
         first = session.insertItem(std::make_unique<NoteItem>(u"First"), InsertLevel::Top);
@@ -63,9 +61,6 @@ struct Fixture {
     QTextEdit &editor() { return *frame->notePane().editor(); }
     bool noNewSteps() { return frame->session().history().undoCount() == steps; }
 
-    MemorySettingsStore store;
-    AppSettings settings;
-    std::unique_ptr<MainFrame> frame;
     NoteItem *first = nullptr;
     NoteItem *second = nullptr;
     NoteItem *third = nullptr;

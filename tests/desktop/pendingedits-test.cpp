@@ -5,7 +5,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "core/richnote/noteplaintext.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "widgets/commandids.h"
 #include "widgets/findcontroller.h"
 #include "widgets/finddialog.h"
@@ -28,7 +28,6 @@ using namespace lumarind::cmd;
 
 namespace {
 
-const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
 /// What the test types into the note pane: a word found nowhere else.
 const QString kTyped = QStringLiteral("Qwzxpending ");
 const QByteArray kTypedWord = "Qwzxpending";
@@ -64,26 +63,12 @@ QByteArray pdfText(const QString &pdf)
 
 /// A frame over a copy of the example file with every dialog scripted, and text typed into
 /// the note pane of the first item that has not reached the document yet.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
-    test::ScriptedUi *ui = nullptr;
-    test::ScriptedExchangeUi *exchange = nullptr;
-    test::PrintAnswers print;
-    std::unique_ptr<MainFrame> frame;
+struct Fixture : test::DesktopFixture {
     NoteItem *item = nullptr;
 
     explicit Fixture(const QString &file)
     {
-        settings.load(store);
-        auto scripted = std::make_unique<test::ScriptedUi>();
-        ui = scripted.get();
-        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
-        auto dialogs = std::make_unique<test::ScriptedExchangeUi>();
-        exchange = dialogs.get();
-        frame->exchange().setUi(std::move(dialogs));
-        frame->printing().setPrompts(std::make_unique<test::ScriptedPrintPrompts>(print));
-        frame->startUp(file.toStdString());
+        start(file.toStdString());
         frame->show();
         frame->activateWindow();
 
@@ -113,12 +98,7 @@ private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QString copyOfExample(const char *name) const
     {
-        const QString target = path(name);
-        QFile::remove(target);
-        if (!QFile::copy(kExample, target))
-            qFatal("cannot copy the example note file");
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        return target;
+        return test::copyOfExample(m_dir, QString::fromLatin1(name));
     }
 
 private slots:

@@ -6,7 +6,7 @@
 #include "desktop/mainframe.h"
 #include "desktop/printcontroller.h"
 #include "desktop/printlistdialog.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "tests/support/testsupport.h"
 #include "widgets/commandids.h"
 #include "widgets/itemtreeview.h"
@@ -130,29 +130,19 @@ PrintOptions listOptions(uint8_t allItems, uint8_t links, uint8_t notes, uint16_
 }
 
 /// A frame over an untitled document, its printer writing a PDF file.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
-    test::PrintAnswers answers;
-    test::ScriptedUi *ui = nullptr; // the frame's
-    std::unique_ptr<MainFrame> frame;
+struct Fixture : test::DesktopFixture {
+    test::PrintAnswers &answers = print;
     QString pdf;
 
     explicit Fixture(const QString &pdfPath) : pdf(pdfPath)
     {
-        settings.load(store);
-        auto scripted = std::make_unique<test::ScriptedUi>();
-        ui = scripted.get();
-        frame = std::make_unique<MainFrame>(settings, store, std::move(scripted));
-        frame->startUp({});
-        frame->printing().setPrompts(std::make_unique<test::ScriptedPrintPrompts>(answers));
+        start();
         QPrinter &printer = frame->printing().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::Letter));
         QFile::remove(pdf);
     }
-    NoteDocument &document() { return frame->document(); }
     /// The outline under the list title "Projects", shown.
     std::vector<NoteItem *> outline(std::string_view text)
     {
@@ -352,10 +342,9 @@ private slots:
 
         // The tests run under en_US.
         QCOMPARE(QLocale::system().territory(), QLocale::UnitedStates);
-        MemorySettingsStore store;
-        AppSettings settings;
-        settings.load(store);
-        MainFrame frame(settings, store, std::make_unique<test::ScriptedUi>());
+        test::DesktopFixture f;
+        f.makeFrame();
+        MainFrame &frame = *f.frame;
         if (frame.printing().printer().outputFormat() != QPrinter::PdfFormat)
             QSKIP("a printer is installed: its own paper comes first");
         QCOMPARE(frame.printing().printer().pageLayout().pageSize().id(), QPageSize::Letter);

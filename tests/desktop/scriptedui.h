@@ -12,8 +12,6 @@
 
 namespace lumarind::test {
 
-using ScriptedUi = QtScriptedUi;
-
 /// Answers the export and import dialogs from queues and records how the file dialogs
 /// were set up. A dialog without a queued answer is cancelled.
 class ScriptedExchangeUi final : public ExchangeUi {

@@ -4,7 +4,7 @@
 #include "core/platform/translation.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "widgets/commandids.h"
 #include "widgets/itemtreeview.h"
 #include "widgets/qttranslation.h"
@@ -82,12 +82,10 @@ private slots:
 
     void coreTextsInTheFrameFollowTheTranslator()
     {
-        MemorySettingsStore store;
-        AppSettings settings;
-        settings.load(store);
+        test::DesktopFixture f;
         {
-            MainFrame untitled(settings, store, std::make_unique<test::ScriptedUi>());
-            untitled.startUp(std::string());
+            f.start();
+            MainFrame &untitled = *f.frame;
             QCOMPARE(untitled.windowTitle().remove(QStringLiteral("[*]")),
                      QStringLiteral("xx xx [Untitled] - Desktop Lumarind"));
             QVERIFY(menuTexts(untitled.menuBar()).contains(QStringLiteral("xx (empty)")));
@@ -97,8 +95,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("welcome.lrx"));
         QVERIFY(QFile::copy(QStringLiteral(LUMARIND_EXAMPLE_FILE), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        MainFrame frame(settings, store, std::make_unique<test::ScriptedUi>());
-        frame.startUp(path.toStdString());
+        f.start(path.toStdString());
+        MainFrame &frame = *f.frame;
         QCOMPARE(frame.windowTitle().remove(QStringLiteral("[*]")),
                  QStringLiteral("xx welcome.lrx - Desktop Lumarind"));
         frame.show();

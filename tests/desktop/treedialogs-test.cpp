@@ -3,7 +3,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "desktop/commandstate.h"
 #include "desktop/mainframe.h"
-#include "tests/desktop/scriptedui.h"
+#include "tests/desktop/desktopfixture.h"
 #include "tests/support/testsupport.h"
 #include "widgets/applyattributesdialog.h"
 #include "widgets/colourcombobox.h"
@@ -32,17 +32,12 @@ using namespace lumarind::cmd;
 namespace {
 
 /// A frame on an outline built for the test, with the real item icons.
-struct Fixture {
-    MemorySettingsStore store;
-    AppSettings settings;
+struct Fixture : test::DesktopFixture {
     IconBundle icons = IconBundle::load(QCoreApplication::applicationDirPath(), nullptr);
-    std::unique_ptr<MainFrame> frame;
 
     explicit Fixture(std::string_view outline = {})
     {
-        settings.load(store);
-        frame = std::make_unique<MainFrame>(settings, store, std::make_unique<test::ScriptedUi>());
-        frame->startUp({});
+        start();
         frame->setItemIcons(icons);
         DocumentSession &session = frame->session();
         session.beginReplace();

@@ -22,8 +22,6 @@ namespace lumarind::test {
 
 inline const QString kExample = QStringLiteral(LUMARIND_EXAMPLE_FILE);
 
-using ScriptedUi = QtScriptedUi;
-
 /// A program over a documents folder of its own, with the settings in memory.
 struct Program {
     QTemporaryDir dir;

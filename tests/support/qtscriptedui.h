@@ -17,4 +17,7 @@ protected:
     }
 };
 
+/// The name the window tests use for it, as the core's tests use ScriptedUi for theirs.
+using ScriptedUi = QtScriptedUi;
+
 } // namespace lumarind::test
