@@ -1,0 +1,20 @@
+# Fails when a file of widgets/ includes a header of a program (desktop/ or device/): the
+# shared widgets sit below both programs and never reach back up.
+# Run as: cmake -DROOT=<source root> -P includedirection.cmake
+file(GLOB_RECURSE files ${ROOT}/widgets/*.h ${ROOT}/widgets/*.cpp)
+set(offenders "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](desktop|device|deviceinstall)/")
+  foreach(line IN LISTS lines)
+    file(RELATIVE_PATH name ${ROOT} ${file})
+    list(APPEND offenders "${name}: ${line}")
+  endforeach()
+endforeach()
+if(offenders)
+  list(JOIN offenders "\n  " text)
+  message(FATAL_ERROR "widgets/ includes a program's header:\n  ${text}")
+endif()
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no files found under ${ROOT}/widgets")
+endif()
