@@ -6,7 +6,7 @@
 #include "core/platform/memorysettingsstore.h"
 #include "device/documentwindow.h"
 #include "device/filelistwindow.h"
-#include "widgets/itemtreeview.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The ink note editor on the offscreen platform: opening a large rich note with many strokes
 // and voice clips, and painting a long stroke as it is drawn.
 #include "core/richnote/inknotestream.h"
-#include "widgets/inknoteeditor.h"
-#include "widgets/inkstrokelayer.h"
+#include "widgets/ink/inknoteeditor.h"
+#include "widgets/ink/inkstrokelayer.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,7 +3,7 @@
 #include "bench/support/generateddocument.h"
 #include "core/session/documentsession.h"
 #include "core/tree/quickfilter.h"
-#include "widgets/itemtreeview.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

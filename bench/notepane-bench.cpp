@@ -4,10 +4,10 @@
 #include "core/richnote/richnoteconverter.h"
 #include "core/richnote/rtfreader.h"
 #include "core/session/documentsession.h"
-#include "widgets/linkspane.h"
-#include "widgets/notecontroller.h"
-#include "widgets/notepane.h"
-#include "widgets/richtextdocument.h"
+#include "widgets/notes/linkspane.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/richtext/richtextdocument.h"
+#include "widgets/shell/notecontroller.h"
 
 #include <QApplication>
 #include <QTextDocument>

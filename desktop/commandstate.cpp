@@ -2,7 +2,7 @@
 
 #include "core/settings/appsettings.h"
 #include "core/tree/commandnumbers.h"
-#include "widgets/commandids.h"
+#include "widgets/shell/commandids.h"
 
 namespace lumarind {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/commandids.h"
+#include "widgets/shell/commandids.h"
 
 #include <span>
 #include <string_view>

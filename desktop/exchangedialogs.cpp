@@ -1,10 +1,10 @@
 #include "desktop/exchangedialogs.h"
 
 #include "desktop/lifecycledialogs.h"
-#include "widgets/commandids.h"
-#include "widgets/exchangefiles.h"
-#include "widgets/exportitemsdialog.h"
-#include "widgets/longtask.h"
+#include "widgets/common/longtask.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/shell/exchangefiles.h"
+#include "widgets/shell/exportitemsdialog.h"
 
 #include <QApplication>
 #include <QFileInfo>

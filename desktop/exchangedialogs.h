@@ -4,8 +4,8 @@
 #include "core/lifecycle/documentlifecycle.h"
 #include "core/session/documentsession.h"
 #include "core/settings/appsettings.h"
-#include "widgets/exportoptionsdialog.h"
-#include "widgets/filedialog.h"
+#include "widgets/common/filedialog.h"
+#include "widgets/shell/exportoptionsdialog.h"
 
 #include <memory>
 #include <optional>

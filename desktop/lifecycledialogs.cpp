@@ -1,8 +1,8 @@
 #include "desktop/lifecycledialogs.h"
 
-#include "widgets/filedialog.h"
-#include "widgets/lifecycledialogs.h"
-#include "widgets/qtext.h"
+#include "widgets/common/filedialog.h"
+#include "widgets/common/lifecycledialogs.h"
+#include "widgets/platform/qtext.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,12 @@
 #include "core/lifecycle/handoff.h"
 #include "core/settings/appsettings.h"
 #include "desktop/mainframe.h"
-#include "widgets/applicationicon.h"
-#include "widgets/iconbundle.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/qsettingsstore.h"
-#include "widgets/qttranslation.h"
-#include "widgets/singleinstance.h"
+#include "widgets/common/applicationicon.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/platform/qsettingsstore.h"
+#include "widgets/platform/qttranslation.h"
+#include "widgets/shell/singleinstance.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

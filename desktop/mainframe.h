@@ -7,7 +7,7 @@
 #include "core/tree/editprompts.h"
 #include "core/tree/treeeditor.h"
 #include "desktop/commandstate.h"
-#include "widgets/programmessages.h"
+#include "widgets/common/programmessages.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -5,11 +5,11 @@
 #include "core/settings/settingstexts.h"
 #include "desktop/lifecycledialogs.h"
 #include "desktop/printlistdialog.h"
-#include "widgets/programmessages.h"
-#include "widgets/qtext.h"
-#include "widgets/richtextdocument.h"
-#include "widgets/richtextlayout.h"
-#include "widgets/waitcursor.h"
+#include "widgets/common/programmessages.h"
+#include "widgets/common/waitcursor.h"
+#include "widgets/platform/qtext.h"
+#include "widgets/richtext/richtextdocument.h"
+#include "widgets/richtext/richtextlayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

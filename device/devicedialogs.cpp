@@ -1,10 +1,10 @@
 #include "device/devicedialogs.h"
 
 #include "device/forms/smalldialogs.h"
-#include "widgets/filedialog.h"
-#include "widgets/lifecycledialogs.h"
-#include "widgets/programcaption.h"
-#include "widgets/qtext.h"
+#include "widgets/common/filedialog.h"
+#include "widgets/common/lifecycledialogs.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/platform/qtext.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "device/devicedisplay.h"
 
 #include "core/settings/settingsvalues.h"
-#include "widgets/qtext.h"
+#include "widgets/platform/qtext.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -2,7 +2,7 @@
 
 #include "core/settings/devicesettings.h"
 #include "device/forms/deviceforms.h"
-#include "widgets/exchangefiles.h"
+#include "widgets/shell/exchangefiles.h"
 
 namespace lumarind {
 

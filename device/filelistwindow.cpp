@@ -7,12 +7,12 @@
 #include "device/devicedialogs.h"
 #include "device/documentwindow.h"
 #include "device/forms/formframe.h"
-#include "widgets/aboutdialog.h"
-#include "widgets/filedialog.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/lifecycledialogs.h"
-#include "widgets/notecontroller.h"
-#include "widgets/qtext.h"
+#include "widgets/common/aboutdialog.h"
+#include "widgets/common/filedialog.h"
+#include "widgets/common/lifecycledialogs.h"
+#include "widgets/platform/qtext.h"
+#include "widgets/shell/notecontroller.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/lifecycle/devicelifecycle.h"
 #include "core/session/documentsession.h"
 #include "device/devicedisplay.h"
-#include "widgets/programmessages.h"
+#include "widgets/common/programmessages.h"
 
 #include <QFileSystemWatcher>
 #include <QHash>

@@ -6,13 +6,13 @@
 #include "device/filelistwindow.h"
 #include "device/forms/formframe.h"
 #include "device/touchstyle.h"
-#include "widgets/applicationicon.h"
-#include "widgets/iconbundle.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/programcaption.h"
-#include "widgets/qsettingsstore.h"
-#include "widgets/qttranslation.h"
-#include "widgets/singleinstance.h"
+#include "widgets/common/applicationicon.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/platform/qsettingsstore.h"
+#include "widgets/platform/qttranslation.h"
+#include "widgets/shell/singleinstance.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QApplication>
 #include <QDir>

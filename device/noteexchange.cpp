@@ -5,8 +5,8 @@
 #include "core/richnote/noteconversion.h"
 #include "core/richnote/singlenotefile.h"
 #include "core/session/documentsession.h"
-#include "widgets/filedialog.h"
-#include "widgets/qtext.h"
+#include "widgets/common/filedialog.h"
+#include "widgets/platform/qtext.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "deviceinstall/launcher.h"
 
 #include "deviceinstall/launchertexts.h"
-#include "widgets/qsettingsstore.h"
+#include "widgets/platform/qsettingsstore.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // own; a failure is shown in a message box, or on standard error without a display. The exit
 // status is always 0.
 #include "deviceinstall/launcher.h"
-#include "widgets/qttranslation.h"
+#include "widgets/platform/qttranslation.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "desktop/options/optionsdialog.h"
 
 #include "desktop/options/printlistbox.h"
-#include "widgets/colourcombobox.h"
+#include "widgets/common/colourcombobox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "core/model/colourpalette.h"
 #include "device/forms/formframe.h"
-#include "widgets/colourcombobox.h"
-#include "widgets/iconbundle.h"
+#include "widgets/common/colourcombobox.h"
+#include "widgets/common/iconbundle.h"
 
 #include <QFrame>
 #include <QGridLayout>

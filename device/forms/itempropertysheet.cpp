@@ -5,12 +5,12 @@
 #include "device/forms/gridpicker.h"
 #include "device/forms/notepage.h"
 #include "device/forms/pressandhold.h"
-#include "widgets/dialogcontrols.h"
-#include "widgets/iconbundle.h"
-#include "widgets/linkspane.h"
-#include "widgets/optionaldateedit.h"
-#include "widgets/programcaption.h"
-#include "widgets/qtext.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/dialogs/dialogcontrols.h"
+#include "widgets/dialogs/optionaldateedit.h"
+#include "widgets/notes/linkspane.h"
+#include "widgets/platform/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

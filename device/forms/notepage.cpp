@@ -2,9 +2,9 @@
 
 #include "core/richnote/noteconversion.h"
 #include "device/forms/formframe.h"
-#include "widgets/inknoteeditor.h"
-#include "widgets/qtext.h"
-#include "widgets/voicenotebar.h"
+#include "widgets/ink/inknoteeditor.h"
+#include "widgets/ink/voicenotebar.h"
+#include "widgets/platform/qtext.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/model/colourpalette.h"
 #include "core/settings/devicesettings.h"
 #include "device/forms/gridpicker.h"
-#include "widgets/programcaption.h"
+#include "widgets/common/programcaption.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "core/session/documentsession.h"
 #include "device/forms/formframe.h"
 #include "device/forms/gridpicker.h"
-#include "widgets/dialogcontrols.h"
-#include "widgets/qtext.h"
+#include "widgets/dialogs/dialogcontrols.h"
+#include "widgets/platform/qtext.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

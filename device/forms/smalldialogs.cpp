@@ -1,9 +1,9 @@
 #include "device/forms/smalldialogs.h"
 
 #include "core/platform/locale.h"
-#include "widgets/applicationicon.h"
-#include "widgets/programcaption.h"
-#include "widgets/qtext.h"
+#include "widgets/common/applicationicon.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/platform/qtext.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "desktop/exchangedialogs.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
-#include "widgets/commandids.h"
-#include "widgets/exportitemsdialog.h"
-#include "widgets/exportoptionsdialog.h"
-#include "widgets/longtask.h"
+#include "widgets/common/longtask.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/shell/exportitemsdialog.h"
+#include "widgets/shell/exportoptionsdialog.h"
 #endif
 
 #include <QAbstractButton>

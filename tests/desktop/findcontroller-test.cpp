@@ -6,13 +6,13 @@
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
 #include "tests/support/testsupport.h"
-#include "widgets/colourcombobox.h"
-#include "widgets/commandids.h"
-#include "widgets/findcontroller.h"
-#include "widgets/finddialog.h"
-#include "widgets/findresultswindow.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/optionaldateedit.h"
+#include "widgets/common/colourcombobox.h"
+#include "widgets/dialogs/optionaldateedit.h"
+#include "widgets/find/finddialog.h"
+#include "widgets/find/findresultswindow.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/shell/findcontroller.h"
+#include "widgets/tree/itemtreeview.h"
 #endif
 
 #include <QAction>

@@ -8,9 +8,9 @@
 #include "desktop/commandtable.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/notepane.h"
-#include "widgets/treeinput.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/tree/itemtreeview.h"
+#include "widgets/tree/treeinput.h"
 #endif
 
 #include <QAction>

@@ -5,11 +5,11 @@
 #include "core/richnote/richnoteconverter.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
-#include "widgets/commandids.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/linkspane.h"
-#include "widgets/notecontroller.h"
-#include "widgets/notepane.h"
+#include "widgets/notes/linkspane.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/shell/notecontroller.h"
+#include "widgets/tree/itemtreeview.h"
 #endif
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "core/lifecycle/lifecycletexts.h"
 #include "core/lifecycle/passwordprompt.h"
 #include "desktop/lifecycledialogs.h"
-#include "widgets/qtext.h"
+#include "widgets/platform/qtext.h"
 #endif
 
 #include <QApplication>

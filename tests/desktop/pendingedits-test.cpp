@@ -6,10 +6,10 @@
 #include "core/richnote/noteplaintext.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
-#include "widgets/commandids.h"
-#include "widgets/findcontroller.h"
-#include "widgets/finddialog.h"
-#include "widgets/notepane.h"
+#include "widgets/find/finddialog.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/shell/findcontroller.h"
 #endif
 
 #include <QDialogButtonBox>

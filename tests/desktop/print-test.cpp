@@ -8,9 +8,9 @@
 #include "desktop/printlistdialog.h"
 #include "tests/desktop/desktopfixture.h"
 #include "tests/support/testsupport.h"
-#include "widgets/commandids.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/noteobjectimage.h"
+#include "widgets/richtext/noteobjectimage.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/tree/itemtreeview.h"
 #endif
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "tests/support/secondstart.h"
-#include "widgets/qsettingsstore.h"
-#include "widgets/singleinstance.h"
+#include "widgets/platform/qsettingsstore.h"
+#include "widgets/shell/singleinstance.h"
 
 #include <QDir>
 #include <QFile>

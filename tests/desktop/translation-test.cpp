@@ -5,9 +5,9 @@
 #include "desktop/lifecycledialogs.h"
 #include "desktop/mainframe.h"
 #include "tests/desktop/desktopfixture.h"
-#include "widgets/commandids.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/qttranslation.h"
+#include "widgets/platform/qttranslation.h"
+#include "widgets/shell/commandids.h"
+#include "widgets/tree/itemtreeview.h"
 #endif
 
 #include <QAccessible>

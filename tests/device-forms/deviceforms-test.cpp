@@ -16,13 +16,13 @@
 #include "device/forms/smalldialogs.h"
 #include "tests/support/modalanswers.h"
 #include "tests/support/testsupport.h"
-#include "widgets/iconbundle.h"
-#include "widgets/inknoteeditor.h"
-#include "widgets/inkstrokelayer.h"
-#include "widgets/linkspane.h"
-#include "widgets/optionaldateedit.h"
-#include "widgets/programcaption.h"
-#include "widgets/qtext.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/dialogs/optionaldateedit.h"
+#include "widgets/ink/inknoteeditor.h"
+#include "widgets/ink/inkstrokelayer.h"
+#include "widgets/notes/linkspane.h"
+#include "widgets/platform/qtext.h"
 #endif
 
 #include <QApplication>

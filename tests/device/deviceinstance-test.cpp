@@ -1,8 +1,8 @@
 // Two real processes of the handheld program: a later start hands its file to the first
 // one, under a name of the handheld's own, so the desktop program is never asked.
 #include "tests/support/secondstart.h"
-#include "widgets/qsettingsstore.h"
-#include "widgets/singleinstance.h"
+#include "widgets/platform/qsettingsstore.h"
+#include "widgets/shell/singleinstance.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -13,13 +13,13 @@
 #include "device/touchstyle.h"
 #include "tests/device/scripteddevice.h"
 #include "tests/support/modalanswers.h"
-#include "widgets/exportoptionsdialog.h"
-#include "widgets/finddialog.h"
-#include "widgets/findresultswindow.h"
-#include "widgets/iconbundle.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/notepane.h"
-#include "widgets/qtext.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/find/finddialog.h"
+#include "widgets/find/findresultswindow.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/platform/qtext.h"
+#include "widgets/shell/exportoptionsdialog.h"
+#include "widgets/tree/itemtreeview.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -15,8 +15,8 @@
 #include "device/noteexchange.h"
 #include "tests/device/scripteddevice.h"
 #include "tests/support/modalanswers.h"
-#include "widgets/inknoteeditor.h"
-#include "widgets/voicenotebar.h"
+#include "widgets/ink/inknoteeditor.h"
+#include "widgets/ink/voicenotebar.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

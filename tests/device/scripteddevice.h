@@ -7,7 +7,7 @@
 #include "core/settings/devicesettings.h"
 #include "device/filelistwindow.h"
 #include "tests/support/qtscriptedui.h"
-#include "widgets/qtext.h"
+#include "widgets/platform/qtext.h"
 
 #include <QDir>
 #include <QFile>

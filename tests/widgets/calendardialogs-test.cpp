@@ -1,7 +1,7 @@
 #include "tests/support/modalanswers.h"
 #include "tests/support/testsupport.h"
-#include "widgets/calendardialogs.h"
-#include "widgets/programcaption.h"
+#include "widgets/calendar/calendardialogs.h"
+#include "widgets/common/programcaption.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "core/model/colourpalette.h"
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
-#include "widgets/itemtreeview.h"
+#include "widgets/tree/itemtreeview.h"
 #endif
 
 #include <QApplication>

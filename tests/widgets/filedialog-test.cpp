@@ -1,4 +1,4 @@
-#include "widgets/filedialog.h"
+#include "widgets/common/filedialog.h"
 
 #include <QApplication>
 #include <QComboBox>

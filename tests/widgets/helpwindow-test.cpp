@@ -1,7 +1,7 @@
-#include "widgets/aboutdialog.h"
-#include "widgets/applicationicon.h"
-#include "widgets/helpwindow.h"
-#include "widgets/programcaption.h"
+#include "widgets/common/aboutdialog.h"
+#include "widgets/common/applicationicon.h"
+#include "widgets/common/helpwindow.h"
+#include "widgets/common/programcaption.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "widgets/iconbundle.h"
+#include "widgets/common/iconbundle.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,10 +2,10 @@
 #ifndef Q_MOC_RUN
 #include "core/richnote/inknotestream.h"
 #include "core/richnote/richnoteconverter.h"
-#include "widgets/inknoteeditor.h"
-#include "widgets/inkstrokelayer.h"
-#include "widgets/voiceplayer.h"
-#include "widgets/voicerecorder.h"
+#include "widgets/ink/inknoteeditor.h"
+#include "widgets/ink/inkstrokelayer.h"
+#include "widgets/ink/voiceplayer.h"
+#include "widgets/ink/voicerecorder.h"
 #endif
 
 #include <QAbstractTextDocumentLayout>

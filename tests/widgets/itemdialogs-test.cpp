@@ -1,14 +1,14 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "widgets/applyattributesdialog.h"
-#include "widgets/colourcombobox.h"
-#include "widgets/colourpopup.h"
-#include "widgets/iconbundle.h"
-#include "widgets/iconcombobox.h"
-#include "widgets/iconpicker.h"
-#include "widgets/itemdialog.h"
-#include "widgets/optionaldateedit.h"
-#include "widgets/programcaption.h"
+#include "widgets/common/colourcombobox.h"
+#include "widgets/common/iconbundle.h"
+#include "widgets/common/programcaption.h"
+#include "widgets/dialogs/applyattributesdialog.h"
+#include "widgets/dialogs/colourpopup.h"
+#include "widgets/dialogs/iconcombobox.h"
+#include "widgets/dialogs/iconpicker.h"
+#include "widgets/dialogs/itemdialog.h"
+#include "widgets/dialogs/optionaldateedit.h"
 #endif
 
 #include <QApplication>

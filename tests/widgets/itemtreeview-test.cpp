@@ -3,9 +3,9 @@
 #include "core/model/colourpalette.h"
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/qtext.h"
-#include "widgets/stateimages.h"
+#include "widgets/platform/qtext.h"
+#include "widgets/tree/itemtreeview.h"
+#include "widgets/tree/stateimages.h"
 #endif
 
 #include <QAccessible>

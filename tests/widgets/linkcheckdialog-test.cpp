@@ -1,8 +1,8 @@
 // moc reads only the test class; the C++20 library headers are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "tests/support/testsupport.h"
-#include "widgets/linkcheckdialog.h"
-#include "widgets/linkspane.h"
+#include "widgets/linkcheck/linkcheckdialog.h"
+#include "widgets/notes/linkspane.h"
 #endif
 
 #include <QHeaderView>

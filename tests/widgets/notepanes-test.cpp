@@ -5,11 +5,11 @@
 #include "core/richnote/richnoteconverter.h"
 #include "core/richnote/rtfreader.h"
 #include "core/richnote/rtfwriter.h"
-#include "widgets/linkspane.h"
-#include "widgets/noteobjectimage.h"
-#include "widgets/notepane.h"
-#include "widgets/qtext.h"
-#include "widgets/richtextdocument.h"
+#include "widgets/notes/linkspane.h"
+#include "widgets/notes/notepane.h"
+#include "widgets/platform/qtext.h"
+#include "widgets/richtext/noteobjectimage.h"
+#include "widgets/richtext/richtextdocument.h"
 #endif
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/settings/appsettings.h"
 #include "core/settings/recentfiles.h"
 #include "tests/support/testsupport.h"
-#include "widgets/qsettingsstore.h"
+#include "widgets/platform/qsettingsstore.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

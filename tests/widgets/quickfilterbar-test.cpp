@@ -2,8 +2,8 @@
 #ifndef Q_MOC_RUN
 #include "core/session/documentsession.h"
 #include "tests/support/testsupport.h"
-#include "widgets/itemtreeview.h"
-#include "widgets/quickfilterbar.h"
+#include "widgets/tree/itemtreeview.h"
+#include "widgets/tree/quickfilterbar.h"
 #endif
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "widgets/noteobjectimage.h"
-#include "widgets/richtextdocument.h"
-#include "widgets/richtextlayout.h"
+#include "widgets/richtext/noteobjectimage.h"
+#include "widgets/richtext/richtextdocument.h"
+#include "widgets/richtext/richtextlayout.h"
 
 #include <QTest>
 #include <QTextBlock>

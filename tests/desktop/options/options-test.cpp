@@ -1,5 +1,5 @@
 #include "desktop/options/optionsdialog.h"
-#include "widgets/colourcombobox.h"
+#include "widgets/common/colourcombobox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
