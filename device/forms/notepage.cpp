@@ -7,6 +7,7 @@
 #include "widgets/platform/qtext.h"
 
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -151,8 +152,12 @@ void NotePage::buildRich(const std::vector<uint8_t> &note)
     connect(m_draw, &QToolButton::toggled, this, [this](bool on) {
         m_ink->setView(on ? InkNoteEditor::View::Drawing : InkNoteEditor::View::Typing);
     });
-    connect(m_ink, &InkNoteEditor::viewChanged, this,
-            [this](InkNoteEditor::View view) { m_draw->setChecked(view == InkNoteEditor::View::Drawing); });
+    connect(m_ink, &InkNoteEditor::viewChanged, this, [this](InkNoteEditor::View view) {
+        const bool drawing = view == InkNoteEditor::View::Drawing;
+        m_draw->setChecked(drawing);
+        // The pen writes on the page itself: the input panel would only cover it.
+        QGuiApplication::inputMethod()->setVisible(!drawing);
+    });
     m_recording = toolButton(tr("Recording Toolbar"), "audio-input-microphone", QStyle::SP_MediaVolume);
     m_recording->setCheckable(true);
     connect(m_recording, &QToolButton::toggled, m_ink, &InkNoteEditor::setVoiceBarVisible);
