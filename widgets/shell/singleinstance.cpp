@@ -248,7 +248,8 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::listen(const QString &serverName)
 {
     const QByteArray path = socketPath(serverName);
-    if (!unixAddress(path)) {
+    // The socket is first made inside a folder named after it (see below): that path must fit too.
+    if (!unixAddress(path + ".XXXXXX/s")) {
         m_error = tr("the socket path %1 is too long").arg(QFile::decodeName(path));
         return false;
     }
@@ -268,11 +269,10 @@ bool SingleInstance::listen(const QString &serverName)
     }
     const QByteArray inside = folder + "/s";
     Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    const std::optional<sockaddr_un> address = unixAddress(inside);
+    const sockaddr_un address = *unixAddress(inside);
     struct stat made;
     const bool ok =
-        fd && address &&
-        ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof(*address)) == 0 &&
+        fd && ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0 &&
         ::chmod(inside.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd.get(), kMaxPeers) == 0 &&
         ::rename(inside.constData(), path.constData()) == 0 && ::lstat(path.constData(), &made) == 0;
     const int failure = errno;
