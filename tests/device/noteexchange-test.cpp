@@ -126,6 +126,31 @@ void onNotePage(DocumentWindow &screen, std::function<void(ItemPropertySheet &, 
     screen.runCommand(EditNote);
 }
 
+/// Where each note command of these tests starts: a new file whose one item "A" holds a note
+/// and is selected, with the undo steps counted after that.
+struct OneNote {
+    DocumentWindow &screen;
+    NoteItem &item;
+    DocumentSession &session;
+    std::vector<uint8_t> original;
+    size_t steps;
+};
+
+OneNote openWithNote(Program &p, NoteKind kind, std::vector<uint8_t> note)
+{
+    DocumentWindow &screen = openNew(p, kind, {QStringLiteral("A")});
+    NoteItem &item = itemAt(p, 0);
+    DocumentSession &session = p.window->session();
+    (void)session.setNote(item, note); // checked by the caller against original
+    session.editor().select(&item);
+    return {screen, item, session, std::move(note), session.history().undoCount()};
+}
+
+std::vector<uint8_t> keptNote(NoteKind kind)
+{
+    return kind == NoteKind::Rich ? richNote(u"Kept") : NoteConversion::plainNoteBytes(u"Kept");
+}
+
 QString noteText(const std::vector<uint8_t> &note, NoteKind kind)
 {
     NoteItem holder;
@@ -162,12 +187,9 @@ private slots:
         QFETCH(bool, failureTold);
         Program p;
         p.start();
-        DocumentWindow &screen = openNew(p, NoteKind::Rich, {QStringLiteral("A")});
-        NoteItem &item = itemAt(p, 0);
-        DocumentSession &session = p.window->session();
-        const std::vector<uint8_t> original = richNote(u"Hello world");
-        QVERIFY(session.setNote(item, original));
-        session.editor().select(&item);
+        auto [screen, item, session, original, steps] =
+            openWithNote(p, NoteKind::Rich, richNote(u"Hello world"));
+        QVERIFY(item.note() == original);
         QCOMPARE(session.editor().selection(), &item);
         QStringList opened;
         screen.noteExchange().setWordProcessor(
@@ -227,13 +249,8 @@ private slots:
         Program p;
         p.start();
         const auto noteKind = NoteKind(kind);
-        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
-        NoteItem &item = itemAt(p, 0);
-        DocumentSession &session = p.window->session();
-        const std::vector<uint8_t> original =
-            noteKind == NoteKind::Rich ? richNote(u"Kept") : NoteConversion::plainNoteBytes(u"Kept");
-        QVERIFY(session.setNote(item, original));
-        const size_t steps = session.history().undoCount();
+        auto [screen, item, session, original, steps] = openWithNote(p, noteKind, keptNote(noteKind));
+        QVERIFY(item.note() == original);
         const QString path = p.dir.filePath(QStringLiteral("note.file"));
         if (!file.isNull()) {
             QFile out(path);
@@ -390,14 +407,8 @@ private slots:
         Program p;
         p.start();
         const auto noteKind = NoteKind(kind);
-        DocumentWindow &screen = openNew(p, noteKind, {QStringLiteral("A")});
-        NoteItem &item = itemAt(p, 0);
-        DocumentSession &session = p.window->session();
-        const std::vector<uint8_t> original =
-            noteKind == NoteKind::Rich ? richNote(u"Kept") : NoteConversion::plainNoteBytes(u"Kept");
-        QVERIFY(session.setNote(item, original));
-        session.editor().select(&item);
-        const size_t steps = session.history().undoCount();
+        auto [screen, item, session, original, steps] = openWithNote(p, noteKind, keptNote(noteKind));
+        QVERIFY(item.note() == original);
         const QString path = p.dir.filePath(QStringLiteral("note.file"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -508,13 +519,9 @@ private slots:
         QFETCH(QString, expectedText);
         Program p;
         p.start();
-        DocumentWindow &screen = openNew(p, NoteKind::Rich, {QStringLiteral("A")});
-        NoteItem &item = itemAt(p, 0);
-        DocumentSession &session = p.window->session();
-        const std::vector<uint8_t> original = richNote(u"Hello world");
-        QVERIFY(session.setNote(item, original));
-        session.editor().select(&item);
-        const size_t steps = session.history().undoCount();
+        auto [screen, item, session, original, steps] =
+            openWithNote(p, NoteKind::Rich, richNote(u"Hello world"));
+        QVERIFY(item.note() == original);
         QStringList opened;
         screen.noteExchange().setWordProcessor(std::make_unique<ScriptWordProcessor>(
             writeScript(p.dir, "sed -i 's/world/there/' \"$1\""), &opened));
